@@ -1,0 +1,20 @@
+# Installs the Debian packages Marevo needs, when any is missing. Sourced by
+# run.sh and test.sh; quick when everything is there.
+marevo_packages=(cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
+                 libbenchmark-dev fonts-dejavu-core xvfb xauth)
+
+ensure_packages() {
+    local missing=() p
+    for p in "${marevo_packages[@]}" "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
+            missing+=("$p")
+    done
+    if ((${#missing[@]})); then
+        echo "Installing: ${missing[*]}"
+        local sudo=""
+        [ "$(id -u)" -eq 0 ] || sudo="sudo"
+        $sudo apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
+            "${missing[@]}"
+    fi
+}

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds Marevo and runs every test: the whole build, then the archive library
+# again under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/deps.sh
+ensure_packages
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j2
+(cd build && ctest --output-on-failure -j2 --timeout 600)
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DMAREVO_SANITIZE=ON -DMAREVO_GUI=OFF \
+      -DMAREVO_BENCH=OFF >/dev/null
+cmake --build build-asan -j2 --target marevo_core_tests marevo-cli
+(cd build-asan && ctest --output-on-failure -j2 --timeout 600)

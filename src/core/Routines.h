@@ -1,0 +1,43 @@
+// Small shared routines: the settings file's values and lists, the usage
+// counters, and file checks and deletion that never fail loudly.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/IniFile.h"
+
+namespace marevo {
+
+// The part of text before its first NUL; text itself when it has none.
+std::string StripNull(std::string_view text);
+
+// Whether path names a file that can be opened for reading (a directory
+// cannot). One trailing separator is ignored. Never throws.
+bool FileExists(const std::filesystem::path& path);
+
+// Deletes the file or files that path names; its last component may hold the
+// wildcards * and ?, matched without regard to letter case. Ignores every
+// failure, and a path that matches nothing.
+void KillFile(const std::filesystem::path& path);
+
+// Whether a file name matches a pattern of * and ?, ignoring letter case.
+bool MatchesPattern(std::string_view name, std::string_view pattern);
+
+// A settings value read with a buffer of size characters: the value or the
+// fallback, cut to size - 1 characters, up to its first NUL.
+std::string ReadIni(const IniFile& ini, std::string_view section, std::string_view key,
+                    std::string_view fallback, int size);
+
+// Reads the keys prefix0, prefix1, ... of a section into list, each trimmed of
+// blanks, and stops at the first missing or blank one. The list is grown when
+// needed, never shrunk. Returns the highest index stored, -1 when none.
+int ReadIniList(const IniFile& ini, std::vector<std::string>& list, std::string_view prefix,
+                std::string_view section);
+
+// Adds one to the counter key of section Counts (missing counts as 0).
+void IncCounter(IniFile& ini, std::string_view key);
+
+}  // namespace marevo

@@ -1,0 +1,38 @@
+// The program's settings and run-wide values, read from Telex.Ini at start
+// and written back at the end of the run.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/Dates.h"
+#include "core/IniFile.h"
+
+namespace marevo {
+
+// The three lists that decide which received files the import takes. Each
+// holds at least one entry; an empty entry never matches.
+struct ImportLists {
+    std::vector<std::string> exemptExtensions{""};
+    std::vector<std::string> exemptNames{""};
+    std::vector<std::string> includeStrings{""};
+};
+
+struct Settings {
+    std::filesystem::path programFolder;
+    IniFile ini{std::filesystem::path{}};
+    std::filesystem::path workFolder;
+    std::string updatePath;  // folder scanned for received files
+    ImportLists lists;
+    std::vector<std::string> searchHistory;  // newest first, lower case
+    int decodedCount = 0;     // telexes ever imported
+    double startTime = 0;     // time of day at start, seconds since midnight
+    std::string lastQuery = "Search query is empty";
+    LocaleNames names = LocaleNames::English();
+};
+
+// The text of a new Telex.Ini.
+extern const char* const kDefaultIni;
+
+}  // namespace marevo

@@ -1,0 +1,45 @@
+// Start-up and shutdown of a run: reading Telex.Ini into the settings, and
+// writing the loaded folder, the counters, the work folder and the search
+// history back at the end.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Settings.h"
+#include "core/View.h"
+
+namespace marevo {
+
+class Archive;
+
+// The program folder: MAREVO_HOME when set, else the folder of the executable
+// named by argv0 (its real location).
+std::filesystem::path ProgramFolder(const char* argv0);
+
+// The update path given by a "/F:" argument (any letter case): the rest of
+// that argument. None when no argument holds "/F:".
+std::optional<std::string> UpdatePathOption(const std::vector<std::string>& args);
+
+// Reads the settings at start: creates Telex.Ini with its default content
+// when missing, notes the installation date, takes the work folder (the
+// program folder when the stored one is no directory) and shows it in the
+// status line, reads the counters, the update path, the import lists and the
+// search history, and applies "/F:". secondsNow is the time of day; today the
+// day number of this moment.
+void StartProgram(Settings& settings, const std::vector<std::string>& args, View& view,
+                  double secondsNow, double today);
+
+// The shutdown work before the process ends, each step tried even when an
+// earlier one failed: the loaded folder written back into the folder it
+// belongs to, the counters Run, Decoded and Time, the work folder, the
+// search-result files deleted, the search history (at most 11 entries).
+void SaveAndExit(Archive& archive, Settings& settings, double secondsNow);
+
+// Whole minutes of a run from its start and end times of day (a run past
+// midnight counts from the start to the end on the next day).
+int RunMinutes(double startSeconds, double endSeconds);
+
+}  // namespace marevo

@@ -1,0 +1,159 @@
+#include "core/Text.h"
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace marevo {
+namespace {
+
+constexpr std::array<unsigned char, 256> MakeLowerTable() {
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 256; ++c) table[c] = static_cast<unsigned char>(c);
+    for (int c = 'A'; c <= 'Z'; ++c) table[c] = static_cast<unsigned char>(c + 32);
+    for (int c = 0xC0; c <= 0xDE; ++c) {
+        if (c != 0xD7) table[c] = static_cast<unsigned char>(c + 32);
+    }
+    table[0x8A] = 0x9A;  // S with caron
+    table[0x8C] = 0x9C;  // OE
+    table[0x8E] = 0x9E;  // Z with caron
+    table[0x9F] = 0xFF;  // Y with diaeresis
+    return table;
+}
+
+constexpr auto kLower = MakeLowerTable();
+
+// Unicode code points of 0x80..0x9F; the five unassigned bytes keep their
+// own value, as Windows maps them.
+constexpr std::array<char32_t, 32> kHigh = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+char32_t ToUnicode(unsigned char c) { return c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : c; }
+
+int FromUnicode(char32_t u) {
+    if (u < 0x80 || (u >= 0xA0 && u < 0x100)) return static_cast<int>(u);
+    for (int i = 0; i < 32; ++i) {
+        if (kHigh[i] == u) return 0x80 + i;
+    }
+    return '?';
+}
+
+void AppendUtf8(std::string& out, char32_t u) {
+    if (u < 0x80) {
+        out += static_cast<char>(u);
+    } else if (u < 0x800) {
+        out += static_cast<char>(0xC0 | (u >> 6));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (u >> 12));
+        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+}
+
+}  // namespace
+
+char LowerChar(char c) { return static_cast<char>(kLower[static_cast<unsigned char>(c)]); }
+
+void LowerInPlace(std::string& text) {
+    for (char& c : text) c = LowerChar(c);
+}
+
+std::string LowerCase(std::string_view text) {
+    std::string out(text);
+    LowerInPlace(out);
+    return out;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (LowerChar(a[i]) != LowerChar(b[i])) return false;
+    }
+    return true;
+}
+
+bool ContainsNoCase(std::string_view text, std::string_view part) {
+    if (part.empty()) return true;
+    return LowerCase(text).find(LowerCase(part)) != std::string::npos;
+}
+
+std::string Cp1252ToUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (char c : bytes) AppendUtf8(out, ToUnicode(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string Utf8ToCp1252(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+        bool whole = extra >= 0 && i + extra < utf8.size();
+        for (int k = 1; whole && k <= extra; ++k) {
+            whole = (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80;
+        }
+        if (!whole) {
+            out += '?';  // a stray continuation byte or a cut-off sequence
+            ++i;
+            continue;
+        }
+        char32_t u = extra == 0 ? lead : lead & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            u = (u << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        }
+        out += static_cast<char>(FromUnicode(u));
+        i += extra + 1;
+    }
+    return out;
+}
+
+double LeadingNumber(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    std::string number;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) number += text[i++];
+    bool digits = false;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        number += text[i++];
+        digits = true;
+    }
+    if (i < text.size() && text[i] == '.') {
+        number += text[i++];
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+            number += text[i++];
+            digits = true;
+        }
+    }
+    if (!digits) return 0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::string exponent = "e";
+        std::size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) exponent += text[j++];
+        bool expDigits = false;
+        while (j < text.size() && text[j] >= '0' && text[j] <= '9') {
+            exponent += text[j++];
+            expDigits = true;
+        }
+        if (expDigits) number += exponent;
+    }
+    return std::strtod(number.c_str(), nullptr);
+}
+
+bool RoundToInt32(double value, int* result) {
+    const double rounded = std::nearbyint(value);  // the default mode rounds halves to even
+    if (!std::isfinite(rounded) || rounded < std::numeric_limits<int>::min() ||
+        rounded > std::numeric_limits<int>::max()) {
+        return false;
+    }
+    *result = static_cast<int>(rounded);
+    return true;
+}
+
+}  // namespace marevo

@@ -1,0 +1,78 @@
+// What the archive logic asks of whatever shows it: the main window in the
+// desktop program, the terminal in marevo-cli, a recorder in the tests. The
+// logic never reaches a widget; it calls these.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace marevo {
+
+enum class MessageIcon { Information, Warning, Critical };
+
+class View {
+public:
+    virtual ~View() = default;
+
+    // The status line along the bottom of the main window.
+    virtual void ShowStatus(const std::string& text) = 0;
+    // The telex display; shown (repainted) at once, so it also tells progress.
+    virtual void ShowTelexText(const std::string& text) = 0;
+    // The figure beside "Telexes in folder:", repainted at once.
+    virtual void ShowTotalTelexes(long long total) = 0;
+    // A question with Yes and No; true for Yes.
+    virtual bool AskYesNo(const std::string& text) = 0;
+    virtual void ShowMessage(const std::string& text, MessageIcon icon) = 0;
+    // Lets the user pick a folder; "" when cancelled.
+    virtual std::string BrowseFolder() = 0;
+
+    // The folder list: entries with a caption and a folder number, kept sorted
+    // by caption without regard to letter case.
+    virtual void ClearFolderList() = 0;
+    virtual void AddFolderEntry(const std::string& caption, int folder) = 0;
+    // Selects the entry of that folder number (none when no entry has it).
+    // When the selection changes, the shown folder is loaded, as when the
+    // user picks it.
+    virtual void SelectFolderEntry(int folder) = 0;
+    // Loads the folder selected in the folder list again and rebuilds the view.
+    virtual void RefreshFolderView() = 0;
+};
+
+// A view that shows nothing: answers its questions with a preset answer and
+// keeps what it was told, for the command line and the tests.
+class QuietView : public View {
+public:
+    bool answer = true;
+    std::string status, telexText, browseResult;
+    long long total = 0;
+    std::vector<std::string> questions, messages;
+    std::vector<std::pair<std::string, int>> folderEntries;
+    int selectedFolder = -1;
+    int refreshes = 0;
+
+    void ShowStatus(const std::string& text) override { status = text; }
+    void ShowTelexText(const std::string& text) override { telexText = text; }
+    void ShowTotalTelexes(long long value) override { total = value; }
+    bool AskYesNo(const std::string& text) override {
+        questions.push_back(text);
+        return answer;
+    }
+    void ShowMessage(const std::string& text, MessageIcon) override { messages.push_back(text); }
+    std::string BrowseFolder() override { return browseResult; }
+    void ClearFolderList() override {
+        folderEntries.clear();
+        selectedFolder = -1;
+    }
+    void AddFolderEntry(const std::string& caption, int folder) override {
+        folderEntries.emplace_back(caption, folder);
+    }
+    void SelectFolderEntry(int folder) override {
+        selectedFolder = -1;
+        for (const auto& entry : folderEntries) {
+            if (entry.second == folder) selectedFolder = folder;
+        }
+    }
+    void RefreshFolderView() override { ++refreshes; }
+};
+
+}  // namespace marevo

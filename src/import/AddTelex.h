@@ -1,0 +1,24 @@
+// Storing one telex in one folder.
+#pragma once
+
+#include <string_view>
+
+#include "core/Dates.h"
+#include "import/DataFile.h"
+#include "store/Records.h"
+
+namespace marevo {
+
+// Stores a telex in the folder whose index is given and whose data file is
+// open: lower-cases the text, refuses it (false) when the one stored telex of
+// exactly the same time has the same text, shifts its time by 1e-5 day when
+// that telex has another text, appends text and "@@@" to the data file and
+// enters the record in date order. The index file is the caller's to write.
+bool AddTelex(FolderIndex& index, DataFile& data, std::string_view text, double time,
+              const LocaleNames& names);
+
+// The record's month key and caption for a time: "yyyy mmm" in 8 characters
+// and "dd mmm yyyy hh:mm" in 17, padded with blanks or cut.
+void SetRecordTexts(IndexRecord& record, const LocaleNames& names);
+
+}  // namespace marevo

@@ -1,0 +1,37 @@
+// A folder's data file open for appending telexes during an import.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace marevo {
+
+class DataFile {
+public:
+    // Opens (creating when missing) the data file for reading and appending.
+    // Throws std::system_error.
+    explicit DataFile(std::filesystem::path path);
+    ~DataFile();
+    DataFile(const DataFile&) = delete;
+    DataFile& operator=(const DataFile&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    long long Size() const { return size_; }
+
+    // length bytes from the 1-based position start; fewer when the file
+    // ends first.
+    std::string ReadAt(long long start, long long length);
+    // Appends bytes at the end; returns the 1-based position of the first.
+    long long Append(std::string_view bytes);
+    // Writes everything out and syncs it to the disk.
+    void Sync();
+
+private:
+    std::filesystem::path path_;
+    std::FILE* file_ = nullptr;
+    long long size_ = 0;
+};
+
+}  // namespace marevo

@@ -1,0 +1,38 @@
+// The import of received telex files from the update path.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/Settings.h"
+#include "core/View.h"
+
+namespace marevo {
+
+class Archive;
+
+// The ordinary, not hidden files directly in folder, in listing order.
+// Throws std::system_error when the folder can't be listed.
+std::vector<std::string> ListReceivedFiles(const std::filesystem::path& folder);
+
+// Whether the received file name in folder is to be imported by the lists.
+bool AcceptFile(const std::filesystem::path& folder, const std::string& name,
+                const ImportLists& lists);
+
+// Lists the update path in the telex display and asks whether to import.
+// False, silently, when there is nothing or the path can't be reached.
+bool CheckFloppy(Settings& settings, View& view);
+
+// Imports every accepted file of the update path into its folder, refreshes
+// the view and shows the report. On a failure shows "Error loading files"
+// with the failure's text, keeps every telex stored before it listed and
+// reloads the shown folder. Returns false after a failure.
+bool ReadFloppy(Archive& archive, Settings& settings, View& view);
+
+// The report of an import or re-filter: "Total n  message(s) added to :" and
+// one line per folder.
+std::string ReportText(const Archive& archive, const std::vector<int>& counts);
+void ReportAdded(const Archive& archive, const std::vector<int>& counts, View& view);
+
+}  // namespace marevo

@@ -1,0 +1,117 @@
+// The archive of one work folder: the folder table, the work-folder totals and
+// the one folder loaded in memory, with the operations that read and write
+// the folders' files.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/View.h"
+#include "store/Records.h"
+
+namespace marevo {
+
+// The folder loaded in memory. It knows which folder its index and its text
+// belong to (-1: none), so that nothing is ever written into another folder's
+// files from it.
+struct LoadedFolder {
+    int indexFolder = -1;
+    int textFolder = -1;
+    FolderIndex index;
+    std::string FolderText;  // the whole data file
+    std::vector<TextMapEntry> TextMap{TextMapEntry{}};
+
+    std::int32_t IndexCount() const { return index.IndexCount; }
+    // Text of record r without its marker; "" when the record points outside
+    // FolderText (a damaged index).
+    std::string_view TelexText(std::int32_t r) const;
+    // Text of record r with its marker.
+    std::string_view StoredTelex(std::int32_t r) const;
+};
+
+inline constexpr const char* kDefaultDataFile = "Default.Tx1";
+inline constexpr const char* kDefaultIndexFile = "Default.Tx2";
+inline constexpr const char* kDefaultName = " 'Default";
+inline constexpr const char* kSearchDataFile = "ExSearch.Tx1";
+inline constexpr const char* kSearchIndexFile = "ExSearch.Tx2";
+inline constexpr const char* kSearchName = " ! Search Result";
+inline constexpr const char* kSearchRule = "$$##%%^^";
+
+class Archive {
+public:
+    explicit Archive(std::filesystem::path workFolder = {});
+
+    std::filesystem::path workFolder;
+    std::vector<FolderRecord> Folders;  // elements 0..FolderCount used
+    int FolderCount = 0;
+    int CurrentFolder = 0;
+    long long TotalTelexes = 0;  // all folders but the search results
+    long long TotalBytes = 0;    // their data files' sizes
+    LoadedFolder loaded;
+
+    // The path of a file name of the folder table, inside the work folder.
+    // Throws DamagedFile when the name is not a plain file name (a separator,
+    // "..", a NUL): nothing is ever read or written outside the work folder.
+    std::filesystem::path PathOf(const std::string& fileName) const;
+
+    // Rebuilds the folder table and the totals from the index files of the
+    // work folder, creates the default folder when missing, recreates the
+    // empty search-result files, fills the view's folder list and selects the
+    // folder to show. Damaged index files are left out like foreign ones.
+    void LoadFolders(View& view);
+
+    // Writes the index file of folder from the loaded index, atomically.
+    // -1 does nothing. Throws std::logic_error when the loaded index belongs
+    // to another folder, std::system_error when the write fails.
+    void WriteIndex(int folder);
+
+    // Gives folder an empty index (its data file is created when missing and
+    // kept when present) and writes it. The loaded index is replaced.
+    void InitFolder(int folder);
+
+    // Fills the view's folder list from the table and selects the shown
+    // folder again (the default folder when the search results were shown).
+    void FillFolderCombo(View& view);
+
+    // Reads folder's index into the loaded state and sorts its date order.
+    // Throws std::system_error or DamagedFile.
+    void LoadIndex(int folder);
+    // Reads folder's data file into FolderText (a missing one is created).
+    void LoadFolderText(int folder);
+    // Writes FolderText as folder's data file, atomically. Throws
+    // std::logic_error when the loaded text belongs to another folder.
+    void SaveFolderText(int folder);
+
+    // Builds TextMap for the loaded folder: one entry per record, sorted by
+    // the position just past its stored telex.
+    void BuildTextMap();
+
+    // Removes record rec of the loaded folder, which must be CurrentFolder,
+    // from its text and index, writes both files and rebuilds the text map.
+    void DeleteTelex(std::int32_t rec);
+
+    // Deletes record rec from the shown folder and appends it unchanged to
+    // folder target; the shown folder is loaded again at the end.
+    void MoveTelex(std::int32_t rec, int target);
+
+    // Every record of the loaded folder whose stored telex contains query
+    // (exact comparison), newest first. Empty when none.
+    std::vector<std::int32_t> FindInFolder(std::string_view query) const;
+};
+
+// Sorts positions first..last of order by the dTime of the records they name,
+// newest first, by the archive's own quicksort (equal times end up in the
+// order its steps decide). last < first does nothing.
+void SortByDate(std::vector<std::int32_t>& order, std::int32_t first, std::int32_t last,
+                const std::vector<IndexRecord>& records);
+
+// Looks a time up in index.DateOrder: a position >= 0 when a record has
+// exactly that time, else minus the position where it belongs; 0 also for an
+// empty index and for a time newer than all.
+std::int32_t FindDate(const FolderIndex& index, double date);
+
+// Sorts entries lo..hi of a text map ascending by lEnd.
+void SortTextMap(std::vector<TextMapEntry>& map, std::int32_t lo, std::int32_t hi);
+
+}  // namespace marevo

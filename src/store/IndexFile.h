@@ -1,0 +1,50 @@
+// The index file (.Tx2) byte for byte: magic "TlxIx0", the count at 10, the
+// folder record's position at 18, the first record's position at 26 (all
+// 1-based), the folder record from 128 on, then 41-byte index records.
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "store/Records.h"
+
+namespace marevo {
+
+// A stored file that can't be what it claims to be: wrong magic, too short,
+// a count or position outside the file.
+class DamagedFile : public std::runtime_error {
+public:
+    DamagedFile(const std::filesystem::path& file, const std::string& what);
+    const std::filesystem::path& File() const { return file_; }
+
+private:
+    std::filesystem::path file_;
+};
+
+// Header and folder record of an index file.
+struct IndexHeader {
+    std::int32_t count = -1;  // highest record number, -1 when empty
+    FolderRecord folder;
+};
+
+// Reads the header and folder record from the bytes of an index file. Throws
+// DamagedFile for a wrong magic, a short file or positions outside it.
+IndexHeader ParseIndexHeader(std::string_view bytes, const std::filesystem::path& file);
+
+// Reads the records of an index file (count + 1 of them, or the one empty
+// record for an empty folder). Throws DamagedFile when they don't fit in the
+// file; never allocates more than the file could hold.
+FolderIndex ParseIndexRecords(std::string_view bytes, const std::filesystem::path& file);
+
+// The bytes of an index file for this folder record and these records: every
+// element of records is written, whatever count says.
+std::string SerializeIndex(const FolderRecord& folder, std::int32_t count,
+                           const std::vector<IndexRecord>& records);
+
+// The 41 stored bytes of one record, and back.
+void AppendRecordBytes(std::string& out, const IndexRecord& record);
+IndexRecord ReadRecordBytes(const char* bytes);
+
+}  // namespace marevo
