@@ -2,6 +2,14 @@
 // month list narrows it to one month or to the last quick-search result, the
 // telex list lists that view and the display shows the chosen telex with the
 // counters. Also the quick search, and the list side of delete and move.
+//
+// FolderView connects the signals itself (in its constructor): folderList
+// currentIndexChanged -> LoadSelectedFolder, monthList currentIndexChanged ->
+// FilterByMonth, the telex list's current-row change -> ShowSelectedTelex,
+// Enter in searchBox and a pick from its history -> QuickSearch. The window
+// must not connect them again. It only creates the widgets and a
+// TelexListModel (ui/TelexListModel.h) for telexModel; FolderView sets that
+// model on telexList.
 #pragma once
 
 #include <QObject>
