@@ -1,0 +1,253 @@
+// Reader and writer of Telex.Ini. The file is parsed into lines that keep
+// their exact bytes; a write edits or inserts one line, or removes a
+// section's lines, and writes the whole text back atomically, so every line
+// it does not concern stays as it was.
+#include "core/IniFile.h"
+
+#include <cerrno>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "core/Files.h"
+#include "core/Text.h"
+
+namespace marevo {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+enum class LineKind { Blank, Comment, Header, Setting, Other };
+
+// One line of the file: bytes [begin, end) including its line end, and the
+// name (section or key) and value found in it.
+struct Line {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    LineKind kind = LineKind::Blank;
+    std::string_view name;
+    std::string_view value;
+    int section = -1;  // index of the header line this line belongs to, -1 before any
+};
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// Splits the text at LF; a CR before the LF (and a lone CR at the very end)
+// is part of the line end, not of the content.
+std::vector<Line> ParseLines(std::string_view text) {
+    std::vector<Line> lines;
+    std::size_t pos = 0;
+    // A byte-order mark from an editor would hide the first header.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        pos = 3;
+    int section = -1;
+    while (pos < text.size()) {
+        Line line;
+        line.begin = lines.empty() ? 0 : pos;
+        const std::size_t lf = text.find('\n', pos);
+        line.end = lf == std::string_view::npos ? text.size() : lf + 1;
+        std::size_t contentEnd = lf == std::string_view::npos ? text.size() : lf;
+        if (contentEnd > pos && text[contentEnd - 1] == '\r')
+            --contentEnd;
+        const std::string_view content = Trim(text.substr(pos, contentEnd - pos));
+        pos = line.end;
+
+        if (content.empty()) {
+            line.kind = LineKind::Blank;
+        } else if (content.front() == '\'' || content.front() == ';') {
+            line.kind = LineKind::Comment;
+        } else if (content.front() == '[') {
+            line.kind = LineKind::Header;
+            const std::size_t close = content.find(']');
+            line.name = Trim(content.substr(
+                1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+            section = static_cast<int>(lines.size());
+        } else if (const std::size_t eq = content.find('='); eq != std::string_view::npos) {
+            line.kind = LineKind::Setting;
+            line.name = Trim(content.substr(0, eq));
+            line.value = Trim(content.substr(eq + 1));
+        } else {
+            line.kind = LineKind::Other;
+        }
+        line.section = line.kind == LineKind::Header ? -1 : section;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+bool InSection(const std::vector<Line>& lines, const Line& line, std::string_view section) {
+    return line.section >= 0 && EqualsNoCase(lines[line.section].name, section);
+}
+
+// The setting line of key in the first of the section's headers (a section
+// may appear more than once in a hand-edited file; its keys count as one).
+const Line* FindSetting(const std::vector<Line>& lines, std::string_view section,
+                        std::string_view key) {
+    for (const Line& line : lines) {
+        if (line.kind == LineKind::Setting && InSection(lines, line, section) &&
+            EqualsNoCase(line.name, key)) {
+            return &line;
+        }
+    }
+    return nullptr;
+}
+
+// The file's bytes; "" when it does not exist. Any other failure throws, so
+// that a write never replaces a file it could not read.
+std::string LoadForWrite(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(path, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory)
+        throw FileError(ec.value(), path, "Can't open");
+    if (!std::filesystem::exists(status))
+        return {};
+    return ReadWholeFile(path);
+}
+
+bool HasLineBreak(std::string_view text) {
+    return text.find('\r') != std::string_view::npos || text.find('\n') != std::string_view::npos;
+}
+
+// A name or value that would break the line structure is refused rather than
+// written: it would turn into lines of its own.
+void CheckName(std::string_view what, std::string_view name, std::string_view forbidden) {
+    if (Trim(name).empty() || HasLineBreak(name) ||
+        name.find_first_of(forbidden) != std::string_view::npos) {
+        throw std::invalid_argument("Invalid settings " + std::string(what) + " \"" +
+                                    std::string(name) + "\"");
+    }
+}
+
+// text with a line end after its last line, for appending a line behind it.
+void EndLastLine(std::string& text) {
+    if (text.empty() || text.back() == '\n')
+        return;
+    if (text.back() == '\r') {
+        text += '\n';
+    } else {
+        text += kLineEnd;
+    }
+}
+
+}  // namespace
+
+IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)) {}
+
+std::string IniFile::Read(std::string_view section, std::string_view key, std::string_view fallback,
+                          int size) const {
+    if (size <= 0)
+        return {};
+    const auto cut = [size](std::string_view text) {
+        return std::string(text.substr(0, static_cast<std::size_t>(size) - 1));
+    };
+    section = Trim(section);
+    key = Trim(key);
+    std::string text;
+    try {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path_, ec))
+            return cut(fallback);
+        text = ReadWholeFile(path_);
+    } catch (const std::exception&) {
+        return cut(fallback);
+    }
+    const std::vector<Line> lines = ParseLines(text);
+    const Line* setting = FindSetting(lines, section, key);
+    return cut(setting ? setting->value : fallback);
+}
+
+void IniFile::Write(std::string_view section, std::string_view key, std::string_view value) {
+    section = Trim(section);
+    key = Trim(key);
+    CheckName("section", section, "[]");
+    CheckName("key", key, "=[';");
+    if (HasLineBreak(value)) {
+        throw std::invalid_argument("Invalid settings value for " + std::string(key) +
+                                    ": it holds a line break");
+    }
+    const std::string old = LoadForWrite(path_);
+    const std::vector<Line> lines = ParseLines(old);
+    const std::string newLine = std::string(key) + "=" + std::string(value);
+
+    std::string text;
+    if (const Line* setting = FindSetting(lines, section, key)) {
+        // Keep the key as the file spells it; only the value changes.
+        const std::size_t nameEnd = setting->name.data() - old.data() + setting->name.size();
+        const std::size_t lf = old.find('\n', setting->begin);
+        std::string_view lineEnd = kLineEnd;
+        if (lf < setting->end)
+            lineEnd = lf > 0 && old[lf - 1] == '\r' ? "\r\n" : "\n";
+        text = old.substr(0, nameEnd) + "=" + std::string(value) + std::string(lineEnd) +
+               old.substr(setting->end);
+        WriteFileAtomic(path_, text);
+        return;
+    }
+
+    // The last header or non-blank, non-comment line of the section's first
+    // appearance: the new key goes right behind it, before the blank lines
+    // and comments that lead to the next section.
+    int after = -1;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Line& line = lines[i];
+        if (line.kind == LineKind::Header && EqualsNoCase(line.name, section)) {
+            if (after >= 0)
+                break;
+            after = static_cast<int>(i);
+        } else if (after >= 0 && line.kind == LineKind::Header) {
+            break;
+        } else if (after >= 0 && (line.kind == LineKind::Setting || line.kind == LineKind::Other)) {
+            after = static_cast<int>(i);
+        }
+    }
+    if (after < 0) {
+        text = old;
+        EndLastLine(text);
+        text += "[" + std::string(section) + "]" + std::string(kLineEnd);
+        text += newLine + std::string(kLineEnd);
+    } else {
+        const std::size_t split = lines[after].end;
+        text = old.substr(0, split);
+        EndLastLine(text);
+        text += newLine + std::string(kLineEnd);
+        text += old.substr(split);
+    }
+    WriteFileAtomic(path_, text);
+}
+
+void IniFile::DeleteSection(std::string_view section) {
+    section = Trim(section);
+    const std::string old = LoadForWrite(path_);
+    const std::vector<Line> lines = ParseLines(old);
+    std::string text;
+    text.reserve(old.size());
+    bool changed = false;
+    for (const Line& line : lines) {
+        // Blank lines and comments stay: they belong to no section, and the
+        // rest of the file keeps its look.
+        const bool drop = (line.kind == LineKind::Header && EqualsNoCase(line.name, section)) ||
+                          ((line.kind == LineKind::Setting || line.kind == LineKind::Other) &&
+                           InSection(lines, line, section));
+        if (drop) {
+            changed = true;
+        } else {
+            text.append(old, line.begin, line.end - line.begin);
+        }
+    }
+    if (changed)
+        WriteFileAtomic(path_, text);
+}
+
+void IniFile::Create(std::string_view content) {
+    WriteFileAtomic(path_, content);
+}
+
+}  // namespace marevo

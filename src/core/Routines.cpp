@@ -1,0 +1,127 @@
+// Small shared routines: settings values and lists, usage counters, and the
+// file checks and deletions that swallow their failures.
+#include "core/Routines.h"
+
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#include "core/Text.h"
+
+namespace marevo {
+
+std::string StripNull(std::string_view text) {
+    return std::string(text.substr(0, text.find('\0')));
+}
+
+bool FileExists(const std::filesystem::path& path) {
+    try {
+        std::string name = path.string();
+        if (!name.empty() && name.back() == '/')
+            name.pop_back();
+        if (name.empty())
+            return false;
+        std::error_code ec;
+        // Only an ordinary file counts; opening a pipe or device could hang.
+        if (!std::filesystem::is_regular_file(name, ec))
+            return false;
+        std::ifstream file(name, std::ios::binary);
+        return file.is_open();
+    } catch (...) {
+        return false;
+    }
+}
+
+bool MatchesPattern(std::string_view name, std::string_view pattern) {
+    // Greedy match with one backtrack point: the last star seen.
+    std::size_t n = 0, p = 0;
+    std::size_t starP = std::string_view::npos, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            starP = p++;
+            starN = n;
+        } else if (p < pattern.size() &&
+                   (pattern[p] == '?' || LowerChar(pattern[p]) == LowerChar(name[n]))) {
+            ++p;
+            ++n;
+        } else if (starP != std::string_view::npos) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+namespace {
+
+// Removes one entry when it is not a directory; errors are ignored.
+void RemoveFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(path, ec);
+    if (ec || std::filesystem::is_directory(status))
+        return;
+    std::filesystem::remove(path, ec);
+}
+
+}  // namespace
+
+void KillFile(const std::filesystem::path& path) {
+    try {
+        const std::string pattern = path.filename().string();
+        if (pattern.find_first_of("*?") == std::string::npos) {
+            RemoveFile(path);
+            return;
+        }
+        const std::filesystem::path folder =
+            path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+        std::error_code ec;
+        std::filesystem::directory_iterator it(folder, ec), end;
+        std::vector<std::filesystem::path> matches;
+        for (; !ec && it != end; it.increment(ec)) {
+            if (MatchesPattern(it->path().filename().string(), pattern)) {
+                matches.push_back(it->path());
+            }
+        }
+        // Deleted after the listing, so that removing doesn't disturb it.
+        for (const auto& match : matches) RemoveFile(match);
+    } catch (...) {
+        // A file that can't be deleted is left; callers don't care.
+    }
+}
+
+std::string ReadIni(const IniFile& ini, std::string_view section, std::string_view key,
+                    std::string_view fallback, int size) {
+    return StripNull(ini.Read(section, key, fallback, size));
+}
+
+int ReadIniList(const IniFile& ini, std::vector<std::string>& list, std::string_view prefix,
+                std::string_view section) {
+    int highest = -1;
+    for (;;) {
+        const std::string key = std::string(prefix) + std::to_string(highest + 1);
+        std::string value = ReadIni(ini, section, key, "", 255);
+        const std::size_t first = value.find_first_not_of(' ');
+        if (first == std::string::npos)
+            break;
+        value = value.substr(first, value.find_last_not_of(' ') - first + 1);
+        ++highest;
+        if (list.size() < static_cast<std::size_t>(highest) + 1)
+            list.resize(highest + 1);
+        list[highest] = std::move(value);
+    }
+    return highest;
+}
+
+void IncCounter(IniFile& ini, std::string_view key) {
+    const double count = LeadingNumber(ReadIni(ini, "Counts", key, "0", 30)) + 1;
+    int value = 0;
+    // A value past the 32-bit range (one in exponent form, say) starts again.
+    if (!RoundToInt32(count, &value))
+        value = 0;
+    ini.Write("Counts", key, std::to_string(value));
+}
+
+}  // namespace marevo

@@ -1,0 +1,209 @@
+// Start-up and shutdown of a run: Telex.Ini read into the settings at start,
+// the loaded folder, counters, work folder and search history written back at
+// the end.
+#include "core/Startup.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <exception>
+#include <system_error>
+
+#include "core/Routines.h"
+#include "core/Text.h"
+#include "store/Archive.h"
+
+namespace marevo {
+namespace {
+
+constexpr double kSecondsPerDay = 86400;
+constexpr int kMaxSearchHistory = 11;  // keys S0 to S10
+const char* const kIniName = "Telex.Ini";
+const char* const kDefaultUpdatePath = "/media/floppy/";
+
+// Runs one shutdown step; a failure is dropped so that the next step runs.
+template <typename Step>
+void Try(Step step) {
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
+// Creates the settings file only when nothing at all stands at its path: a
+// file that exists but can't be read must not be replaced by the defaults.
+void CreateDefaultIni(IniFile& ini) {
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(ini.Path(), ec);
+    if (std::filesystem::exists(status))
+        return;
+    ini.Create(kDefaultIni);
+}
+
+std::filesystem::path ChooseWorkFolder(const Settings& settings) {
+    const std::string stored =
+        ReadIni(settings.ini, "SetUp", "Work_Folder", settings.programFolder.string(), 250);
+    std::error_code ec;
+    if (stored.empty() || !std::filesystem::is_directory(stored, ec))
+        return settings.programFolder;
+    // Kept as a full path: it is shown, and written back for the next start.
+    const std::filesystem::path full = std::filesystem::absolute(stored, ec);
+    return ec ? std::filesystem::path(stored) : full;
+}
+
+std::filesystem::path SearchFilePath(const Archive& archive, const Settings& settings, bool index) {
+    if (!archive.Folders.empty()) {
+        const FolderRecord& folder = archive.Folders[0];
+        const std::string& name = index ? folder.sIndexFile : folder.sDataFile;
+        // A pattern here would delete other folders' files.
+        if (name.find_first_of("*?") != std::string::npos)
+            return {};
+        return archive.PathOf(name);
+    }
+    const std::filesystem::path base =
+        archive.workFolder.empty() ? settings.workFolder : archive.workFolder;
+    return base / (index ? kSearchIndexFile : kSearchDataFile);
+}
+
+}  // namespace
+
+std::filesystem::path ProgramFolder(const char* argv0) {
+    if (const char* home = std::getenv("MAREVO_HOME"); home && *home)
+        return home;
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec && !exe.empty())
+        return exe.parent_path();
+    if (argv0 && *argv0) {
+        std::filesystem::path real = std::filesystem::weakly_canonical(argv0, ec);
+        if (ec)
+            real = std::filesystem::absolute(argv0, ec);
+        if (!ec)
+            return real.parent_path();
+    }
+    return std::filesystem::current_path(ec);
+}
+
+std::optional<std::string> UpdatePathOption(const std::vector<std::string>& args) {
+    for (const std::string& arg : args) {
+        const std::string lower = LowerCase(arg);
+        const std::size_t at = lower.find("/f:");
+        if (at == std::string::npos)
+            continue;
+        std::string rest = arg.substr(at + 3);
+        // "/F:" with nothing after it would make the current directory, the
+        // work folder itself, the update path; it is ignored instead.
+        if (!rest.empty())
+            return rest;
+    }
+    return std::nullopt;
+}
+
+void StartProgram(Settings& settings, const std::vector<std::string>& args, View& view,
+                  double secondsNow, double today) {
+    settings.startTime = secondsNow;
+    if (settings.programFolder.empty())
+        settings.programFolder = ProgramFolder(nullptr);
+    settings.ini = IniFile(settings.programFolder / kIniName);
+    settings.lastQuery = "Search query is empty";
+
+    // A program folder that can't be written (a read-only install) still
+    // starts, with the defaults that reading a missing file gives.
+    try {
+        CreateDefaultIni(settings.ini);
+        if (ReadIni(settings.ini, "SetUp", "Installed", "", 30).empty()) {
+            settings.ini.Write("SetUp", "Installed",
+                               FormatDate(today, "ddd, dd mmm yyyy", settings.names));
+        }
+    } catch (const std::system_error&) {
+    }
+
+    settings.workFolder = ChooseWorkFolder(settings);
+    try {
+        std::filesystem::current_path(settings.workFolder);
+    } catch (const std::filesystem::filesystem_error&) {
+        // A folder that can't be entered counts as no folder.
+        settings.workFolder = settings.programFolder;
+        std::filesystem::current_path(settings.workFolder);
+    }
+    view.ShowStatus(settings.workFolder.string());
+
+    int decoded = 0;
+    if (!RoundToInt32(LeadingNumber(ReadIni(settings.ini, "Counts", "Decoded", "0", 20)),
+                      &decoded)) {
+        decoded = 0;
+    }
+    settings.decodedCount = decoded;
+    settings.updatePath = ReadIni(settings.ini, "SetUp", "Update_Path", kDefaultUpdatePath, 250);
+
+    settings.lists = ImportLists{};
+    ReadIniList(settings.ini, settings.lists.exemptExtensions, "File", "ExemptExtension");
+    ReadIniList(settings.ini, settings.lists.exemptNames, "File", "ExemptNames");
+    ReadIniList(settings.ini, settings.lists.includeStrings, "File", "InclFiles");
+
+    std::vector<std::string> history{""};
+    const int highest = ReadIniList(settings.ini, history, "S", "Search");
+    if (highest >= 0)
+        settings.searchHistory.assign(history.begin(), history.begin() + highest + 1);
+
+    if (auto option = UpdatePathOption(args))
+        settings.updatePath = *option;
+}
+
+int RunMinutes(double startSeconds, double endSeconds) {
+    double seconds = endSeconds - startSeconds;
+    if (!std::isfinite(seconds))
+        return 0;
+    // The clock starts again at midnight: a run over it ends "before" it began.
+    if (seconds < 0)
+        seconds += kSecondsPerDay;
+    seconds = std::clamp(seconds, 0.0, kSecondsPerDay);
+    const long long whole = std::llrint(seconds);  // halves to the even neighbour
+    return static_cast<int>(whole / 60);
+}
+
+void SaveAndExit(Archive& archive, Settings& settings, double secondsNow) {
+    IniFile& ini = settings.ini;
+
+    // The loaded state is written only into the folder it was read from.
+    const int indexFolder = archive.loaded.indexFolder;
+    const int textFolder = archive.loaded.textFolder;
+    Try([&] {
+        if (indexFolder >= 0)
+            archive.WriteIndex(indexFolder);
+    });
+    Try([&] {
+        if (textFolder >= 0)
+            archive.SaveFolderText(textFolder);
+    });
+
+    Try([&] { IncCounter(ini, "Run"); });
+    Try([&] { ini.Write("Counts", "Decoded", std::to_string(settings.decodedCount)); });
+    Try([&] {
+        const double old = LeadingNumber(ReadIni(ini, "Counts", "Time", "0", 10));
+        int total = 0;
+        if (!RoundToInt32(old + RunMinutes(settings.startTime, secondsNow), &total))
+            total = 0;
+        ini.Write("Counts", "Time", std::to_string(total));
+    });
+    Try([&] { ini.Write("SetUp", "Work_Folder", settings.workFolder.string()); });
+
+    Try([&] {
+        const auto data = SearchFilePath(archive, settings, false);
+        if (!data.empty())
+            KillFile(data);
+    });
+    Try([&] {
+        const auto index = SearchFilePath(archive, settings, true);
+        if (!index.empty())
+            KillFile(index);
+    });
+
+    Try([&] { ini.DeleteSection("Search"); });
+    const int count = std::min(static_cast<int>(settings.searchHistory.size()), kMaxSearchHistory);
+    for (int i = 0; i < count; ++i) {
+        Try([&] { ini.Write("Search", "S" + std::to_string(i), settings.searchHistory[i]); });
+    }
+}
+
+}  // namespace marevo

@@ -1,0 +1,267 @@
+// Start-up and shutdown: the settings file created and read at start, the
+// counters, work folder and search history written at the end.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/Files.h"
+#include "core/Routines.h"
+#include "core/Startup.h"
+#include "store/Archive.h"
+
+namespace marevo {
+namespace {
+
+namespace fs = std::filesystem;
+
+double Today() {
+    return MakeDate(2002, 6, 7, 9, 30);
+}  // a Friday
+
+class StartupTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        before_ = fs::current_path();
+        home_ = fs::temp_directory_path() /
+                ("marevo-startup-" + std::to_string(std::random_device{}()));
+        fs::create_directories(home_);
+        home_ = fs::canonical(home_);
+        settings_.programFolder = home_;
+    }
+    void TearDown() override {
+        fs::current_path(before_);
+        std::error_code ec;
+        fs::remove_all(home_, ec);
+    }
+    void PutIni(const std::string& bytes) {
+        std::ofstream(home_ / "Telex.Ini", std::ios::binary) << bytes;
+    }
+    std::string Ini() const { return ReadWholeFile(home_ / "Telex.Ini"); }
+    void Start(const std::vector<std::string>& args = {}, double seconds = 1000) {
+        StartProgram(settings_, args, view_, seconds, Today());
+    }
+
+    fs::path before_, home_;
+    Settings settings_;
+    QuietView view_;
+};
+
+TEST_F(StartupTest, FirstStartCreatesDefaultIniAndUsesProgramFolder) {
+    settings_.searchHistory = {"kept"};
+    Start({}, 3600.5);
+
+    const std::string expected =
+        std::string(kDefaultIni) + "[SetUp]\r\nInstalled=Fri, 07 Jun 2002\r\n";
+    EXPECT_EQ(Ini(), expected);
+    EXPECT_EQ(std::string(kDefaultIni),
+              "'Marevo configuration file\r\n\r\n[ExemptExtension]\r\nFile0=exe\r\nFile1=com\r\n"
+              "\r\n[ExemptNames]\r\nFile0=egc\r\n\r\n[InclFiles]\r\n");
+    EXPECT_EQ(settings_.workFolder, home_);
+    EXPECT_EQ(fs::current_path(), home_);
+    EXPECT_EQ(view_.status, home_.string());
+    EXPECT_EQ(settings_.updatePath, "/media/floppy/");
+    EXPECT_EQ(settings_.lists.exemptExtensions, (std::vector<std::string>{"exe", "com"}));
+    EXPECT_EQ(settings_.lists.exemptNames, (std::vector<std::string>{"egc"}));
+    EXPECT_EQ(settings_.lists.includeStrings, (std::vector<std::string>{""}));
+    EXPECT_EQ(settings_.searchHistory, (std::vector<std::string>{"kept"}));  // none stored
+    EXPECT_EQ(settings_.decodedCount, 0);
+    EXPECT_EQ(settings_.startTime, 3600.5);
+    EXPECT_EQ(settings_.lastQuery, "Search query is empty");
+
+    // The installation date is written once only.
+    StartProgram(settings_, {}, view_, 0, Today() + 400);
+    EXPECT_EQ(Ini(), expected);
+}
+
+TEST_F(StartupTest, ReadsStoredSettings) {
+    fs::create_directory(home_ / "archive");
+    PutIni("[SetUp]\r\nInstalled=Mon, 01 Jan 2001\r\nWork_Folder=" + (home_ / "archive").string() +
+           "\r\nUpdate_Path=/mnt/telex/\r\n[Counts]\r\nDecoded=1234.6 telexes\r\n"
+           "[ExemptExtension]\r\n[ExemptNames]\r\nFile0=  EGC  \r\nFile2=lost\r\n"
+           "[Search]\r\nS0=pump\r\nS1=engine\r\n");
+    settings_.lists.exemptNames = {"old", "older"};
+    Start();
+    EXPECT_EQ(settings_.workFolder, home_ / "archive");
+    EXPECT_EQ(fs::current_path(), home_ / "archive");
+    EXPECT_EQ(settings_.decodedCount, 1235);
+    EXPECT_EQ(settings_.updatePath, "/mnt/telex/");
+    EXPECT_EQ(settings_.lists.exemptExtensions, (std::vector<std::string>{""}));
+    EXPECT_EQ(settings_.lists.exemptNames, (std::vector<std::string>{"EGC"}));  // reset first
+    EXPECT_EQ(settings_.searchHistory, (std::vector<std::string>{"pump", "engine"}));
+}
+
+TEST_F(StartupTest, WorkFolderThatIsNoDirectoryFallsBack) {
+    std::ofstream(home_ / "plain.txt") << "x";
+    for (const std::string& stored :
+         {(home_ / "plain.txt").string(), (home_ / "gone").string(), std::string()}) {
+        PutIni("[SetUp]\r\nInstalled=x\r\nWork_Folder=" + stored + "\r\n");
+        Start();
+        EXPECT_EQ(settings_.workFolder, home_) << stored;
+        EXPECT_EQ(fs::current_path(), home_) << stored;
+    }
+}
+
+TEST_F(StartupTest, UpdatePathFromCommandLine) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string updatePath;
+    };
+    const Case cases[] = {
+        {{"/f:d"}, "d"},
+        {{"-x", "/F:/media/x"}, "/media/x"},
+        {{"abc/F:B"}, "B"},
+        {{}, "/mnt/configured/"},
+        {{"/G:x", "F:y"}, "/mnt/configured/"},
+        {{"/F:"}, "/mnt/configured/"},  // an empty path would scan the work folder itself
+    };
+    for (const Case& c : cases) {
+        PutIni("[SetUp]\r\nInstalled=x\r\nUpdate_Path=/mnt/configured/\r\n");
+        Start(c.args);
+        EXPECT_EQ(settings_.updatePath, c.updatePath) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(ReadIni(settings_.ini, "SetUp", "Update_Path", "", 250), "/mnt/configured/");
+    }
+}
+
+TEST(RunMinutesTest, WholeMinutesOfTheRoundedSeconds) {
+    struct Case {
+        double start, end;
+        int minutes;
+    };
+    const Case cases[] = {
+        {1000, 1059, 0},   {1000, 1061, 1},          {1000, 1059.5, 1},  // 59.5 -> 60 (even)
+        {1000, 1060.5, 1}, {1000, 1119.5, 2},        {1000, 1000, 0},
+        {86370, 30, 1},    {80000.25, 6799.75, 220},  // past midnight: 13199.5 s
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RunMinutes(c.start, c.end), c.minutes) << c.start << " -> " << c.end;
+    }
+}
+
+class SaveAndExitTest : public StartupTest {
+  protected:
+    void SetUp() override {
+        StartupTest::SetUp();
+        PutIni(std::string(kDefaultIni) + "[SetUp]\r\nInstalled=x\r\n");
+        Start({}, 1000);
+        archive_.workFolder = home_;
+    }
+    std::string Counts(const char* key) { return ReadIni(settings_.ini, "Counts", key, "-", 30); }
+
+    Archive archive_;
+};
+
+TEST_F(SaveAndExitTest, TimeCounterAddsWholeMinutes) {
+    struct Case {
+        const char* stored;
+        double end;
+        const char* written;
+    };
+    const Case cases[] = {
+        {nullptr, 1059, "0"}, {nullptr, 1061, "1"}, {"100", 1061, "101"},
+        {"12.5", 1000, "12"}, {"1E+30", 4600, "0"},
+    };
+    for (const Case& c : cases) {
+        settings_.ini.DeleteSection("Counts");
+        if (c.stored)
+            settings_.ini.Write("Counts", "Time", c.stored);
+        SaveAndExit(archive_, settings_, c.end);
+        EXPECT_EQ(Counts("Time"), c.written) << (c.stored ? c.stored : "missing") << " " << c.end;
+    }
+}
+
+TEST_F(SaveAndExitTest, WritesCountersWorkFolderAndDeletesSearchFiles) {
+    std::ofstream(home_ / "ExSearch.Tx1") << "x";
+    std::ofstream(home_ / "ExSearch.Tx2") << "x";
+    settings_.decodedCount = 77;
+    SaveAndExit(archive_, settings_, 1061);
+    SaveAndExit(archive_, settings_, 1061);
+    EXPECT_EQ(Counts("Run"), "2");
+    EXPECT_EQ(Counts("Decoded"), "77");
+    EXPECT_EQ(Counts("Time"), "2");
+    EXPECT_EQ(ReadIni(settings_.ini, "SetUp", "Work_Folder", "", 250), home_.string());
+    EXPECT_FALSE(fs::exists(home_ / "ExSearch.Tx1"));
+    EXPECT_FALSE(fs::exists(home_ / "ExSearch.Tx2"));
+    // The default lines stay in front, byte for byte.
+    EXPECT_EQ(Ini().substr(0, std::string(kDefaultIni).size()), kDefaultIni);
+}
+
+TEST_F(SaveAndExitTest, SearchHistoryKeepsElevenEntries) {
+    for (int i = 0; i < 15; ++i) settings_.searchHistory.push_back("query " + std::to_string(i));
+    SaveAndExit(archive_, settings_, 1061);
+    for (int i = 0; i <= 10; ++i) {
+        EXPECT_EQ(ReadIni(settings_.ini, "Search", "S" + std::to_string(i), "-", 255),
+                  "query " + std::to_string(i));
+    }
+    EXPECT_EQ(ReadIni(settings_.ini, "Search", "S11", "-", 255), "-");
+
+    // One entry replaces the whole section, and the next start reads it back.
+    settings_.searchHistory = {"pump"};
+    SaveAndExit(archive_, settings_, 1061);
+    EXPECT_EQ(ReadIni(settings_.ini, "Search", "S1", "-", 255), "-");
+    settings_.searchHistory = {"a", "b", "c"};
+    Start();
+    EXPECT_EQ(settings_.searchHistory, (std::vector<std::string>{"pump"}));
+}
+
+TEST_F(SaveAndExitTest, LoadedFolderGoesBackOnlyIntoItsOwnFiles) {
+    std::ofstream(home_ / "Default.Tx1") << "default text@@@";
+    archive_.Folders.resize(3);
+    archive_.Folders[0].sDataFile = kSearchDataFile;
+    archive_.Folders[0].sIndexFile = kSearchIndexFile;
+    archive_.Folders[1].sDataFile = kDefaultDataFile;
+    archive_.Folders[1].sIndexFile = kDefaultIndexFile;
+    archive_.Folders[2].sDataFile = "Crew.Tx1";
+    archive_.Folders[2].sIndexFile = "Crew.Tx2";
+    archive_.FolderCount = 2;
+    archive_.CurrentFolder = 1;  // shown, but the loaded state is folder 2's
+    archive_.loaded.indexFolder = 2;
+    archive_.loaded.textFolder = 2;
+    archive_.loaded.FolderText = "crew text@@@";
+    std::ofstream(home_ / "ExSearch.Tx1") << "x";
+    SaveAndExit(archive_, settings_, 1061);
+    EXPECT_EQ(ReadWholeFile(home_ / "Crew.Tx1"), "crew text@@@");
+    EXPECT_TRUE(fs::exists(home_ / "Crew.Tx2"));
+    EXPECT_EQ(ReadWholeFile(home_ / "Default.Tx1"), "default text@@@");
+    EXPECT_FALSE(fs::exists(home_ / "Default.Tx2"));
+    EXPECT_FALSE(fs::exists(home_ / "ExSearch.Tx1"));
+}
+
+TEST_F(SaveAndExitTest, EveryStepRunsAndFailedWritesKeepTheOldIni) {
+    const std::string before = Ini();
+    fs::create_directory(home_ / "Telex.Ini.tmp");  // every settings write fails halfway
+    std::ofstream(home_ / "ExSearch.Tx1") << "x";
+    std::ofstream(home_ / "ExSearch.Tx2") << "x";
+    settings_.searchHistory = {"pump"};
+    EXPECT_NO_THROW(SaveAndExit(archive_, settings_, 1061));
+    EXPECT_EQ(Ini(), before);
+    EXPECT_FALSE(fs::exists(home_ / "ExSearch.Tx1"));  // steps after the failures ran
+    EXPECT_FALSE(fs::exists(home_ / "ExSearch.Tx2"));
+}
+
+TEST_F(StartupTest, UnreadableIniIsNotReplacedByDefaults) {
+    fs::create_directory(home_ / "Telex.Ini");  // stands where the file should be
+    Start();
+    EXPECT_TRUE(fs::is_directory(home_ / "Telex.Ini"));
+    EXPECT_EQ(settings_.workFolder, home_);
+    EXPECT_EQ(settings_.lists.exemptExtensions, (std::vector<std::string>{""}));
+}
+
+TEST(ProgramFolderTest, HomeVariableOrExecutableFolder) {
+    const char* old = std::getenv("MAREVO_HOME");
+    const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+    setenv("MAREVO_HOME", "/opt/marevo-test", 1);
+    EXPECT_EQ(ProgramFolder("/usr/bin/marevo"), fs::path("/opt/marevo-test"));
+    unsetenv("MAREVO_HOME");
+    EXPECT_EQ(ProgramFolder("whatever"), fs::read_symlink("/proc/self/exe").parent_path());
+    if (saved)
+        setenv("MAREVO_HOME", saved->c_str(), 1);
+}
+
+}  // namespace
+}  // namespace marevo
