@@ -1,0 +1,53 @@
+// The text search of the loaded folder: every telex whose stored text holds a
+// query, found in one forward pass over the folder text and the text map.
+#include <cstring>
+#include <stdexcept>
+
+#include "store/Archive.h"
+
+namespace marevo {
+
+std::vector<std::int32_t> Archive::FindInFolder(std::string_view query) const {
+    const std::int32_t count = loaded.IndexCount();
+    if (count < 0)
+        return {};
+    if (loaded.TextMap.size() != static_cast<std::size_t>(count) + 1) {
+        throw std::logic_error("the text map doesn't describe the loaded folder");
+    }
+    const std::string_view text = loaded.FolderText;
+    const std::vector<TextMapEntry>& map = loaded.TextMap;
+    std::vector<std::int32_t> hits;
+    std::size_t j = 0;
+    std::int64_t start = 1;  // 1-based position where the next find begins
+    while (start >= 1 && static_cast<std::uint64_t>(start) <= text.size() + 1) {
+        // memmem: on a 64 MB folder of telex-like text it beat string_view::find
+        // on the queries that begin with a common letter (the slow ones, by
+        // about half) and in total over a set of typical queries, and its time
+        // stays linear on texts of long repeated runs.
+        const std::size_t from = static_cast<std::size_t>(start) - 1;
+        const void* hit =
+            memmem(text.data() + from, text.size() - from, query.data(), query.size());
+        if (hit == nullptr)
+            break;
+        const auto found = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+        const auto position = static_cast<std::int64_t>(found) + 1;
+        while (j < map.size() && map[j].lEnd <= position) ++j;
+        if (j == map.size())
+            break;
+        // A record number outside the index would mean the map is stale.
+        if (map[j].lRecord < 0 || map[j].lRecord > count) {
+            throw std::logic_error("the text map doesn't describe the loaded folder");
+        }
+        hits.push_back(map[j].lRecord);
+        // The scan goes on in the next stored telex: each telex is reported
+        // once, however often it holds the query.
+        start = map[j].lEnd;
+        ++j;
+    }
+    if (!hits.empty()) {
+        SortByDate(hits, 0, static_cast<std::int32_t>(hits.size()) - 1, loaded.index.IndexRecords);
+    }
+    return hits;
+}
+
+}  // namespace marevo

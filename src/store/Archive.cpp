@@ -1,0 +1,188 @@
+// The folder table of a work folder and the files of its folders: finding the
+// folders by their index files, the two built-in folders, the totals, and
+// reading and writing a folder's index and data file.
+#include "store/Archive.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <stdexcept>
+#include <utility>
+
+#include "core/Files.h"
+#include "core/Routines.h"
+#include "store/IndexFile.h"
+
+namespace marevo {
+namespace {
+
+constexpr int kInitialFolders = 31;  // elements 0..30
+
+FolderRecord SearchFolderRecord() {
+    FolderRecord folder;
+    folder.sDataFile = kSearchDataFile;
+    folder.sIndexFile = kSearchIndexFile;
+    folder.sName = kSearchName;
+    folder.sRule[0] = kSearchRule;
+    return folder;
+}
+
+FolderRecord DefaultFolderRecord() {
+    FolderRecord folder;
+    folder.sDataFile = kDefaultDataFile;
+    folder.sIndexFile = kDefaultIndexFile;
+    folder.sName = kDefaultName;
+    return folder;
+}
+
+// Creates an empty file when none exists; an existing file keeps its content.
+void TouchFile(const std::filesystem::path& path) {
+    std::FILE* file = std::fopen(path.c_str(), "ab");
+    if (!file)
+        throw FileError(errno, path, "Can't create");
+    std::fclose(file);
+}
+
+// Folder numbers come from the view and from other folders' operations; one
+// outside the table is a fault of the caller.
+void CheckFolder(const Archive& archive, int folder) {
+    if (folder < 0 || folder > archive.FolderCount ||
+        static_cast<std::size_t>(folder) >= archive.Folders.size()) {
+        throw std::out_of_range("no folder " + std::to_string(folder));
+    }
+}
+
+}  // namespace
+
+Archive::Archive(std::filesystem::path folder) : workFolder(std::move(folder)) {}
+
+std::filesystem::path Archive::PathOf(const std::string& fileName) const {
+    // The names come from index files, which are outside input: a name that
+    // could reach another folder is refused, so nothing outside the work
+    // folder is ever read, written or deleted through the folder table.
+    if (fileName.empty() || fileName == "." || fileName == ".." ||
+        fileName.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos) {
+        throw DamagedFile(workFolder / "?", "unsafe file name \"" + fileName + "\"");
+    }
+    return workFolder / fileName;
+}
+
+void Archive::LoadFolders(View& view) {
+    // The loaded state belongs to a folder of the table being replaced; keeping
+    // it would let it be written into a folder of the new table.
+    loaded = LoadedFolder{};
+    Folders.assign(kInitialFolders, FolderRecord{});
+    Folders[0] = SearchFolderRecord();
+    TotalTelexes = 0;
+    TotalBytes = 0;
+
+    KillFile(PathOf(kSearchDataFile));
+    KillFile(PathOf(kSearchIndexFile));
+
+    FolderCount = 0;
+    int defaultAt = -1;
+    const std::filesystem::path listed = workFolder.empty() ? "." : workFolder;
+    for (const auto& entry : std::filesystem::directory_iterator(listed)) {
+        const std::string fileName = entry.path().filename().string();
+        if (!MatchesPattern(fileName, "*.Tx2") || !entry.is_regular_file())
+            continue;
+        IndexHeader header;
+        std::filesystem::path dataPath;
+        try {
+            header = ParseIndexHeader(ReadWholeFile(entry.path()), entry.path());
+            PathOf(header.folder.sIndexFile);
+            dataPath = PathOf(header.folder.sDataFile);
+        } catch (const DamagedFile&) {
+            continue;  // left out like a foreign file; it stays on disk untouched
+        }
+        if (!FileExists(dataPath))
+            continue;
+        TotalBytes += static_cast<long long>(std::filesystem::file_size(dataPath));
+        TotalTelexes += static_cast<long long>(header.count) + 1;
+        ++FolderCount;
+        if (FolderCount >= static_cast<int>(Folders.size()))
+            Folders.resize(FolderCount + 1);
+        Folders[FolderCount] = std::move(header.folder);
+        if (Folders[FolderCount].sDataFile == kDefaultDataFile)
+            defaultAt = FolderCount;
+    }
+
+    if (defaultAt < 0) {
+        ++FolderCount;
+        if (FolderCount >= static_cast<int>(Folders.size()))
+            Folders.resize(FolderCount + 1);
+        Folders[FolderCount] = DefaultFolderRecord();
+        defaultAt = FolderCount;
+        InitFolder(defaultAt);
+    }
+    if (defaultAt != 1)
+        std::swap(Folders[1], Folders[defaultAt]);
+
+    view.ClearFolderList();
+    for (int i = 0; i <= FolderCount; ++i) view.AddFolderEntry(Folders[i].sName, i);
+    InitFolder(0);
+    if (FolderCount + 1 > 2)
+        CurrentFolder = 1;
+    view.SelectFolderEntry(CurrentFolder);
+    view.ShowTotalTelexes(TotalTelexes);
+}
+
+void Archive::WriteIndex(int folder) {
+    if (folder == -1)
+        return;
+    CheckFolder(*this, folder);
+    if (loaded.indexFolder != folder) {
+        throw std::logic_error("the loaded index belongs to folder " +
+                               std::to_string(loaded.indexFolder) + ", not to folder " +
+                               std::to_string(folder));
+    }
+    const FolderRecord& record = Folders[folder];
+    WriteFileAtomic(PathOf(record.sIndexFile),
+                    SerializeIndex(record, loaded.index.IndexCount, loaded.index.IndexRecords));
+}
+
+void Archive::InitFolder(int folder) {
+    CheckFolder(*this, folder);
+    TouchFile(PathOf(Folders[folder].sDataFile));
+    loaded.index = FolderIndex{};
+    loaded.indexFolder = folder;
+    WriteIndex(folder);
+}
+
+void Archive::FillFolderCombo(View& view) {
+    if (FolderCount == 0)
+        return;
+    view.ClearFolderList();
+    for (int i = 0; i <= FolderCount; ++i) view.AddFolderEntry(Folders[i].sName, i);
+    view.SelectFolderEntry(CurrentFolder == 0 ? 1 : CurrentFolder);
+}
+
+void Archive::LoadIndex(int folder) {
+    CheckFolder(*this, folder);
+    const std::filesystem::path path = PathOf(Folders[folder].sIndexFile);
+    FolderIndex index = ParseIndexRecords(ReadWholeFile(path), path);
+    index.DateOrder.resize(static_cast<std::size_t>(index.IndexCount + 1));
+    for (std::int32_t i = 0; i <= index.IndexCount; ++i) index.DateOrder[i] = i;
+    SortByDate(index.DateOrder, 0, index.IndexCount, index.IndexRecords);
+    loaded.index = std::move(index);
+    loaded.indexFolder = folder;
+}
+
+void Archive::LoadFolderText(int folder) {
+    CheckFolder(*this, folder);
+    const std::filesystem::path path = PathOf(Folders[folder].sDataFile);
+    TouchFile(path);
+    loaded.FolderText = ReadWholeFile(path);
+    loaded.textFolder = folder;
+}
+
+void Archive::SaveFolderText(int folder) {
+    CheckFolder(*this, folder);
+    if (loaded.textFolder != folder) {
+        throw std::logic_error("the loaded text belongs to folder " +
+                               std::to_string(loaded.textFolder) + ", not to folder " +
+                               std::to_string(folder));
+    }
+    WriteFileAtomic(PathOf(Folders[folder].sDataFile), loaded.FolderText);
+}
+
+}  // namespace marevo

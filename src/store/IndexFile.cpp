@@ -1,0 +1,177 @@
+// The index file (.Tx2) byte for byte. The readers treat the bytes as outside
+// input: every count, position and length is checked against the file's size
+// before anything is read or allocated.
+#include "store/IndexFile.h"
+
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+namespace marevo {
+namespace {
+
+constexpr std::string_view kMagic = "TlxIx0";
+constexpr std::size_t kCountAt = 9;  // 0-based offsets of the header fields
+constexpr std::size_t kFolderAt = 17;
+constexpr std::size_t kFirstRecordAt = 25;
+constexpr std::size_t kHeaderSize = 127;  // positions 1..127
+constexpr std::int32_t kFolderPosition = 128;
+constexpr std::size_t kFolderStrings = 8;  // index file, name, data file, five rules
+
+std::int32_t ReadInt32(const char* p) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(p[i]);
+    return static_cast<std::int32_t>(value);
+}
+
+void AppendInt32(std::string& out, std::int32_t value) {
+    const auto u = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
+}
+
+void PutInt32(std::string& out, std::size_t at, std::int32_t value) {
+    const auto u = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+}
+
+// Checks the parts of the header every reader needs: the magic and room for
+// the fixed fields.
+void CheckHeader(std::string_view bytes, const std::filesystem::path& file) {
+    if (bytes.size() < kHeaderSize)
+        throw DamagedFile(file, "shorter than an index header");
+    if (bytes.substr(0, kMagic.size()) != kMagic)
+        throw DamagedFile(file, "not an index file");
+}
+
+// The 0-based offset of a 1-based position, or DamagedFile when the position
+// can't start `need` bytes inside the file.
+std::size_t OffsetOf(std::int32_t position, std::size_t need, std::string_view bytes,
+                     const std::filesystem::path& file, const char* what) {
+    if (position < 1 || static_cast<std::size_t>(position) - 1 > bytes.size() ||
+        need > bytes.size() - (static_cast<std::size_t>(position) - 1)) {
+        throw DamagedFile(file, std::string(what) + " lies outside the file");
+    }
+    return static_cast<std::size_t>(position) - 1;
+}
+
+// Checks that count + 1 records fit from the first record's position on, and
+// returns the 0-based offset of record 0 (0 for an empty folder, whose records
+// are not read).
+std::size_t CheckRecords(std::string_view bytes, const std::filesystem::path& file,
+                         std::int32_t count) {
+    if (count < -1)
+        throw DamagedFile(file, "negative record count");
+    if (count < 0)
+        return 0;
+    const std::size_t records = static_cast<std::size_t>(count) + 1;
+    if (records > bytes.size() / kIndexRecordSize) {
+        throw DamagedFile(file, "more records than the file can hold");
+    }
+    return OffsetOf(ReadInt32(bytes.data() + kFirstRecordAt), records * kIndexRecordSize, bytes,
+                    file, "index records");
+}
+
+}  // namespace
+
+DamagedFile::DamagedFile(const std::filesystem::path& file, const std::string& what)
+    : std::runtime_error("Damaged file " + file.string() + ": " + what), file_(file) {}
+
+IndexHeader ParseIndexHeader(std::string_view bytes, const std::filesystem::path& file) {
+    CheckHeader(bytes, file);
+    IndexHeader header;
+    header.count = ReadInt32(bytes.data() + kCountAt);
+    CheckRecords(bytes, file, header.count);
+
+    std::size_t at = OffsetOf(ReadInt32(bytes.data() + kFolderAt), 4, bytes, file, "folder record");
+    header.folder.lReserved = ReadInt32(bytes.data() + at);
+    at += 4;
+    auto readString = [&](std::string& out) {
+        if (bytes.size() - at < 2)
+            throw DamagedFile(file, "folder record cut short");
+        const std::size_t n =
+            static_cast<unsigned char>(bytes[at]) |
+            (static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + 1])) << 8);
+        at += 2;
+        if (bytes.size() - at < n)
+            throw DamagedFile(file, "folder record cut short");
+        out.assign(bytes.substr(at, n));
+        at += n;
+    };
+    readString(header.folder.sIndexFile);
+    readString(header.folder.sName);
+    readString(header.folder.sDataFile);
+    for (std::string& rule : header.folder.sRule) readString(rule);
+    return header;
+}
+
+FolderIndex ParseIndexRecords(std::string_view bytes, const std::filesystem::path& file) {
+    FolderIndex index;
+    // A file of length 0 is an empty index: what a failed delete-and-create
+    // of the old program left behind.
+    if (bytes.empty())
+        return index;
+    CheckHeader(bytes, file);
+    const std::int32_t count = ReadInt32(bytes.data() + kCountAt);
+    const std::size_t first = CheckRecords(bytes, file, count);
+    if (count < 0)
+        return index;
+    index.IndexCount = count;
+    index.IndexRecords.resize(static_cast<std::size_t>(count) + 1);
+    for (std::size_t r = 0; r < index.IndexRecords.size(); ++r) {
+        index.IndexRecords[r] = ReadRecordBytes(bytes.data() + first + r * kIndexRecordSize);
+    }
+    return index;
+}
+
+std::string SerializeIndex(const FolderRecord& folder, std::int32_t count,
+                           const std::vector<IndexRecord>& records) {
+    std::string out(kFolderPosition - 1, '\0');
+    std::memcpy(out.data(), kMagic.data(), kMagic.size());
+    PutInt32(out, kCountAt, count);
+    PutInt32(out, kFolderAt, kFolderPosition);
+
+    AppendInt32(out, folder.lReserved);
+    auto appendString = [&](const std::string& text) {
+        // A longer text can't be stored; cutting it would change the folder.
+        if (text.size() > std::numeric_limits<std::uint16_t>::max()) {
+            throw std::length_error("folder record text longer than 65535 characters");
+        }
+        out.push_back(static_cast<char>(text.size() & 0xFF));
+        out.push_back(static_cast<char>((text.size() >> 8) & 0xFF));
+        out += text;
+    };
+    appendString(folder.sIndexFile);
+    appendString(folder.sName);
+    appendString(folder.sDataFile);
+    for (const std::string& rule : folder.sRule) appendString(rule);
+
+    PutInt32(out, kFirstRecordAt, static_cast<std::int32_t>(out.size() + 1));
+    out.reserve(out.size() + records.size() * kIndexRecordSize);
+    for (const IndexRecord& record : records) AppendRecordBytes(out, record);
+    return out;
+}
+
+void AppendRecordBytes(std::string& out, const IndexRecord& record) {
+    AppendInt32(out, record.lStart);
+    AppendInt32(out, record.lLength);
+    std::uint64_t bits;
+    static_assert(sizeof bits == sizeof record.dTime);
+    std::memcpy(&bits, &record.dTime, sizeof bits);
+    for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
+    out.append(record.sMonth.data(), record.sMonth.size());
+    out.append(record.sLabel.data(), record.sLabel.size());
+}
+
+IndexRecord ReadRecordBytes(const char* bytes) {
+    IndexRecord record;
+    record.lStart = ReadInt32(bytes);
+    record.lLength = ReadInt32(bytes + 4);
+    std::uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i) bits = (bits << 8) | static_cast<unsigned char>(bytes[8 + i]);
+    std::memcpy(&record.dTime, &bits, sizeof bits);
+    std::memcpy(record.sMonth.data(), bytes + 16, record.sMonth.size());
+    std::memcpy(record.sLabel.data(), bytes + 24, record.sLabel.size());
+    return record;
+}
+
+}  // namespace marevo

@@ -1,0 +1,34 @@
+// Cutting one telex out of the loaded folder's text by its index record. The
+// index is outside input: a record that points outside the text yields "".
+#include "store/Archive.h"
+
+namespace marevo {
+namespace {
+
+// The length bytes from lStart on, or "" when they don't lie inside text.
+std::string_view Cut(const LoadedFolder& folder, std::int32_t r, std::int64_t trim) {
+    if (r < 0 || r > folder.IndexCount() ||
+        static_cast<std::size_t>(r) >= folder.index.IndexRecords.size()) {
+        return {};
+    }
+    const IndexRecord& record = folder.index.IndexRecords[static_cast<std::size_t>(r)];
+    const std::int64_t start = static_cast<std::int64_t>(record.lStart) - 1;
+    const std::int64_t length = static_cast<std::int64_t>(record.lLength) - trim;
+    const auto size = static_cast<std::int64_t>(folder.FolderText.size());
+    if (start < 0 || length < 0 || start > size || length > size - start)
+        return {};
+    return std::string_view(folder.FolderText)
+        .substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
+}
+
+}  // namespace
+
+std::string_view LoadedFolder::TelexText(std::int32_t r) const {
+    return Cut(*this, r, 3);
+}
+
+std::string_view LoadedFolder::StoredTelex(std::int32_t r) const {
+    return Cut(*this, r, 0);
+}
+
+}  // namespace marevo

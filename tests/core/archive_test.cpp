@@ -1,0 +1,471 @@
+// The folder table of a work folder, the loaded folder, and the date order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/Dates.h"
+#include "core/Routines.h"
+#include "store/Archive.h"
+#include "store_support.h"
+
+namespace marevo {
+namespace {
+
+using namespace store_test;
+
+// Names, bytes and times of every file in a folder.
+std::map<std::string, std::pair<std::string, fs::file_time_type>> Snapshot(const fs::path& dir) {
+    std::map<std::string, std::pair<std::string, fs::file_time_type>> files;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.is_regular_file()) {
+            files[entry.path().filename().string()] = {Bytes(entry.path()),
+                                                       entry.last_write_time()};
+        }
+    }
+    return files;
+}
+
+std::vector<std::string> IndexFilesInListingOrder(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (MatchesPattern(name, "*.Tx2"))
+            names.push_back(name);
+    }
+    return names;
+}
+
+TEST(LoadFoldersTest, EmptyWorkFolderGetsDefaultAndShowsSearchResults) {
+    ScratchFolder dir;
+    Archive archive(dir.path());
+    QuietView view;
+    archive.LoadFolders(view);
+
+    EXPECT_EQ(archive.FolderCount, 1);
+    EXPECT_EQ(Bytes(dir / "Default.Tx1"), "");
+    EXPECT_EQ(Bytes(dir / "Default.Tx2"),
+              EmptyIndexBytes("Default.Tx2", " 'Default", "Default.Tx1"));
+    EXPECT_EQ(Bytes(dir / "ExSearch.Tx1"), "");
+    EXPECT_EQ(Bytes(dir / "ExSearch.Tx2"),
+              EmptyIndexBytes("ExSearch.Tx2", " ! Search Result", "ExSearch.Tx1", "$$##%%^^"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 4);
+
+    const std::vector<std::pair<std::string, int>> entries = {{" ! Search Result", 0},
+                                                              {" 'Default", 1}};
+    EXPECT_EQ(view.folderEntries, entries);
+    EXPECT_EQ(archive.CurrentFolder, 0);
+    EXPECT_EQ(view.selectedFolder, 0);
+    EXPECT_EQ(archive.TotalTelexes, 0);
+    EXPECT_EQ(view.total, 0);
+}
+
+TEST(LoadFoldersTest, DefaultAndTwoFoldersShowsTheDefault) {
+    ScratchFolder dir;
+    WriteFolder(dir.path(), DefaultFolder(), {"one"});
+    WriteFolder(dir.path(), Folder("Crew"), {"two", "three"});
+    WriteFolder(dir.path(), Folder("Owners"), {});
+    Archive archive(dir.path());
+    QuietView view;
+    archive.LoadFolders(view);
+
+    EXPECT_EQ(archive.FolderCount, 3);
+    EXPECT_EQ(archive.Folders[1].sDataFile, "Default.Tx1");
+    EXPECT_EQ(archive.CurrentFolder, 1);
+    EXPECT_EQ(view.selectedFolder, 1);
+    EXPECT_EQ(view.folderEntries.size(), 4u);
+    EXPECT_EQ(archive.TotalTelexes, 3);
+    EXPECT_EQ(view.total, 3);
+    EXPECT_EQ(archive.TotalBytes, 6 + 6 + 8);
+}
+
+// The table follows the directory listing, except that the default folder is
+// swapped into element 1. Linux gives no say over the listing order, so the
+// expected table is built from the listing itself; names are drawn until the
+// default's index is listed third, the case where the swap moves a folder.
+TEST(LoadFoldersTest, DefaultListedThirdIsSwappedIntoElementOne) {
+    std::mt19937 random(std::random_device{}());
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        ScratchFolder dir;
+        const std::string a = "A" + std::to_string(random());
+        const std::string b = "B" + std::to_string(random());
+        WriteFolder(dir.path(), Folder(a), {"x"});
+        WriteFolder(dir.path(), DefaultFolder(), {});
+        WriteFolder(dir.path(), Folder(b), {"y"});
+        const std::vector<std::string> listed = IndexFilesInListingOrder(dir.path());
+        if (listed[2] != "Default.Tx2")
+            continue;
+
+        Archive archive(dir.path());
+        QuietView view;
+        archive.LoadFolders(view);
+        ASSERT_EQ(archive.FolderCount, 3);
+        EXPECT_EQ(archive.Folders[1].sIndexFile, "Default.Tx2");
+        EXPECT_EQ(archive.Folders[2].sIndexFile, listed[1]);
+        EXPECT_EQ(archive.Folders[3].sIndexFile, listed[0]);  // was element 1
+        EXPECT_EQ(archive.CurrentFolder, 1);
+        return;
+    }
+    FAIL() << "the listing never put Default.Tx2 third";
+}
+
+TEST(LoadFoldersTest, TableFollowsListingWithDefaultSwappedIn) {
+    ScratchFolder dir;
+    for (const char* name : {"Alpha", "Bravo", "Charlie", "Delta", "Echo"}) {
+        WriteFolder(dir.path(), Folder(name), {name});
+    }
+    WriteFolder(dir.path(), DefaultFolder(), {});
+    std::vector<std::string> expected = {"ExSearch.Tx2"};
+    for (const std::string& name : IndexFilesInListingOrder(dir.path())) {
+        expected.push_back(name);
+    }
+    const auto at = std::find(expected.begin(), expected.end(), "Default.Tx2");
+    std::iter_swap(expected.begin() + 1, at);
+
+    Archive archive(dir.path());
+    QuietView view;
+    archive.LoadFolders(view);
+    ASSERT_EQ(archive.FolderCount, 6);
+    for (int i = 0; i <= archive.FolderCount; ++i) {
+        EXPECT_EQ(archive.Folders[i].sIndexFile, expected[i]) << "element " << i;
+        EXPECT_EQ(view.folderEntries[i].second, i);
+    }
+}
+
+TEST(LoadFoldersTest, LaterDefaultReplacesEarlierOne) {
+    // Two index files that both claim Default.Tx1: the one listed later wins.
+    ScratchFolder dir;
+    WriteFolder(dir.path(), DefaultFolder(), {"a"});
+    FolderRecord copy = DefaultFolder();
+    copy.sIndexFile = "Copy.Tx2";
+    copy.sName = "Copy";
+    WriteBytes(dir / "Copy.Tx2", SerializeIndex(copy, -1, {IndexRecord{}}));
+    const std::vector<std::string> listed = IndexFilesInListingOrder(dir.path());
+
+    Archive archive(dir.path());
+    QuietView view;
+    archive.LoadFolders(view);
+    ASSERT_EQ(archive.FolderCount, 2);
+    EXPECT_EQ(archive.Folders[1].sIndexFile, listed[1]);
+    EXPECT_EQ(archive.Folders[2].sIndexFile, listed[0]);
+}
+
+TEST(LoadFoldersTest, ThreeFoldersAddUpAndASecondWorkFolderCountsAlone) {
+    ScratchFolder first;
+    WriteFolder(first.path(), DefaultFolder(), std::vector<std::string>(5, "five"));
+    WriteFolder(first.path(), Folder("Empty"), {});
+    WriteFolder(first.path(), Folder("Crew"), std::vector<std::string>(12, "twelve"));
+    ScratchFolder second;
+    WriteFolder(second.path(), DefaultFolder(), {"only"});
+    WriteFolder(second.path(), Folder("Other"), {});
+    WriteFolder(second.path(), Folder("Third"), {"t"});
+
+    Archive archive(first.path());
+    QuietView view;
+    archive.LoadFolders(view);
+    EXPECT_EQ(archive.TotalTelexes, 17);
+    EXPECT_EQ(archive.TotalBytes, 5 * 7 + 12 * 9);
+    EXPECT_EQ(view.total, 17);
+    const int crew = FolderNumber(archive, "Crew.Tx1");
+    Show(archive, crew);
+
+    archive.workFolder = second.path();
+    archive.LoadFolders(view);
+    EXPECT_EQ(archive.FolderCount, 3);
+    EXPECT_EQ(archive.TotalTelexes, 2);
+    EXPECT_EQ(archive.TotalBytes, 7 + 4);
+    EXPECT_EQ(view.total, 2);
+    // The first work folder's loaded text can't be written into the folder
+    // that has the same number in the second one.
+    const auto before = Snapshot(second.path());
+    EXPECT_THROW(archive.SaveFolderText(crew), std::logic_error);
+    EXPECT_EQ(Snapshot(second.path()), before);
+}
+
+// Index files that are foreign, damaged or name files outside the work folder
+// are left out and not counted; they stay on disk as they were.
+TEST(LoadFoldersTest, DamagedAndForeignIndexFilesAreLeftOut) {
+    ScratchFolder outer;
+    const fs::path work = outer / "work";
+    fs::create_directory(work);
+    WriteBytes(outer / "x.Tx1", "outside@@@");
+    const std::string good = SerializeIndex(Folder("Bad"), 1, {Rec(1, 6, 2), Rec(7, 5, 1)});
+    auto with = [&](std::size_t at, const std::string& part) {
+        std::string bytes = good;
+        bytes.replace(at, part.size(), part);
+        return bytes;
+    };
+    auto named = [&](const std::string& indexFile, const std::string& dataFile) {
+        FolderRecord folder = Folder("Bad");
+        folder.sIndexFile = indexFile;
+        folder.sDataFile = dataFile;
+        return SerializeIndex(folder, -1, {IndexRecord{}});
+    };
+    struct Case {
+        const char* what;
+        std::string index;
+        bool dataFile;
+    };
+    const Case cases[] = {
+        {"magic in lower case", with(0, "tlxix0"), true},
+        {"data file deleted by hand", good, false},
+        {"shorter than the header", good.substr(0, 60), true},
+        {"folder record cut short", good.substr(0, 150), true},
+        {"count -2", with(9, Int32Bytes(-2)), true},
+        {"huge count", with(9, Int32Bytes(0x7fffffff)), true},
+        {"folder record position outside", with(17, Int32Bytes(100000)), true},
+        {"record position outside", with(25, Int32Bytes(100000)), true},
+        {"data file above the work folder", named("Bad.Tx2", "../x.Tx1"), true},
+        {"data file by absolute path", named("Bad.Tx2", (outer / "x.Tx1").string()), true},
+        {"data file with a backslash", named("Bad.Tx2", "..\\x.Tx1"), true},
+        {"data file named ..", named("Bad.Tx2", ".."), true},
+        {"empty data file name", named("Bad.Tx2", ""), true},
+        {"NUL in the data file name", named("Bad.Tx2", std::string("Bad.Tx1\0", 8)), true},
+        {"index file above the work folder", named("../Bad.Tx2", "Bad.Tx1"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : fs::directory_iterator(work)) fs::remove_all(entry.path());
+        WriteFolder(work, DefaultFolder(), {"abc", "de"});
+        WriteBytes(work / "Bad.Tx2", c.index);
+        if (c.dataFile)
+            WriteBytes(work / "Bad.Tx1", "abc@@@de@@@");
+        const auto before = Snapshot(work);
+
+        Archive archive(work);
+        QuietView view;
+        ASSERT_NO_THROW(archive.LoadFolders(view));
+        EXPECT_EQ(archive.FolderCount, 1);
+        EXPECT_EQ(archive.TotalTelexes, 2);
+        EXPECT_EQ(archive.TotalBytes, 11);
+        EXPECT_EQ(view.folderEntries.size(), 2u);
+        for (const auto& [name, file] : before) {
+            if (name.rfind("ExSearch", 0) == 0)
+                continue;
+            EXPECT_EQ(Bytes(work / name), file.first) << name;
+        }
+        EXPECT_EQ(Bytes(outer / "x.Tx1"), "outside@@@");
+    }
+}
+
+TEST(PathOfTest, OnlyPlainNamesInsideTheWorkFolder) {
+    const Archive archive("/work/folder");
+    EXPECT_EQ(archive.PathOf("Crew.Tx1"), fs::path("/work/folder/Crew.Tx1"));
+    EXPECT_EQ(archive.PathOf("a..b.Tx1"), fs::path("/work/folder/a..b.Tx1"));
+    for (const std::string& name :
+         std::vector<std::string>{"", ".", "..", "../x.Tx1", "sub/x.Tx1", "/etc/passwd",
+                                  "..\\x.Tx1", "x\\y", std::string("x\0y", 3)}) {
+        EXPECT_THROW(archive.PathOf(name), DamagedFile) << name;
+    }
+}
+
+TEST(WriteIndexTest, MinusOneTouchesNothing) {
+    ScratchFolder dir;
+    WriteFolder(dir.path(), DefaultFolder(), {"abc"});
+    Archive archive(dir.path());
+    QuietView view;
+    archive.LoadFolders(view);
+    Show(archive, 1);
+    const auto before = Snapshot(dir.path());
+    archive.WriteIndex(-1);
+    EXPECT_EQ(Snapshot(dir.path()), before);
+}
+
+TEST(WriteIndexTest, RefusesToWriteAnotherFoldersIndexOrText) {
+    ScratchFolder dir;
+    WriteFolder(dir.path(), DefaultFolder(), {"abc"});
+    WriteFolder(dir.path(), Folder("Crew"), {"de", "fgh"});
+    Archive archive(dir.path());
+    QuietView view;
+    archive.LoadFolders(view);
+    const int crew = FolderNumber(archive, "Crew.Tx1");
+    Show(archive, crew);
+    const auto before = Snapshot(dir.path());
+    EXPECT_THROW(archive.WriteIndex(1), std::logic_error);
+    EXPECT_THROW(archive.SaveFolderText(1), std::logic_error);
+    EXPECT_EQ(Snapshot(dir.path()), before);
+    EXPECT_THROW(archive.WriteIndex(7), std::out_of_range);
+}
+
+// The new index goes to "<name>.tmp" first; a directory standing there makes
+// the write fail before the old index is touched.
+TEST(WriteIndexTest, FailedWriteLeavesTheOldFilesComplete) {
+    ScratchFolder dir;
+    WriteFolder(dir.path(), DefaultFolder(), {"abc", "de"});
+    WriteFolder(dir.path(), Folder("Crew"), {"x"});
+    Archive archive(dir.path());
+    QuietView view;
+    archive.LoadFolders(view);
+    Show(archive, 1);
+    const std::string oldIndex = Bytes(dir / "Default.Tx2");
+    const std::string oldText = Bytes(dir / "Default.Tx1");
+    fs::create_directories(dir / "Default.Tx2.tmp" / "held");
+    fs::create_directories(dir / "Default.Tx1.tmp" / "held");
+
+    archive.loaded.index.IndexRecords.push_back(Rec(12, 4, 9));
+    archive.loaded.index.IndexCount = 2;
+    archive.loaded.FolderText += "fg@@@";
+    EXPECT_THROW(archive.WriteIndex(1), std::system_error);
+    EXPECT_THROW(archive.SaveFolderText(1), std::system_error);
+    EXPECT_EQ(Bytes(dir / "Default.Tx2"), oldIndex);
+    EXPECT_EQ(Bytes(dir / "Default.Tx1"), oldText);
+    EXPECT_EQ(ParseIndexRecords(oldIndex, "Default.Tx2").IndexCount, 1);
+}
+
+TEST(LoadedFolderTest, LoadsIndexAndTextOfAFolder) {
+    ScratchFolder dir;
+    WriteFolder(dir.path(), DefaultFolder(), {"abc", "de"}, {1, 2});
+    WriteFolder(dir.path(), Folder("Crew"), {});
+    Archive archive(dir.path());
+    QuietView view;
+    archive.LoadFolders(view);
+    const int crew = FolderNumber(archive, "Crew.Tx1");
+
+    archive.LoadIndex(1);
+    archive.LoadFolderText(1);
+    EXPECT_EQ(archive.loaded.indexFolder, 1);
+    EXPECT_EQ(archive.loaded.textFolder, 1);
+    EXPECT_EQ(archive.loaded.FolderText, "abc@@@de@@@");
+    EXPECT_EQ(archive.loaded.TelexText(0), "abc");
+    EXPECT_EQ(archive.loaded.StoredTelex(1), "de@@@");
+    EXPECT_EQ(archive.loaded.index.DateOrder, (std::vector<std::int32_t>{1, 0}));
+
+    // An empty folder; a missing data file is created empty; a 0-byte index
+    // loads empty.
+    fs::remove(dir / "Crew.Tx1");
+    WriteBytes(dir / "Crew.Tx2", "");
+    archive.LoadIndex(crew);
+    archive.LoadFolderText(crew);
+    EXPECT_EQ(archive.loaded.IndexCount(), -1);
+    EXPECT_EQ(archive.loaded.index.IndexRecords.size(), 1u);
+    EXPECT_EQ(archive.loaded.FolderText, "");
+    EXPECT_TRUE(fs::exists(dir / "Crew.Tx1"));
+    EXPECT_EQ(FindDate(archive.loaded.index, 5.0), 0);
+
+    fs::remove(dir / "Crew.Tx2");
+    EXPECT_THROW(archive.LoadIndex(crew), std::system_error);
+    EXPECT_EQ(archive.loaded.indexFolder, crew);  // the failed load changed nothing
+}
+
+TEST(LoadedFolderTest, RecordsPointingOutsideTheTextShowAsEmpty) {
+    ScratchFolder dir;
+    WriteBytes(dir / "Default.Tx1", "abc@@@de@@@");
+    const std::vector<IndexRecord> records = {
+        Rec(1, 6, 1),           Rec(7, 50, 2),
+        Rec(-3, 5, 3),          Rec(0, 4, 4),
+        Rec(12, 3, 5),          Rec(7, 2, 6),
+        Rec(0x7fffffff, 10, 7), Rec(1, 0x7fffffff, 8),
+        Rec(7, 5, 9),           Rec(static_cast<std::int32_t>(0x80000000), -1, 10)};
+    WriteBytes(dir / "Default.Tx2", SerializeIndex(DefaultFolder(), 9, records));
+    Archive archive(dir.path());
+    QuietView view;
+    archive.LoadFolders(view);
+    Show(archive, 1);
+
+    const std::string_view expected[] = {"abc", "", "", "", "", "", "", "", "de", ""};
+    for (std::int32_t r = 0; r <= 9; ++r) EXPECT_EQ(archive.loaded.TelexText(r), expected[r]) << r;
+    EXPECT_EQ(archive.loaded.TelexText(10), "");
+    EXPECT_EQ(archive.loaded.TelexText(-1), "");
+    EXPECT_EQ(archive.loaded.StoredTelex(1), "");
+    EXPECT_EQ(archive.loaded.StoredTelex(8), "de@@@");
+    // A search over such an index can't tell where telexes lie, but it stays
+    // inside the text and names only records of the folder.
+    for (std::int32_t hit : archive.FindInFolder("@")) EXPECT_TRUE(hit >= 0 && hit <= 9);
+}
+
+// Builds an index whose records carry these times.
+FolderIndex IndexOfTimes(const std::vector<double>& times) {
+    FolderIndex index;
+    index.IndexRecords.clear();
+    for (double t : times) index.IndexRecords.push_back(Rec(1, 3, t));
+    index.IndexCount = static_cast<std::int32_t>(times.size()) - 1;
+    for (std::int32_t i = 0; i <= index.IndexCount; ++i) index.DateOrder.push_back(i);
+    SortByDate(index.DateOrder, 0, index.IndexCount, index.IndexRecords);
+    return index;
+}
+
+TEST(DateOrderTest, NewestFirstInTheOrderTheSortDecides) {
+    const double day = MakeDate(2002, 6, 19);
+    struct Case {
+        std::vector<double> times;
+        std::vector<std::int32_t> order;
+    };
+    const Case cases[] = {
+        {{day + 10 / 24.0, day + 12 / 24.0, day + 11 / 24.0}, {1, 2, 0}},
+        {{7}, {0}},
+        // Equal times sit next to each other, in the places these steps give
+        // them (not the order of the records).
+        {{1, 1, 1}, {2, 1, 0}},
+        {{2, 1, 2, 1, 2}, {4, 0, 2, 1, 3}},
+        {{5, 5, 3, 5, 3, 3, 5, 1}, {6, 0, 3, 1, 2, 5, 4, 7}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IndexOfTimes(c.times).DateOrder, c.order);
+}
+
+TEST(DateOrderTest, LargeShuffledFolderComesOutNewestFirst) {
+    std::vector<double> times(5000);
+    std::mt19937 random(7);
+    for (double& t : times) t = static_cast<double>(random() % 900);
+    const FolderIndex index = IndexOfTimes(times);
+    std::vector<std::int32_t> seen = index.DateOrder;
+    std::sort(seen.begin(), seen.end());
+    for (std::int32_t i = 0; i <= index.IndexCount; ++i) ASSERT_EQ(seen[i], i);
+    for (std::size_t k = 1; k < index.DateOrder.size(); ++k) {
+        ASSERT_GE(times[index.DateOrder[k - 1]], times[index.DateOrder[k]]) << k;
+    }
+}
+
+TEST(DateOrderTest, EmptyRangeChangesNothing) {
+    std::vector<std::int32_t> order = {2, 0, 1};
+    SortByDate(order, 2, 1, {Rec(1, 3, 1), Rec(1, 3, 2), Rec(1, 3, 3)});
+    EXPECT_EQ(order, (std::vector<std::int32_t>{2, 0, 1}));
+}
+
+TEST(DateOrderTest, FindDateGivesPositionOrMinusInsertionPoint) {
+    const FolderIndex index = IndexOfTimes({3, 5, 4});
+    ASSERT_EQ(index.DateOrder, (std::vector<std::int32_t>{1, 2, 0}));
+    const std::pair<double, std::int32_t> cases[] = {{6, 0},    {5, 0},  {4, 1},
+                                                     {3.5, -2}, {2, -3}, {3, 2}};
+    for (const auto& [date, result] : cases) EXPECT_EQ(FindDate(index, date), result) << date;
+    EXPECT_EQ(FindDate(FolderIndex{}, 1), 0);
+}
+
+TEST(TextMapTest, MapsEveryTelexByTheEndOfItsText) {
+    ScratchFolder dir;
+    // The records name the telexes in another order than the text holds them.
+    WriteBytes(dir / "Default.Tx1", "abc@@@de@@@fghi@@@");
+    WriteBytes(dir / "Default.Tx2",
+               SerializeIndex(DefaultFolder(), 2, {Rec(12, 7, 1), Rec(1, 6, 2), Rec(7, 5, 3)}));
+    Archive archive(dir.path());
+    QuietView view;
+    archive.LoadFolders(view);
+    Show(archive, 1);
+    const std::vector<std::pair<std::int32_t, std::int32_t>> expected = {{1, 7}, {2, 12}, {0, 19}};
+    std::vector<std::pair<std::int32_t, std::int32_t>> map;
+    for (const TextMapEntry& e : archive.loaded.TextMap) map.emplace_back(e.lRecord, e.lEnd);
+    EXPECT_EQ(map, expected);
+
+    archive.InitFolder(1);
+    archive.BuildTextMap();
+    ASSERT_EQ(archive.loaded.TextMap.size(), 1u);
+    EXPECT_EQ(archive.loaded.TextMap[0].lRecord, 0);
+    EXPECT_EQ(archive.loaded.TextMap[0].lEnd, 0);
+}
+
+TEST(TextMapTest, SortsAnyOrderOfDistinctEnds) {
+    std::mt19937 random(11);
+    for (int size : {1, 2, 3, 10, 1000}) {
+        std::vector<TextMapEntry> map;
+        for (int i = 0; i < size; ++i) map.push_back({i, i * 7 + 1});
+        std::shuffle(map.begin(), map.end(), random);
+        SortTextMap(map, 0, size - 1);
+        for (int i = 0; i < size; ++i) ASSERT_EQ(map[i].lRecord, i) << size;
+    }
+}
+
+}  // namespace
+}  // namespace marevo

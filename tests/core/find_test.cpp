@@ -1,0 +1,72 @@
+// The text search of the loaded folder: each telex once, newest first.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "store/Archive.h"
+#include "store_support.h"
+
+namespace marevo {
+namespace {
+
+using namespace store_test;
+
+class FindInFolderTest : public ::testing::Test {
+  protected:
+    // Shows a default folder of these telexes (record k = telex k at times[k]).
+    void Open(const std::vector<std::string>& texts, const std::vector<double>& times) {
+        WriteFolder(dir.path(), DefaultFolder(), texts, times);
+        archive = Archive(dir.path());
+        archive.LoadFolders(view);
+        Show(archive, 1);
+    }
+
+    ScratchFolder dir;
+    Archive archive;
+    QuietView view;
+};
+
+TEST_F(FindInFolderTest, EachTelexOnceNewestFirst) {
+    Open({"ship ship", "nothing", "a ship", "shipshape"}, {1, 4, 3, 2});
+    struct Case {
+        const char* query;
+        std::vector<std::int32_t> hits;
+    };
+    const Case cases[] = {
+        {"ship", {2, 3, 0}},  // twice in telex 0, once in 2 and in 3
+        {"nothing", {1}},      {"shipshape", {3}},
+        {"whale", {}},         {"SHIP", {}},  // exact comparison: the caller lower-cases
+        {"ship ship@@@", {0}},                // the marker is part of the stored telex
+    };
+    for (const Case& c : cases) EXPECT_EQ(archive.FindInFolder(c.query), c.hits) << c.query;
+}
+
+TEST_F(FindInFolderTest, HitAtTheStartOfTheTelexAfterAHit) {
+    // "tex" is found in telex 0 and again as the very first characters of
+    // telex 1, where the scan resumes.
+    Open({"a tex", "tex b", "c"}, {2, 1, 3});
+    EXPECT_EQ(archive.FindInFolder("tex"), (std::vector<std::int32_t>{0, 1}));
+    // An occurrence running across a marker counts for the telex it begins in.
+    EXPECT_EQ(archive.FindInFolder("x@@@t"), (std::vector<std::int32_t>{0}));
+    EXPECT_EQ(archive.FindInFolder("@@@c@@@"), (std::vector<std::int32_t>{1}));
+}
+
+TEST_F(FindInFolderTest, OneTelexAndEmptyFolders) {
+    Open({"only one"}, {1});
+    EXPECT_EQ(archive.FindInFolder("one"), (std::vector<std::int32_t>{0}));
+    EXPECT_EQ(archive.FindInFolder("two"), (std::vector<std::int32_t>{}));
+
+    archive.DeleteTelex(0);
+    EXPECT_EQ(archive.FindInFolder("one"), (std::vector<std::int32_t>{}));
+    EXPECT_EQ(archive.FindInFolder("@"), (std::vector<std::int32_t>{}));
+}
+
+TEST_F(FindInFolderTest, RefusesAMapOfAnotherFolder) {
+    Open({"abc", "de"}, {1, 2});
+    archive.loaded.TextMap = {TextMapEntry{}};  // as before any BuildTextMap
+    EXPECT_THROW(archive.FindInFolder("de"), std::logic_error);
+}
+
+}  // namespace
+}  // namespace marevo

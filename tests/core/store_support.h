@@ -1,0 +1,147 @@
+// Shared pieces of the store tests: a scratch work folder, folders written to
+// it byte by byte, records, and the default folder's index as the archive
+// format defines it (built here by hand, not by the code under test).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/Files.h"
+#include "store/Archive.h"
+#include "store/IndexFile.h"
+
+namespace marevo::store_test {
+
+namespace fs = std::filesystem;
+
+// A fresh folder under the system's temporary folder, removed afterwards.
+class ScratchFolder {
+  public:
+    explicit ScratchFolder(const std::string& tag = "store") {
+        path_ = fs::temp_directory_path() /
+                ("marevo-" + tag + "-" + std::to_string(std::random_device{}()) + "-" +
+                 std::to_string(std::random_device{}()));
+        fs::create_directories(path_);
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const fs::path& path() const { return path_; }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+
+  private:
+    fs::path path_;
+};
+
+inline void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << path;
+}
+
+inline std::string Bytes(const fs::path& path) {
+    return ReadWholeFile(path);
+}
+
+inline std::string Int32Bytes(std::int32_t value) {
+    std::string out(4, '\0');
+    const auto u = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+    return out;
+}
+
+inline std::string Lp(const std::string& text) {
+    return std::string{static_cast<char>(text.size() & 0xFF),
+                       static_cast<char>((text.size() >> 8) & 0xFF)} +
+           text;
+}
+
+// The index file of a folder with no telexes, byte by byte as the format
+// defines it: header, folder record at 128, one all-zero record.
+inline std::string EmptyIndexBytes(const std::string& indexFile, const std::string& name,
+                                   const std::string& dataFile, const std::string& rule0 = "") {
+    std::string folder = Int32Bytes(0) + Lp(indexFile) + Lp(name) + Lp(dataFile) + Lp(rule0) +
+                         Lp("") + Lp("") + Lp("") + Lp("");
+    std::string out = "TlxIx0";
+    out += std::string(3, '\0') + Int32Bytes(-1) + std::string(4, '\0') + Int32Bytes(128) +
+           std::string(4, '\0') + Int32Bytes(static_cast<std::int32_t>(128 + folder.size()));
+    out += std::string(127 - out.size(), '\0');
+    out += folder;
+    out += std::string(41, '\0');
+    return out;
+}
+
+inline IndexRecord Rec(std::int32_t start, std::int32_t length, double time = 0) {
+    IndexRecord record;
+    record.lStart = start;
+    record.lLength = length;
+    record.dTime = time;
+    std::memset(record.sMonth.data(), 'm', record.sMonth.size());
+    std::memset(record.sLabel.data(), 'l', record.sLabel.size());
+    return record;
+}
+
+inline FolderRecord Folder(const std::string& name) {
+    FolderRecord folder;
+    folder.sName = name;
+    folder.sIndexFile = name + ".Tx2";
+    folder.sDataFile = name + ".Tx1";
+    return folder;
+}
+
+inline FolderRecord DefaultFolder() {
+    FolderRecord folder;
+    folder.sName = kDefaultName;
+    folder.sIndexFile = kDefaultIndexFile;
+    folder.sDataFile = kDefaultDataFile;
+    return folder;
+}
+
+// Stores a folder with these telex texts (each followed by "@@@") and times,
+// record k holding telex k, as the import would have left it.
+inline void WriteFolder(const fs::path& dir, const FolderRecord& folder,
+                        const std::vector<std::string>& texts,
+                        const std::vector<double>& times = {}) {
+    std::string data;
+    std::vector<IndexRecord> records;
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        records.push_back(Rec(static_cast<std::int32_t>(data.size() + 1),
+                              static_cast<std::int32_t>(texts[k].size() + 3),
+                              k < times.size() ? times[k] : static_cast<double>(k)));
+        data += texts[k] + "@@@";
+    }
+    const auto count = static_cast<std::int32_t>(records.size()) - 1;
+    if (records.empty())
+        records.push_back(IndexRecord{});
+    WriteBytes(dir / folder.sIndexFile, SerializeIndex(folder, count, records));
+    WriteBytes(dir / folder.sDataFile, data);
+}
+
+// The folder number of the table entry with this data file, -1 when none.
+inline int FolderNumber(const Archive& archive, const std::string& dataFile) {
+    for (int i = 0; i <= archive.FolderCount; ++i) {
+        if (archive.Folders[i].sDataFile == dataFile)
+            return i;
+    }
+    return -1;
+}
+
+// Loads folder as the shown one, as choosing it in the folder list does.
+inline void Show(Archive& archive, int folder) {
+    archive.CurrentFolder = folder;
+    archive.LoadIndex(folder);
+    archive.LoadFolderText(folder);
+    archive.BuildTextMap();
+}
+
+}  // namespace marevo::store_test
