@@ -8,7 +8,7 @@ namespace marevo {
 namespace {
 
 // Days from 1970-01-01 of a Gregorian date (Howard Hinnant's algorithm).
-long long DaysFromCivil(long long y, unsigned m, unsigned d) {
+constexpr long long DaysFromCivil(long long y, unsigned m, unsigned d) {
     y -= m <= 2;
     const long long era = (y >= 0 ? y : y - 399) / 400;
     const unsigned yoe = static_cast<unsigned>(y - era * 400);
@@ -31,7 +31,7 @@ void CivilFromDays(long long z, int* year, int* month, int* day) {
     *day = static_cast<int>(d);
 }
 
-const long long kEpochOffset = DaysFromCivil(1899, 12, 30);  // day 0 in days from 1970
+constexpr long long kEpochOffset = DaysFromCivil(1899, 12, 30);  // day 0 in days from 1970
 
 std::string TwoDigits(int n) {
     char buffer[16];
