@@ -9,12 +9,21 @@
 // Enter in searchBox and a pick from its history -> QuickSearch. The window
 // must not connect them again. It only creates the widgets and a
 // TelexListModel (ui/TelexListModel.h) for telexModel; FolderView sets that
-// model on telexList.
+// model on telexList (it makes one itself when telexModel is null). It also
+// turns off the search box's auto-completion and item insertion, so that
+// Enter searches exactly the text typed, and keeps settings.searchHistory
+// equal to the box's drop-down entries after every search.
+//
+// A failure in a handler started by one of these signals is shown through
+// View::ShowMessage (Critical); called directly, the operations throw.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <array>
+#include <cstdint>
+#include <functional>
+#include <string_view>
 
 #include "core/Settings.h"
 #include "core/View.h"
@@ -48,7 +57,7 @@ struct FolderViewWidgets {
 
 class FolderView : public QObject {
     Q_OBJECT
-public:
+  public:
     FolderView(Archive& archive, Settings& settings, View& view, FolderViewWidgets widgets,
                QObject* parent = nullptr);
 
@@ -70,12 +79,37 @@ public:
 
     bool hitHighlight() const { return hitHighlight_; }
 
-private:
+  protected:
+    // Enter in the search box starts the quick search.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    // The telex list counts as hidden while it is hidden or being filled:
+    // the three handlers then do nothing, so that a fill's own selections
+    // don't run them inside each other.
+    bool ListHidden() const;
+    void HideList();
+    void ShowList();
+    // Selects row of the telex list (current and selected).
+    void SelectRow(int row);
+    void SetDisplay(std::string_view text);
+    void ShowWorkFolder();
+    void FillMonthList();
+    void ClearView();
+    // After the selected entry's telex (record rec, at row) left the folder.
+    void RemoveFromList(int row, std::int32_t rec);
+    void HighlightQuery(std::string_view text);
+    void AddToHistory(const QString& query);
+    // Runs a handler for a signal: a failure is shown, never thrown at Qt.
+    void Report(const std::function<void()>& handler);
+
     Archive& archive_;
     Settings& settings_;
     View& view_;
     FolderViewWidgets w_;
     bool hitHighlight_ = false;
+    bool listHidden_ = false;
+    int filling_ = 0;
 };
 
 }  // namespace marevo

@@ -1,0 +1,336 @@
+// The folder view's handlers: loading the chosen folder into memory and
+// filling the month and telex lists, narrowing the list to a month, showing
+// the chosen telex with the counters, and the list side of delete and move.
+#include "ui/FolderView.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <algorithm>
+#include <exception>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/Text.h"
+#include "ui/TelexListModel.h"
+
+namespace marevo {
+namespace {
+
+constexpr const char* kAllTelexes = " All telexes";
+constexpr const char* kSearchResult = " Search Result";
+
+QString ToQString(std::string_view cp1252) {
+    return QString::fromStdString(Cp1252ToUtf8(cp1252));
+}
+
+QString Number(long long value) {
+    return QString::number(value);
+}
+
+}  // namespace
+
+FolderView::FolderView(Archive& archive, Settings& settings, View& view, FolderViewWidgets widgets,
+                       QObject* parent)
+    : QObject(parent), archive_(archive), settings_(settings), view_(view), w_(widgets) {
+    if (w_.telexModel == nullptr)
+        w_.telexModel = new TelexListModel(this);
+    w_.telexModel->SetSource(&archive_.loaded);
+    if (w_.telexList->model() != w_.telexModel)
+        w_.telexList->setModel(w_.telexModel);
+    // Equal row heights let the view lay out 100,000 entries without asking
+    // each one for its size.
+    w_.telexList->setUniformItemSizes(true);
+    w_.telexList->setSelectionMode(QAbstractItemView::SingleSelection);
+    w_.telexList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    // The found text stays marked while the user works in the lists.
+    QPalette palette = w_.display->palette();
+    palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                     palette.color(QPalette::Active, QPalette::Highlight));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     palette.color(QPalette::Active, QPalette::HighlightedText));
+    w_.display->setPalette(palette);
+
+    // The query is the text as typed: no completion from the history, and
+    // Enter adds nothing by itself (the search keeps the history).
+    w_.searchBox->setInsertPolicy(QComboBox::NoInsert);
+    if (w_.searchBox->isEditable())
+        w_.searchBox->setCompleter(nullptr);
+    w_.searchBox->installEventFilter(this);
+    if (w_.searchBox->lineEdit() != nullptr)
+        w_.searchBox->lineEdit()->installEventFilter(this);
+
+    connect(w_.folderList, &QComboBox::currentIndexChanged, this,
+            [this] { Report([this] { LoadSelectedFolder(); }); });
+    connect(w_.monthList, &QComboBox::currentIndexChanged, this,
+            [this] { Report([this] { FilterByMonth(); }); });
+    connect(w_.telexList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { Report([this] { ShowSelectedTelex(); }); });
+    connect(w_.searchBox, &QComboBox::activated, this,
+            [this] { Report([this] { QuickSearch(); }); });
+}
+
+void FolderView::Report(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        view_.ShowMessage(Utf8ToCp1252(error.what()), MessageIcon::Critical);
+    }
+}
+
+bool FolderView::ListHidden() const {
+    if (listHidden_ || filling_ > 0)
+        return true;
+    // Only an explicit hide counts: a list whose window isn't shown yet is
+    // not hidden in this sense.
+    return w_.telexList->isHidden() && w_.telexList->testAttribute(Qt::WA_WState_ExplicitShowHide);
+}
+
+void FolderView::HideList() {
+    listHidden_ = true;
+    w_.telexList->hide();
+}
+
+void FolderView::ShowList() {
+    w_.telexList->show();
+    listHidden_ = false;
+}
+
+void FolderView::SelectRow(int row) {
+    const QModelIndex index = w_.telexModel->index(row);
+    w_.telexList->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
+int FolderView::SelectedRow() const {
+    const QItemSelectionModel* selection = w_.telexList->selectionModel();
+    const QModelIndex current = selection->currentIndex();
+    if (!current.isValid() || !selection->isSelected(current))
+        return -1;
+    return current.row();
+}
+
+int FolderView::SelectedRecord() const {
+    return w_.telexModel->RecordAt(SelectedRow());
+}
+
+void FolderView::SetDisplay(std::string_view text) {
+    w_.display->setPlainText(ToQString(text));
+}
+
+void FolderView::ShowWorkFolder() {
+    const std::filesystem::path& folder =
+        archive_.workFolder.empty() ? settings_.workFolder : archive_.workFolder;
+    view_.ShowStatus(Utf8ToCp1252(folder.string()));
+}
+
+void FolderView::LoadSelectedFolder() {
+    if (ListHidden() || w_.folderList->count() == 0)
+        return;
+    if (w_.folderList->currentIndex() < 0) {
+        // The default folder sorts second; choosing it is loading it, which
+        // is what the rest of this handler does.
+        const QSignalBlocker block(w_.folderList);
+        w_.folderList->setCurrentIndex(std::min(1, w_.folderList->count() - 1));
+    }
+    const int folder = w_.folderList->currentData().toInt();
+    if (folder == 0)
+        view_.ShowStatus(settings_.lastQuery);
+    else
+        ShowWorkFolder();
+    archive_.CurrentFolder = folder;
+
+    SetDisplay("Loading Data");
+    w_.display->repaint();
+    try {
+        archive_.LoadIndex(folder);
+        archive_.LoadFolderText(folder);
+    } catch (...) {
+        // The lists name records of the folder shown before; left standing
+        // they would point into whatever was half loaded.
+        ClearView();
+        throw;
+    }
+
+    if (archive_.loaded.IndexCount() >= 0) {
+        HideList();
+        FillMonthList();
+        const std::vector<std::int32_t>& order = archive_.loaded.index.DateOrder;
+        w_.telexModel->Set(std::vector<std::int32_t>(
+            order.begin(), order.begin() + archive_.loaded.IndexCount() + 1));
+        ShowList();
+    } else {
+        {
+            const QSignalBlocker block(w_.monthList);
+            w_.monthList->clear();
+        }
+        w_.telexModel->Clear();
+    }
+
+    if (w_.telexModel->rowCount() > 0) {
+        SelectRow(0);
+        archive_.BuildTextMap();
+    } else {
+        SetDisplay("Nothing to display");
+        archive_.loaded.TextMap.assign(1, TextMapEntry{});
+    }
+}
+
+// Month entries in date order: the stored 8-character key, two blanks and
+// the number of telexes of that month in brackets. The key itself rides along
+// as item data, so that choosing the entry compares the stored bytes.
+void FolderView::FillMonthList() {
+    const LoadedFolder& loaded = archive_.loaded;
+    QStringList captions{kAllTelexes, kSearchResult};
+    std::vector<std::string> keys;
+    long long n = 0;
+    for (std::int32_t position = 0; position <= loaded.IndexCount(); ++position) {
+        const std::int32_t r = loaded.index.DateOrder[static_cast<std::size_t>(position)];
+        const std::string_view month =
+            loaded.index.IndexRecords[static_cast<std::size_t>(r)].Month();
+        if (keys.empty() || month != keys.back()) {
+            if (!keys.empty())
+                captions.back() += QStringLiteral("  [%1]").arg(n);
+            keys.emplace_back(month);
+            captions.push_back(ToQString(month));
+            n = 0;
+        }
+        ++n;
+    }
+    if (!keys.empty())
+        captions.back() += QStringLiteral("  [%1]").arg(n);
+
+    w_.monthList->clear();
+    w_.monthList->addItems(captions);
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        w_.monthList->setItemData(static_cast<int>(k) + 2,
+                                  QByteArray(keys[k].data(), static_cast<int>(keys[k].size())));
+    }
+    w_.monthList->setCurrentIndex(0);
+}
+
+void FolderView::FilterByMonth() {
+    if (ListHidden())
+        return;
+    const int choice = w_.monthList->currentIndex();
+    if (choice < 0)
+        return;
+    if (choice == 1) {
+        QuickSearch();
+        view_.ShowStatus(settings_.lastQuery);
+        return;
+    }
+    std::string key;
+    const QVariant stored = w_.monthList->itemData(choice);
+    if (stored.typeId() == QMetaType::QByteArray)
+        key = stored.toByteArray().toStdString();
+    else
+        key = Utf8ToCp1252(w_.monthList->itemText(choice).toStdString()).substr(0, 8);
+    ShowWorkFolder();
+
+    HideList();
+    const LoadedFolder& loaded = archive_.loaded;
+    std::vector<std::int32_t> records;
+    records.reserve(static_cast<std::size_t>(loaded.IndexCount() + 1));
+    for (std::int32_t position = 0; position <= loaded.IndexCount(); ++position) {
+        const std::int32_t r = loaded.index.DateOrder[static_cast<std::size_t>(position)];
+        if (choice == 0 || loaded.index.IndexRecords[static_cast<std::size_t>(r)].Month() == key)
+            records.push_back(r);
+    }
+    w_.telexModel->Set(std::move(records));
+    if (w_.telexModel->rowCount() > 0)
+        SelectRow(0);
+    ShowList();
+    ShowSelectedTelex();
+    w_.telexList->setFocus();
+    hitHighlight_ = false;
+}
+
+void FolderView::ShowSelectedTelex() {
+    const int row = SelectedRow();
+    if (row < 0 || ListHidden())
+        return;
+    const LoadedFolder& loaded = archive_.loaded;
+    // A record that points outside the data file shows as an empty telex.
+    const std::string_view text = loaded.TelexText(w_.telexModel->RecordAt(row));
+    w_.filtered->setText(Number(w_.telexModel->rowCount()));
+    w_.inFile->setText(Number(loaded.IndexCount() + 1));
+    w_.telexSize->setText(Number(static_cast<long long>(text.size())));
+    w_.fileSize->setText(Number(static_cast<long long>(loaded.FolderText.size())));
+    w_.folderSize->setText(Number(archive_.TotalBytes));
+    SetDisplay(text);
+    if (hitHighlight_)
+        HighlightQuery(text);
+}
+
+void FolderView::ClearView() {
+    {
+        const QSignalBlocker block(w_.monthList);
+        w_.monthList->clear();
+    }
+    w_.telexModel->Clear();
+    w_.display->clear();
+}
+
+void FolderView::DeleteSelected() {
+    const int row = SelectedRow();
+    if (row < 0)
+        return;
+    const std::int32_t rec = w_.telexModel->RecordAt(row);
+    // On a failure the archive puts the folder back as it was, so the list
+    // still names the right telexes.
+    archive_.DeleteTelex(rec);
+    view_.ShowTotalTelexes(archive_.TotalTelexes);
+    if (archive_.loaded.IndexCount() < 0)
+        w_.display->clear();
+    RemoveFromList(row, rec);
+}
+
+void FolderView::MoveSelected(int target) {
+    const int row = SelectedRow();
+    if (row < 0)
+        return;
+    const std::int32_t rec = w_.telexModel->RecordAt(row);
+    try {
+        archive_.MoveTelex(rec, target);
+    } catch (...) {
+        // The archive reloads the shown folder after a failure; when even
+        // that failed, the list would name records of something else.
+        const LoadedFolder& loaded = archive_.loaded;
+        if (loaded.indexFolder != archive_.CurrentFolder ||
+            loaded.textFolder != archive_.CurrentFolder) {
+            ClearView();
+        }
+        throw;
+    }
+    view_.ShowTotalTelexes(archive_.TotalTelexes);
+    if (archive_.loaded.IndexCount() < 0)
+        w_.display->clear();
+    RemoveFromList(row, rec);
+}
+
+// Every entry keeps naming its telex after the renumbering, the removed
+// entry's place goes to the one below it (or the one above at the end), and
+// the telex now selected is shown.
+void FolderView::RemoveFromList(int row, std::int32_t rec) {
+    ++filling_;
+    w_.telexModel->LowerFrom(rec);
+    w_.telexModel->Remove(row);
+    const int count = w_.telexModel->rowCount();
+    if (count > 0)
+        SelectRow(std::min(row, count - 1));
+    else
+        w_.telexList->selectionModel()->clear();
+    --filling_;
+    if (count > 0)
+        ShowSelectedTelex();
+    else
+        w_.display->clear();  // the list shows nothing, so neither does the display
+}
+
+}  // namespace marevo
