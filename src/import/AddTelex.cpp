@@ -1,0 +1,109 @@
+// Storing one telex: the duplicate test against the stored telex of the same
+// time, the append to the data file and the entry in the index in date order.
+#include "import/AddTelex.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <limits>
+#include <numeric>
+#include <string>
+
+#include "core/Files.h"
+#include "core/Text.h"
+#include "store/Archive.h"
+
+namespace marevo {
+namespace {
+
+constexpr std::string_view kMarker = "@@@";
+// A telex that shares its time with a stored one of another text is moved
+// this much later, so both stay apart in date order (0.864 seconds).
+constexpr double kTimeShift = 1e-5;
+
+template <std::size_t N>
+void SetFixed(std::array<char, N>& field, const std::string& text) {
+    field.fill(' ');
+    std::copy_n(text.begin(), std::min(text.size(), N), field.begin());
+}
+
+// Where a new telex of this time goes in the newest-first date order, and
+// which stored record has exactly its time (-1: none).
+struct Place {
+    std::int32_t position = 0;
+    std::int32_t equalRecord = -1;
+};
+
+Place FindPlace(const FolderIndex& index, double time) {
+    const std::int32_t found = FindDate(index, time);
+    if (found > 0)
+        return {found, index.DateOrder[found]};
+    if (found < 0)
+        return {-found, -1};
+    // 0 means an empty index, the newest telex's time, or newer than all.
+    if (index.Empty())
+        return {0, -1};
+    const std::int32_t newest = index.DateOrder[0];
+    if (index.IndexRecords[newest].dTime == time)
+        return {0, newest};
+    return {0, -1};
+}
+
+}  // namespace
+
+void SetRecordTexts(IndexRecord& record, const LocaleNames& names) {
+    SetFixed(record.sMonth, FormatDate(record.dTime, "yyyy mmm", names));
+    SetFixed(record.sLabel, FormatDate(record.dTime, "dd mmm yyyy hh:mm", names));
+}
+
+bool AddTelex(FolderIndex& index, DataFile& data, std::string_view text, double time,
+              const LocaleNames& names) {
+    const std::string lower = LowerCase(text);
+    if (index.DateOrder.size() < static_cast<std::size_t>(index.IndexCount + 1)) {
+        // An index handed over without its date order gets one first.
+        index.DateOrder.resize(static_cast<std::size_t>(index.IndexCount + 1));
+        std::iota(index.DateOrder.begin(), index.DateOrder.end(), 0);
+        SortByDate(index.DateOrder, 0, index.IndexCount, index.IndexRecords);
+    }
+    const Place place = FindPlace(index, time);
+    if (place.equalRecord >= 0) {
+        const IndexRecord& same = index.IndexRecords[place.equalRecord];
+        const long long storedLength = static_cast<long long>(same.lLength) - 3;
+        if (storedLength == static_cast<long long>(lower.size()) &&
+            data.ReadAt(same.lStart, storedLength) == lower) {
+            return false;
+        }
+        // Another text of the same time: it goes directly before the stored
+        // one, once shifted; there is no second lookup.
+        time += kTimeShift;
+    }
+
+    IndexRecord record;
+    record.dTime = time;
+    const long long length = static_cast<long long>(lower.size() + kMarker.size());
+    // Positions and lengths are stored as signed 32-bit numbers: a telex
+    // that would end beyond them could never be read back.
+    if (data.Size() + length >= std::numeric_limits<std::int32_t>::max()) {
+        throw FileError(EFBIG, data.Path(), "Can't append to");
+    }
+    record.lLength = static_cast<std::int32_t>(length);
+    SetRecordTexts(record, names);
+
+    // The text goes to the data file before the index lists it, so a failed
+    // write leaves no record pointing at text that isn't there.
+    std::string stored;
+    stored.reserve(static_cast<std::size_t>(length));
+    stored.append(lower).append(kMarker);
+    record.lStart = static_cast<std::int32_t>(data.Append(stored));
+
+    const std::int32_t oldCount = std::max<std::int32_t>(index.IndexCount, -1);
+    const std::int32_t number = oldCount + 1;
+    index.IndexRecords.resize(static_cast<std::size_t>(number) + 1);
+    index.IndexRecords[number] = record;
+    index.DateOrder.resize(static_cast<std::size_t>(number));
+    index.DateOrder.insert(index.DateOrder.begin() + place.position, number);
+    index.IndexCount = number;
+    return true;
+}
+
+}  // namespace marevo

@@ -1,0 +1,158 @@
+// Storing one telex: the three meanings of a lookup result of 0, the duplicate
+// test against the one telex of an equal time, the single shift of 1e-5 day,
+// the date order and the bytes that reach the data file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/Dates.h"
+#include "core/Files.h"
+#include "import/AddTelex.h"
+#include "import/DataFile.h"
+
+namespace fs = std::filesystem;
+
+namespace marevo {
+namespace {
+
+class AddTelexTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("marevo-addtelex-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        path_ = dir_ / "Default.Tx1";
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    bool Add(std::string_view text, double time) {
+        DataFile data(path_);
+        return AddTelex(index_, data, text, time, LocaleNames::English());
+    }
+    std::vector<double> TimesInDateOrder() const {
+        std::vector<double> times;
+        for (std::int32_t i = 0; i <= index_.IndexCount; ++i) {
+            times.push_back(index_.IndexRecords[index_.DateOrder[i]].dTime);
+        }
+        return times;
+    }
+    std::string StoredText(std::int32_t r) const {
+        const IndexRecord& record = index_.IndexRecords[r];
+        return ReadWholeFile(path_).substr(record.lStart - 1, record.lLength - 3);
+    }
+
+    fs::path dir_, path_;
+    FolderIndex index_;
+};
+
+const double kDay = MakeDate(2002, 6, 7);
+const double kShift = 1e-5;
+
+TEST_F(AddTelexTest, FirstTelexFillsEveryField) {
+    ASSERT_TRUE(Add("ZCZC MV OCEAN\r\nNNNN", MakeDate(2002, 6, 7, 14, 5, 30)));
+    ASSERT_EQ(index_.IndexCount, 0);
+    ASSERT_EQ(index_.IndexRecords.size(), 1u);  // the empty record is reused
+    EXPECT_EQ(index_.DateOrder, std::vector<std::int32_t>{0});
+    const IndexRecord& r = index_.IndexRecords[0];
+    EXPECT_EQ(r.lStart, 1);
+    EXPECT_EQ(r.lLength, 19 + 3);
+    EXPECT_EQ(r.dTime, MakeDate(2002, 6, 7, 14, 5, 30));
+    EXPECT_EQ(r.Month(), "2002 Jun");
+    EXPECT_EQ(r.Label(), "07 Jun 2002 14:05");
+    EXPECT_EQ(ReadWholeFile(path_), "zczc mv ocean\r\nnnnn@@@");
+}
+
+TEST_F(AddTelexTest, AppendsAfterBytesNoRecordLists) {
+    WriteFileAtomic(path_, "orphan@@@");
+    ASSERT_TRUE(Add("Abc", kDay));
+    EXPECT_EQ(index_.IndexRecords[0].lStart, 10);
+    EXPECT_EQ(ReadWholeFile(path_), "orphan@@@abc@@@");
+}
+
+TEST_F(AddTelexTest, DateOrderStaysNewestFirst) {
+    // Each row adds one telex; the lookup's 0 stands for the empty index, a
+    // time newer than all, and the newest telex's own time.
+    struct Step {
+        double time;
+        const char* text;
+        bool stored;
+        std::vector<std::int32_t> order;
+    };
+    const std::vector<Step> steps = {
+        {kDay + 0.5, "noon", true, {0}},                    // empty index
+        {kDay + 0.75, "evening", true, {1, 0}},             // newer than all: front
+        {kDay + 0.25, "morning", true, {1, 0, 2}},          // older than all: end
+        {kDay + 0.6, "afternoon", true, {1, 3, 0, 2}},      // in between
+        {kDay + 0.75, "EVENING", false, {1, 3, 0, 2}},      // newest, same text in other case
+        {kDay + 0.25, "morning", false, {1, 3, 0, 2}},      // oldest, same text
+        {kDay + 0.75, "late news", true, {4, 1, 3, 0, 2}},  // newest's time, another text
+    };
+    for (const Step& step : steps) {
+        const auto sizeBefore = fs::exists(path_) ? fs::file_size(path_) : 0;
+        EXPECT_EQ(Add(step.text, step.time), step.stored) << step.text;
+        EXPECT_EQ(index_.DateOrder, step.order) << step.text;
+        if (!step.stored) {
+            EXPECT_EQ(fs::file_size(path_), sizeBefore) << step.text;
+        }
+    }
+    EXPECT_EQ(index_.IndexRecords[4].dTime, kDay + 0.75 + kShift);
+    EXPECT_EQ(index_.IndexRecords[4].Label(), index_.IndexRecords[1].Label());
+}
+
+TEST_F(AddTelexTest, EqualTimeIsComparedWithOneTelexOnly) {
+    const double t = kDay + 0.5;
+    ASSERT_TRUE(Add("first", t));
+    ASSERT_TRUE(Add("second", t));  // shifted, placed before the first
+    EXPECT_EQ(TimesInDateOrder(), (std::vector<double>{t + kShift, t}));
+    // The lookup hits the first telex again: the third is shifted once more
+    // and ends up with the second's time, directly before the first.
+    ASSERT_TRUE(Add("third", t));
+    EXPECT_EQ(index_.DateOrder, (std::vector<std::int32_t>{1, 2, 0}));
+    EXPECT_EQ(index_.IndexRecords[2].dTime, t + kShift);
+    // The second's text at the plain time is compared with the first only,
+    // so it is stored again; the first's is refused.
+    EXPECT_FALSE(Add("first", t));
+    EXPECT_TRUE(Add("second", t));
+    EXPECT_EQ(index_.IndexCount, 3);
+    EXPECT_EQ(StoredText(3), "second");
+    EXPECT_EQ(index_.IndexRecords[3].dTime, t + kShift);
+    EXPECT_EQ(index_.DateOrder, (std::vector<std::int32_t>{1, 2, 3, 0}));
+}
+
+TEST_F(AddTelexTest, TextIsStoredLowerCaseByCodePage) {
+    const std::string text = "SHIP \xC0\xC9\xDE \xD7 \x8A\x8C\x8E\x9F @@@ END";
+    ASSERT_TRUE(Add(text, kDay));
+    EXPECT_EQ(StoredText(0), "ship \xE0\xE9\xFE \xD7 \x9A\x9C\x9E\xFF @@@ end");
+    EXPECT_EQ(index_.IndexRecords[0].lLength, static_cast<std::int32_t>(text.size()) + 3);
+    // Same text in other case, same time: the same telex.
+    EXPECT_FALSE(Add("ship \xE0\xE9\xFE \xD7 \x9A\x9C\x9E\xFF @@@ END", kDay));
+}
+
+TEST_F(AddTelexTest, MonthAndLabelAreCutOrPaddedToTheirWidth) {
+    LocaleNames names = LocaleNames::English();
+    struct Case {
+        std::string month;
+        const char* sMonth;
+        const char* sLabel;
+    };
+    const std::vector<Case> cases = {
+        {"Jun", "2002 Jun", "07 Jun 2002 09:03"},
+        {"Juni", "2002 Jun", "07 Juni 2002 09:0"},
+        {"J", "2002 J  ", "07 J 2002 09:03  "},
+    };
+    for (const Case& c : cases) {
+        names.shortMonths[5] = c.month;
+        IndexRecord record;
+        record.dTime = MakeDate(2002, 6, 7, 9, 3, 59);
+        SetRecordTexts(record, names);
+        EXPECT_EQ(record.Month(), c.sMonth) << c.month;
+        EXPECT_EQ(record.Label(), c.sLabel) << c.month;
+    }
+}
+
+}  // namespace
+}  // namespace marevo

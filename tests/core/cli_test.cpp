@@ -1,0 +1,213 @@
+// marevo-cli as a script uses it: the built program run on a work folder and
+// a drop folder, its output, its exit status, and what it leaves on disk.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/Dates.h"
+#include "core/Files.h"
+#include "store/IndexFile.h"
+
+namespace fs = std::filesystem;
+
+namespace marevo {
+namespace {
+
+const std::time_t kFirstTime = 1023456000;  // June 2002
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+class CliTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("marevo-cli-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        home_ = dir_ / "home";
+        work_ = dir_ / "work";
+        drop_ = dir_ / "drop";
+        for (const auto& folder : {home_, work_, drop_}) fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    static std::string Quote(const std::string& text) { return "'" + text + "'"; }
+
+    Result Run(const std::string& arguments) const {
+        const fs::path out = dir_ / "stdout";
+        const fs::path err = dir_ / "stderr";
+        const std::string command =
+            "MAREVO_HOME=" + Quote(home_.string()) + " " + Quote(MAREVO_CLI) + " " + arguments +
+            " >" + Quote(out.string()) + " 2>" + Quote(err.string()) + " </dev/null";
+        Result result;
+        const int raw = std::system(command.c_str());
+        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        result.out = ReadWholeFile(out);
+        result.err = ReadWholeFile(err);
+        return result;
+    }
+    std::string OnWork(const std::string& arguments) const {
+        return "--work " + Quote(work_.string()) + " " + arguments;
+    }
+    Result Import() const { return Run(OnWork("import --from " + Quote(drop_.string()))); }
+
+    void Drop(const std::string& name, const std::string& content, std::time_t t) const {
+        WriteFileAtomic(drop_ / name, content);
+        fs::last_write_time(drop_ / name, std::chrono::file_clock::from_sys(
+                                              std::chrono::system_clock::from_time_t(t)));
+    }
+    std::string Ini() const { return ReadWholeFile(home_ / "Telex.Ini"); }
+
+    fs::path dir_, home_, work_, drop_;
+};
+
+std::string DefaultReport(int count) {
+    return "Total " + std::to_string(count) + "  message(s) added to :\n\n0\t ! Search Result\n" +
+           std::to_string(count) + "\t 'Default\n";
+}
+
+TEST_F(CliTest, ImportTwiceStoresNothingTheSecondTime) {
+    Drop("T1.TXT", "ZCZC\r\nTO: MV OCEAN\r\nNNNN", kFirstTime);
+    Drop("T2.TXT", "WEATHER REPORT", kFirstTime + 60);
+    Drop("T3.TXT", "PORT SAID ETA", kFirstTime + 120);
+    Drop("SETUP.EXE", "program", kFirstTime + 180);
+
+    Result first = Import();
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.out, DefaultReport(3));
+    EXPECT_NE(Ini().find("[Counts]\r\nDecoded=3\r\n"), std::string::npos) << Ini();
+    const std::string data = ReadWholeFile(work_ / "Default.Tx1");
+
+    Result second = Import();
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.out, DefaultReport(0));
+    EXPECT_EQ(ReadWholeFile(work_ / "Default.Tx1"), data);
+    EXPECT_NE(Ini().find("Decoded=3\r\n"), std::string::npos);
+
+    // Two files of one time: the one stored 1e-5 day later is stored again
+    // by the next run, as the duplicate check expects to find it.
+    Drop("S1.TXT", "SAME TIME ONE", kFirstTime + 600);
+    Drop("S2.TXT", "SAME TIME TWO", kFirstTime + 600);
+    EXPECT_EQ(Import().out, DefaultReport(2));
+    EXPECT_EQ(Import().out, DefaultReport(1));
+    EXPECT_NE(Ini().find("Decoded=6\r\n"), std::string::npos);
+    // The search-result files live only while a program runs.
+    EXPECT_FALSE(fs::exists(work_ / "ExSearch.Tx1"));
+    EXPECT_FALSE(fs::exists(work_ / "ExSearch.Tx2"));
+}
+
+TEST_F(CliTest, FoldersListShowAndSearch) {
+    FolderRecord ships;
+    ships.sName = "Ships";
+    ships.sIndexFile = "Ships.Tx2";
+    ships.sDataFile = "Ships.Tx1";
+    ships.sRule[0] = "ocean";
+    WriteFileAtomic(work_ / "Ships.Tx2", SerializeIndex(ships, -1, {IndexRecord{}}));
+    WriteFileAtomic(work_ / "Ships.Tx1", "");
+    Drop("A", "MV OCEAN STAR ETA", kFirstTime);
+    Drop("B", "MV OCEAN STAR ARRIVED", kFirstTime + 86400);
+    Drop("C", "WEATHER", kFirstTime);
+    ASSERT_EQ(Import().status, 0);
+    const std::string ini = Ini();
+
+    Result folders = Run(OnWork("folders"));
+    EXPECT_EQ(folders.status, 0);
+    EXPECT_EQ(folders.out,
+              "0\t ! Search Result\t0\t0\n"
+              "1\t 'Default\t1\t10\n"
+              "2\tShips\t2\t44\n");
+
+    const std::string first =
+        FormatDate(DateFromTimeT(kFirstTime), "dd mmm yyyy hh:mm", LocaleNames::English());
+    const std::string second =
+        FormatDate(DateFromTimeT(kFirstTime + 86400), "dd mmm yyyy hh:mm", LocaleNames::English());
+    // Record 0 is the older telex whichever file was read first.
+    Result list = Run(OnWork("list Ships"));
+    EXPECT_EQ(list.status, 0);
+    ASSERT_EQ(list.out.size(), 2 * (2 + 17 + 1)) << list.out;
+    EXPECT_EQ(list.out.substr(2, 17), second);
+    EXPECT_EQ(list.out.substr(22, 17), first);
+    EXPECT_EQ(Run(OnWork("list 2")).out, list.out);
+
+    const std::string newest = list.out.substr(0, 1);
+    EXPECT_EQ(Run(OnWork("show Ships " + newest)).out, "mv ocean star arrived");
+    EXPECT_EQ(Run(OnWork("show 1 0")).out, "weather");
+
+    Result search = Run(OnWork("search Ships 'Star ETA'"));
+    EXPECT_EQ(search.status, 0);
+    EXPECT_EQ(search.out, list.out.substr(20));
+    EXPECT_EQ(Run(OnWork("search Ships star")).out, list.out);
+    Result none = Run(OnWork("search Ships harbour"));
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "");
+
+    // Reading the archive leaves the settings file as it was.
+    EXPECT_EQ(Ini(), ini);
+}
+
+TEST_F(CliTest, SettingsFileNamesWorkFolderAndUpdatePath) {
+    ASSERT_EQ(Run(OnWork("folders")).status, 0);  // first start: creates Telex.Ini
+    std::string ini = Ini();
+    ini +=
+        "[SetUp]\r\nWork_Folder=" + work_.string() + "\r\nUpdate_Path=" + drop_.string() + "\r\n";
+    WriteFileAtomic(home_ / "Telex.Ini", ini);
+    Drop("T1", "TELEX", kFirstTime);
+    Drop("EGC0001", "EGC BROADCAST", kFirstTime);  // exempt by the default lists
+
+    Result result = Run("import");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, DefaultReport(1));
+    EXPECT_EQ(ReadWholeFile(work_ / "Default.Tx1"), "telex@@@");
+}
+
+TEST_F(CliTest, FailedImportReportsOnStandardError) {
+    fs::create_symlink(dir_ / "loop", dir_ / "loop");
+    WriteFileAtomic(home_ / "Telex.Ini",
+                    "[SetUp]\r\nUpdate_Path=" + (dir_ / "loop").string() + "\r\n");
+    Result result = Run(OnWork("import"));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err.rfind("Error loading files\n" + std::to_string(ELOOP) + " ", 0), 0u)
+        << result.err;
+    EXPECT_NE(result.err.find("loop"), std::string::npos);
+}
+
+TEST_F(CliTest, WrongArgumentsGetOneLineAndStatusTwo) {
+    const std::vector<std::string> wrong = {
+        "",
+        "bogus",
+        "--frobnicate folders",
+        OnWork("list"),
+        OnWork("list 99"),
+        OnWork("list Nowhere"),
+        OnWork("show 1 0"),  // an empty folder has no record 0
+        OnWork("show 1 x"),
+        OnWork("search 1 ''"),
+        OnWork("folders extra"),
+        OnWork("folders --from " + Quote(drop_.string())),
+        "--work " + Quote((dir_ / "missing").string()) + " folders",
+        OnWork("import --from " + Quote((dir_ / "missing").string())),
+        "--work",
+    };
+    for (const std::string& arguments : wrong) {
+        Result result = Run(arguments);
+        EXPECT_EQ(result.status, 2) << arguments;
+        EXPECT_EQ(result.out, "") << arguments;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
+    Result help = Run("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: marevo-cli [--work DIR] COMMAND", 0), 0u);
+}
+
+}  // namespace
+}  // namespace marevo

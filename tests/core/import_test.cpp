@@ -1,0 +1,557 @@
+// The import of received files: which files are taken, where they go, what
+// is on disk after a run, after a second run over the same files, and after a
+// failure halfway through.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/Dates.h"
+#include "core/Files.h"
+#include "core/Settings.h"
+#include "core/View.h"
+#include "import/Import.h"
+#include "store/Archive.h"
+#include "store/IndexFile.h"
+
+namespace fs = std::filesystem;
+
+namespace marevo {
+namespace {
+
+const std::time_t kFirstTime = 1023456000;  // June 2002
+const double kShift = 1e-5;
+
+// Keeps every text the telex display was given, and lets a test act on the
+// progress of an import (a file removed while the import runs).
+class RecordingView : public QuietView {
+  public:
+    std::vector<std::string> shown;
+    std::function<void(const std::string&)> onShow;
+
+    void ShowTelexText(const std::string& text) override {
+        QuietView::ShowTelexText(text);
+        shown.push_back(text);
+        if (onShow)
+            onShow(text);
+    }
+    bool ShowedReport() const {
+        for (const std::string& text : shown) {
+            if (text.rfind("Total ", 0) == 0)
+                return true;
+        }
+        return false;
+    }
+};
+
+class ImportTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("marevo-import-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        drop_ = dir_ / "drop";
+        fs::create_directories(drop_);
+        settings_ = Settings{};
+        view_ = RecordingView{};
+        settings_.updatePath = drop_.string();
+        settings_.lists.exemptExtensions = {"exe", "com"};
+        settings_.lists.exemptNames = {"egc"};
+        settings_.lists.includeStrings = {""};
+        UseWorkFolder(dir_ / "work");
+    }
+    void TearDown() override {
+        if (!mounted_.empty())
+            ::umount2(mounted_.c_str(), MNT_DETACH);
+        mounted_.clear();
+        fs::remove_all(dir_);
+    }
+
+    // A work folder with the two built-in folders, the default one empty.
+    void UseWorkFolder(const fs::path& folder) {
+        work_ = folder;
+        fs::create_directories(work_);
+        archive_ = Archive(work_);
+        FolderRecord search;
+        search.sIndexFile = kSearchIndexFile;
+        search.sDataFile = kSearchDataFile;
+        search.sName = kSearchName;
+        search.sRule[0] = kSearchRule;
+        archive_.Folders = {search};
+        AddFolder("Default", "");
+        archive_.Folders[1].sName = kDefaultName;
+    }
+
+    // A folder with an empty index and data file, at the end of the table.
+    int AddFolder(const std::string& name, const std::string& contain) {
+        FolderRecord folder;
+        folder.sName = name;
+        folder.sIndexFile = name + ".Tx2";
+        folder.sDataFile = name + ".Tx1";
+        folder.sRule[0] = contain;
+        WriteFileAtomic(work_ / folder.sIndexFile, SerializeIndex(folder, -1, {IndexRecord{}}));
+        WriteFileAtomic(work_ / folder.sDataFile, "");
+        archive_.Folders.push_back(folder);
+        archive_.FolderCount = static_cast<int>(archive_.Folders.size()) - 1;
+        return archive_.FolderCount;
+    }
+
+    static void SetTime(const fs::path& path, std::time_t t) {
+        fs::last_write_time(
+            path, std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(t)));
+    }
+    void Drop(const std::string& name, const std::string& content, std::time_t t) {
+        WriteFileAtomic(drop_ / name, content);
+        SetTime(drop_ / name, t);
+    }
+
+    bool Import() { return ReadFloppy(archive_, settings_, view_); }
+
+    FolderIndex OnDisk(int folder) const {
+        const fs::path path = work_ / archive_.Folders[folder].sIndexFile;
+        return ParseIndexRecords(ReadWholeFile(path), path);
+    }
+    // Every telex the folder's index lists, with its time, read from disk.
+    std::multiset<std::pair<std::string, double>> Listed(int folder) const {
+        const FolderIndex index = OnDisk(folder);
+        const std::string data = ReadWholeFile(work_ / archive_.Folders[folder].sDataFile);
+        std::multiset<std::pair<std::string, double>> telexes;
+        for (std::int32_t r = 0; r <= index.IndexCount; ++r) {
+            const IndexRecord& record = index.IndexRecords[r];
+            EXPECT_LE(static_cast<std::size_t>(record.lStart - 1 + record.lLength), data.size());
+            EXPECT_EQ(data.substr(record.lStart + record.lLength - 4, 3), "@@@");
+            telexes.emplace(data.substr(record.lStart - 1, record.lLength - 3), record.dTime);
+        }
+        return telexes;
+    }
+    std::size_t ListedCount(int folder) const { return Listed(folder).size(); }
+
+    fs::path dir_, work_, drop_, mounted_;
+    Archive archive_;
+    Settings settings_;
+    RecordingView view_;
+};
+
+TEST_F(ImportTest, AcceptFileDecisionList) {
+    struct Case {
+        const char* name;
+        std::string content;
+        std::vector<std::string> include;
+        bool accepted;
+    };
+    const std::string big(64001, 'x');
+    const std::vector<Case> cases = {
+        {"MSG.EXE", "telex", {""}, false},
+        {"msg.exe", "telex", {""}, false},
+        {"Msg.eXe", "telex", {""}, false},
+        {"tool.com", "telex", {""}, false},
+        {"0123EGC4.TXT", "telex", {""}, false},  // name part anywhere, any case
+        {"report_egc", "telex", {""}, false},
+        {"T0000123.TXT", "telex", {""}, true},
+        {"exe", "telex", {""}, true},             // no dot: no extension
+        {"report.exe.txt", "telex", {""}, true},  // the last dot decides
+        {"report.txt.exe", "telex", {""}, false},
+        {"trailing.", "telex", {""}, true},
+        {"PIRACY.EXE", "IMB PCI REPORT: IMBPCI 12", {"imbpci"}, true},  // include string
+        {"piracy.exe", "imbPci report", {"imbpci"}, true},
+        {"piracy.exe", "report without it", {"imbpci"}, false},
+        {"EGC.TXT", "AREA WARNING", {"x", "warning"}, true},
+        {"huge.exe", big, {""}, true},                        // over 64000: taken unread
+        {"limit.exe", std::string(64000, 'x'), {""}, false},  // 64000 exactly: read
+    };
+    for (const Case& c : cases) {
+        Drop(c.name, c.content, kFirstTime);
+        ImportLists lists = settings_.lists;
+        lists.includeStrings = c.include;
+        EXPECT_EQ(AcceptFile(drop_, c.name, lists), c.accepted) << c.name;
+        fs::remove(drop_ / c.name);
+    }
+}
+
+TEST_F(ImportTest, StoresEachTakenFileInItsFolderAndReports) {
+    const int ships = AddFolder("Ships", "ocean");
+    const int ports = AddFolder("Ports", "harbour");
+    const std::string big = "BIG TELEX " + std::string(64001 - 10, 'Q');
+    Drop("T1.TXT", "ZCZC\r\nTO: MV OCEAN STAR\r\nNNNN", kFirstTime);
+    Drop("T2", "HARBOUR MASTER", kFirstTime + 60);
+    Drop("t3.txt", "Harbour dues", kFirstTime + 120);
+    Drop("TWO.TXT", "AB", kFirstTime + 180);
+    Drop("THREE.TXT", "ABC", kFirstTime + 240);
+    Drop("PROG.EXE", "OCEAN", kFirstTime + 300);
+    Drop("big.exe", big, kFirstTime + 360);
+    Drop(".hidden", "OCEAN", kFirstTime + 420);
+    fs::create_directory(drop_ / "sub");
+    Drop("sub/inner.txt", "OCEAN", kFirstTime + 480);
+    archive_.TotalTelexes = 10;
+    archive_.TotalBytes = 1000;
+    settings_.decodedCount = 7;
+
+    ASSERT_TRUE(Import());
+
+    EXPECT_EQ(view_.telexText,
+              "Total 5  message(s) added to :\r\n"
+              "\r\n0\t ! Search Result"
+              "\r\n2\t 'Default"
+              "\r\n1\tShips"
+              "\r\n2\tPorts");
+    EXPECT_EQ(Listed(ships),
+              (std::multiset<std::pair<std::string, double>>{
+                  {"zczc\r\nto: mv ocean star\r\nnnnn", DateFromTimeT(kFirstTime)}}));
+    EXPECT_EQ(Listed(ports), (std::multiset<std::pair<std::string, double>>{
+                                 {"harbour master", DateFromTimeT(kFirstTime + 60)},
+                                 {"harbour dues", DateFromTimeT(kFirstTime + 120)}}));
+    const auto defaults = Listed(1);
+    ASSERT_EQ(defaults.size(), 2u);
+    EXPECT_TRUE(defaults.count({"abc", DateFromTimeT(kFirstTime + 240)}));
+    // Only the first 29000 bytes of the large file are stored.
+    EXPECT_TRUE(defaults.count(
+        {"big telex " + std::string(29000 - 10, 'q'), DateFromTimeT(kFirstTime + 360)}));
+
+    EXPECT_EQ(settings_.decodedCount, 12);
+    EXPECT_EQ(archive_.TotalTelexes, 15);
+    EXPECT_EQ(view_.total, 15);
+    long long bytes = 0;
+    for (int folder = 1; folder <= archive_.FolderCount; ++folder) {
+        bytes += static_cast<long long>(fs::file_size(work_ / archive_.Folders[folder].sDataFile));
+    }
+    EXPECT_EQ(archive_.TotalBytes, 1000 + bytes);
+    EXPECT_EQ(view_.refreshes, 1);
+
+    // One progress text per stored telex, numbered in order.
+    std::vector<std::string> progress(view_.shown.begin(), view_.shown.end() - 1);
+    ASSERT_EQ(progress.size(), 5u);
+    for (std::size_t i = 0; i < progress.size(); ++i) {
+        EXPECT_EQ(
+            progress[i].rfind("New files : " + std::to_string(i + 1) + "\r\nExtracting : ", 0), 0u)
+            << progress[i];
+    }
+    const auto t1 = std::find_if(progress.begin(), progress.end(), [](const std::string& text) {
+        return text.find("T1.TXT") != std::string::npos;
+    });
+    ASSERT_NE(t1, progress.end());
+    EXPECT_EQ(t1->substr(t1->find("\r\n")), "\r\nExtracting : T1.TXT\r\n To : Ships");
+    // The received files are only read.
+    EXPECT_TRUE(fs::exists(drop_ / "big.exe"));
+    EXPECT_EQ(fs::file_size(drop_ / "big.exe"), big.size());
+}
+
+TEST_F(ImportTest, SecondReadOfTheSameFilesStoresNothing) {
+    const int ships = AddFolder("Ships", "ocean");
+    for (int i = 0; i < 6; ++i) {
+        Drop("T" + std::to_string(i) + ".TXT",
+             (i % 2 ? "MV OCEAN " : "WEATHER ") + std::to_string(i), kFirstTime + 60 * i);
+    }
+    ASSERT_TRUE(Import());
+    const auto defaults = Listed(1);
+    const auto shipsBefore = Listed(ships);
+    ASSERT_EQ(defaults.size() + shipsBefore.size(), 6u);
+    const auto sizeBefore = fs::file_size(work_ / "Ships.Tx1");
+
+    ASSERT_TRUE(Import());
+    EXPECT_EQ(
+        view_.telexText,
+        "Total 0  message(s) added to :\r\n\r\n0\t ! Search Result\r\n0\t 'Default\r\n0\tShips");
+    EXPECT_EQ(Listed(1), defaults);
+    EXPECT_EQ(Listed(ships), shipsBefore);
+    EXPECT_EQ(fs::file_size(work_ / "Ships.Tx1"), sizeBefore);
+    EXPECT_EQ(settings_.decodedCount, 6);
+}
+
+TEST_F(ImportTest, FilesOfOneTimeAreShiftedOnce) {
+    const double t = DateFromTimeT(kFirstTime);
+    struct Case {
+        std::vector<std::string> texts;
+        std::multiset<double> firstRun;  // times listed after one import
+        std::size_t afterSecondRun;      // telexes listed after a second one
+    };
+    const std::vector<Case> cases = {
+        // The one stored 1e-5 day later is compared with the other one again
+        // on a second read, and stored again with that same shifted time.
+        {{"first text", "second text"}, {t, t + kShift}, 3},
+        {{"one", "two", "three"}, {t, t + kShift, t + kShift}, 5},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        for (std::size_t i = 0; i < c.texts.size(); ++i) {
+            Drop("F" + std::to_string(i), c.texts[i], kFirstTime);
+        }
+        ASSERT_TRUE(Import());
+        std::multiset<double> times;
+        for (const auto& telex : Listed(1)) times.insert(telex.second);
+        EXPECT_EQ(times, c.firstRun);
+
+        ASSERT_TRUE(Import());
+        const auto listed = Listed(1);
+        EXPECT_EQ(listed.size(), c.afterSecondRun);
+        // Every text stored again is a copy of one of the same shifted time.
+        for (const auto& telex : listed) {
+            if (listed.count(telex) > 1) {
+                EXPECT_EQ(telex.second, t + kShift);
+            }
+        }
+        TearDown();
+    }
+}
+
+TEST_F(ImportTest, FilesAlternatingBetweenTwoFoldersAreAllListed) {
+    const int ships = AddFolder("Ships", "ocean");
+    const int ports = AddFolder("Ports", "harbour");
+    std::multiset<std::pair<std::string, double>> toShips, toPorts;
+    for (int i = 0; i < 20; ++i) {
+        const std::time_t t = kFirstTime + 3600 * i;
+        const std::string text = (i % 2 ? "mv ocean " : "harbour ") + std::to_string(i);
+        Drop("T" + std::to_string(i), text, t);
+        (i % 2 ? toShips : toPorts).emplace(text, DateFromTimeT(t));
+    }
+    ASSERT_TRUE(Import());
+    EXPECT_EQ(Listed(ships), toShips);
+    EXPECT_EQ(Listed(ports), toPorts);
+    // The stored date order is newest first as the archive reads it back.
+    archive_.LoadIndex(ships);
+    const FolderIndex& index = archive_.loaded.index;
+    for (std::int32_t i = 1; i <= index.IndexCount; ++i) {
+        EXPECT_GT(index.IndexRecords[index.DateOrder[i - 1]].dTime,
+                  index.IndexRecords[index.DateOrder[i]].dTime);
+    }
+}
+
+TEST_F(ImportTest, FailureHalfwayKeepsStoredTelexesListed) {
+    enum class Fault { ReceivedFileGone, DataFileIsFolder };
+    struct Case {
+        Fault fault;
+        int code;
+    };
+    for (const Case& c :
+         {Case{Fault::ReceivedFileGone, ENOENT}, Case{Fault::DataFileIsFolder, EISDIR}}) {
+        SetUp();
+        view_ = RecordingView{};
+        const int ships = AddFolder("Ships", "ocean");
+        const int ports = AddFolder("Ports", "harbour");
+        for (int i = 0; i < 8; ++i) {
+            Drop("T" + std::to_string(i), (i % 2 ? "MV OCEAN " : "HARBOUR ") + std::to_string(i),
+                 kFirstTime + 60 * i);
+        }
+        std::set<std::string> extracted, targets;
+        std::vector<std::string> gone;  // the file or folder that fails is one of these
+        view_.onShow = [&](const std::string& text) {
+            const auto at = text.find("Extracting : ");
+            if (at == std::string::npos)
+                return;
+            extracted.insert(text.substr(at + 13, text.find("\r\n", at) - at - 13));
+            // The fault comes once both folders have received a telex.
+            const bool bothBefore = targets.size() == 2;
+            targets.insert(text.substr(text.find(" To : ") + 6));
+            if (bothBefore || targets.size() != 2)
+                return;
+            if (c.fault == Fault::ReceivedFileGone) {
+                // Every file not read yet disappears: the next one can't be read.
+                for (const auto& entry : fs::directory_iterator(drop_)) {
+                    const std::string name = entry.path().filename().string();
+                    if (!extracted.count(name)) {
+                        fs::remove(entry.path());
+                        gone.push_back(name);
+                    }
+                }
+            } else {
+                // Both folders are open by now, so the default folder's data
+                // file is what the next telex can't reach: the files still to
+                // come go there.
+                fs::remove(work_ / "Default.Tx1");
+                fs::create_directory(work_ / "Default.Tx1");
+                for (const auto& entry : fs::directory_iterator(drop_)) {
+                    const std::string name = entry.path().filename().string();
+                    if (!extracted.count(name)) {
+                        WriteFileAtomic(entry.path(), "weather " + name);
+                    }
+                }
+                gone.push_back("Default.Tx1");
+            }
+        };
+        EXPECT_FALSE(Import());
+        ASSERT_EQ(targets.size(), 2u);
+
+        ASSERT_EQ(view_.messages.size(), 1u);
+        const std::string& message = view_.messages[0];
+        EXPECT_EQ(message.rfind("Error loading files\r\n" + std::to_string(c.code) + " ", 0), 0u)
+            << message;
+        EXPECT_NE(message.find(std::generic_category().message(c.code)), std::string::npos)
+            << message;
+        EXPECT_TRUE(std::any_of(gone.begin(), gone.end(), [&](const std::string& name) {
+            return message.find(name) != std::string::npos;
+        })) << message;
+        EXPECT_FALSE(view_.ShowedReport());
+        EXPECT_EQ(view_.refreshes, 1);
+        EXPECT_EQ(settings_.decodedCount, static_cast<int>(extracted.size()));
+        EXPECT_EQ(archive_.TotalTelexes, static_cast<long long>(extracted.size()));
+        // Both folders filled so far list everything they received.
+        EXPECT_EQ(ListedCount(ships) + ListedCount(ports), extracted.size());
+        EXPECT_GE(ListedCount(ships), 1u);
+        EXPECT_GE(ListedCount(ports), 1u);
+        TearDown();
+    }
+}
+
+// Fills a small file system with one file, as far as it takes.
+void FillUp(const fs::path& file) {
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    const std::string block(4096, 'f');
+    while (std::fwrite(block.data(), 1, block.size(), out) == block.size() &&
+           std::fflush(out) == 0) {
+    }
+    std::fclose(out);
+}
+
+TEST_F(ImportTest, FullDiskLeavesNoTelexUnlisted) {
+    enum class Fault { DataSpace, Inodes };
+    for (const Fault fault : {Fault::DataSpace, Fault::Inodes}) {
+        SetUp();
+        const fs::path small = dir_ / "small";
+        fs::create_directory(small);
+        if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=256k,nr_inodes=32") != 0) {
+            GTEST_SKIP() << "no small file system can be mounted here";
+        }
+        mounted_ = small;
+        UseWorkFolder(small);
+        for (int i = 0; i < 4; ++i) {
+            Drop("T" + std::to_string(i), std::string(29000, static_cast<char>('a' + i)),
+                 kFirstTime + 60 * i);
+        }
+        const fs::path filler = small / "filler";
+        if (fault == Fault::DataSpace) {
+            // Room for two telexes and a half: the third append fails.
+            FillUp(filler);
+            fs::resize_file(filler, fs::file_size(filler) - 20 * 4096);
+        } else {
+            // Every telex fits, but no index can be written: no inode is left.
+            for (int i = 0; i < 1000; ++i) {
+                std::FILE* f = std::fopen((small / ("i" + std::to_string(i))).c_str(), "wb");
+                if (f == nullptr)
+                    break;
+                std::fclose(f);
+            }
+        }
+
+        EXPECT_FALSE(Import());
+        ASSERT_EQ(view_.messages.size(), 1u);
+        EXPECT_EQ(
+            view_.messages[0].rfind("Error loading files\r\n" + std::to_string(ENOSPC) + " ", 0),
+            0u)
+            << view_.messages[0];
+        EXPECT_FALSE(view_.ShowedReport());
+        // What is listed is whole, and nothing else is in the data file.
+        const std::size_t listed = ListedCount(1);
+        EXPECT_EQ(fs::file_size(work_ / "Default.Tx1"), listed * 29003);
+        EXPECT_EQ(settings_.decodedCount, static_cast<int>(listed));
+        EXPECT_EQ(archive_.TotalTelexes, static_cast<long long>(listed));
+        EXPECT_EQ(archive_.TotalBytes, static_cast<long long>(listed * 29003));
+        if (fault == Fault::DataSpace) {
+            EXPECT_EQ(listed, 2u);
+        } else {
+            EXPECT_EQ(listed, 0u);
+        }
+
+        // With room again, the next import stores the rest.
+        for (const auto& entry : fs::directory_iterator(small)) {
+            const std::string name = entry.path().filename().string();
+            if (name == "filler" || name[0] == 'i')
+                fs::remove_all(entry.path());
+        }
+        view_.messages.clear();
+        EXPECT_TRUE(Import());
+        EXPECT_EQ(ListedCount(1), 4u);
+        EXPECT_EQ(fs::file_size(work_ / "Default.Tx1"), 4u * 29003);
+        TearDown();
+    }
+}
+
+TEST_F(ImportTest, LoadedFolderThatReceivedTelexesIsNotKeptStale) {
+    const int ships = AddFolder("Ships", "ocean");
+    archive_.CurrentFolder = 1;
+    archive_.LoadIndex(1);
+    archive_.LoadFolderText(1);
+    Drop("A", "MV OCEAN", kFirstTime);
+    ASSERT_TRUE(Import());
+    // Only Ships received a telex: the loaded default folder is still true.
+    EXPECT_EQ(archive_.loaded.indexFolder, 1);
+
+    Drop("B", "WEATHER", kFirstTime + 60);
+    ASSERT_TRUE(Import());
+    // The default folder changed on disk: an old copy written back would
+    // drop the new telex, so nothing claims to be it until the view reloads.
+    EXPECT_EQ(archive_.loaded.indexFolder, -1);
+    EXPECT_EQ(archive_.loaded.textFolder, -1);
+    EXPECT_THROW(archive_.WriteIndex(1), std::logic_error);
+    EXPECT_EQ(ListedCount(1), 1u);
+    EXPECT_EQ(ListedCount(ships), 1u);
+}
+
+TEST_F(ImportTest, CheckFloppyListsAndAsks) {
+    // Nothing there: no question, nothing shown.
+    EXPECT_FALSE(CheckFloppy(settings_, view_));
+    EXPECT_EQ(settings_.updatePath, drop_.string() + "/");
+    settings_.updatePath = (dir_ / "missing").string();
+    EXPECT_FALSE(CheckFloppy(settings_, view_));
+    settings_.updatePath = (dir_ / "work" / "Default.Tx1").string();  // a file, not a folder
+    EXPECT_FALSE(CheckFloppy(settings_, view_));
+    EXPECT_TRUE(view_.questions.empty());
+    EXPECT_TRUE(view_.shown.empty());
+
+    // Another failure lets the import run into it and report it.
+    fs::create_symlink(dir_ / "loop", dir_ / "loop");
+    settings_.updatePath = (dir_ / "loop").string();
+    EXPECT_TRUE(CheckFloppy(settings_, view_));
+    EXPECT_FALSE(ReadFloppy(archive_, settings_, view_));
+    ASSERT_EQ(view_.messages.size(), 1u);
+    EXPECT_EQ(view_.messages[0].rfind("Error loading files\r\n" + std::to_string(ELOOP) + " ", 0),
+              0u);
+    EXPECT_TRUE(view_.questions.empty());
+    view_.shown.clear();
+
+    settings_.updatePath = drop_.string();
+    Drop("A.TXT", "telex", kFirstTime);
+    Drop("PROG.EXE", "program", kFirstTime);  // counted although it won't be taken
+    const auto names = ListReceivedFiles(drop_);
+    ASSERT_EQ(names.size(), 2u);
+    const std::string listing =
+        "*** FILES ON FLOPPY ***\r\n" + names[0] + "\r\n" + names[1] + "\r\n";
+    EXPECT_TRUE(CheckFloppy(settings_, view_));
+    view_.answer = false;
+    EXPECT_FALSE(CheckFloppy(settings_, view_));
+    EXPECT_EQ(view_.shown, (std::vector<std::string>{listing, listing, "No telex files loaded !"}));
+    EXPECT_EQ(
+        view_.questions,
+        std::vector<std::string>(2, "2  Files found on floppy. Do you want to update telex file"));
+    EXPECT_EQ(settings_.updatePath, drop_.string() + "/");
+}
+
+TEST_F(ImportTest, ListsOrdinaryVisibleFilesInDirectoryOrder) {
+    for (const char* name : {"b.txt", "A.TXT", "c"}) Drop(name, "x", kFirstTime);
+    Drop(".hidden", "x", kFirstTime);
+    fs::create_directory(drop_ / "folder");
+    ASSERT_EQ(::mkfifo((drop_ / "pipe").c_str(), 0600), 0);
+    fs::create_symlink(drop_ / "b.txt", drop_ / "link");        // names a file: listed
+    fs::create_symlink(drop_ / "nowhere", drop_ / "dangling");  // names nothing
+    fs::create_directory_symlink(drop_ / "folder", drop_ / "dirlink");
+
+    std::vector<std::string> expected;
+    for (const auto& entry : fs::directory_iterator(drop_)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "b.txt" || name == "A.TXT" || name == "c" || name == "link") {
+            expected.push_back(name);
+        }
+    }
+    EXPECT_EQ(ListReceivedFiles(drop_), expected);
+    EXPECT_THROW(ListReceivedFiles(dir_ / "missing"), std::system_error);
+}
+
+}  // namespace
+}  // namespace marevo
