@@ -121,10 +121,17 @@ int main(int argc, char** argv) {
         QApplication::processEvents();  // layout and paint of the lists
     });
 
+    const std::vector<std::int32_t>& order = archive.loaded.index.DateOrder;
+    const double modelMs = BestOf3([&] {
+        w.telexModel->Set(order);
+        telexList->selectionModel()->setCurrentIndex(w.telexModel->index(0),
+                                                     QItemSelectionModel::ClearAndSelect);
+        QApplication::processEvents();
+    });
+
     // What one widget item per telex would cost: the list the model replaces.
     QListWidget items(&window);
     items.setGeometry(8, 300, 129, 100);
-    const std::vector<std::int32_t>& order = archive.loaded.index.DateOrder;
     const double itemsMs = BestOf3([&] {
         items.clear();
         for (std::int32_t r : order) {
@@ -146,7 +153,9 @@ int main(int argc, char** argv) {
     std::printf("LoadSelectedFolder             %8.1f ms  ratio %.2f\n", handlerMs,
                 handlerMs / catMs);
     std::printf("  + layout and paint            %8.1f ms  ratio %.2f\n", shownMs, shownMs / catMs);
-    std::printf("list widget of 100,000 items    %8.1f ms (the model's fill: %.1f ms)\n", itemsMs,
-                handlerMs - coreMs);
+    std::printf("telex list model, 100,000 rows  %8.1f ms (filled, laid out and painted)\n",
+                modelMs);
+    std::printf("list widget of 100,000 items    %8.1f ms (the same with one item per telex)\n",
+                itemsMs);
     return 0;
 }
