@@ -1,1 +1,69 @@
-int main() { return 0; }
+// The desktop program: the application, the settings and the archive of this
+// run, and the main window that starts the run.
+#include <QApplication>
+#include <QLocale>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "core/Settings.h"
+#include "core/Startup.h"
+#include "core/Text.h"
+#include "store/Archive.h"
+#include "ui/MainWindow.h"
+#include "ui/Prompts.h"
+#include "ui/QtView.h"
+
+namespace {
+
+// A failure that escapes an event handler is shown, and the program goes on
+// with its files as the failure left them.
+class MarevoApplication : public QApplication {
+  public:
+    MarevoApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& error) {
+            QApplication::restoreOverrideCursor();
+            marevo::Prompts::Message(activeWindow(), marevo::DisplayText(error.what()),
+                                     QMessageBox::Critical);
+        }
+        return false;
+    }
+};
+
+std::string Cp1252(const QString& text) {
+    return marevo::Utf8ToCp1252(text.toStdString());
+}
+
+// Month and day abbreviations of the system language, for the dates the
+// archive writes (month keys, labels, the installation date).
+marevo::LocaleNames SystemNames() {
+    const QLocale locale = QLocale::system();
+    marevo::LocaleNames names;
+    for (int month = 1; month <= 12; ++month)
+        names.shortMonths[static_cast<std::size_t>(month - 1)] =
+            Cp1252(locale.monthName(month, QLocale::ShortFormat));
+    // Qt counts Monday as 1 and Sunday as 7; the names start on Sunday.
+    for (int day = 0; day < 7; ++day)
+        names.shortDays[static_cast<std::size_t>(day)] =
+            Cp1252(locale.dayName(day == 0 ? 7 : day, QLocale::ShortFormat));
+    return names;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    MarevoApplication app(argc, argv);
+
+    marevo::Settings settings;
+    settings.programFolder = marevo::ProgramFolder(argc > 0 ? argv[0] : nullptr);
+    settings.names = SystemNames();
+    marevo::Archive archive;
+
+    marevo::MainWindow window(archive, settings);
+    window.StartUp(std::vector<std::string>(argv + 1, argv + argc));
+    return app.exec();
+}

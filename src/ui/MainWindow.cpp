@@ -1,0 +1,308 @@
+// The main window's controls at their places, with their fonts, colours and
+// tooltips, and the folder view wired to them.
+#include "ui/MainWindow.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QListView>
+#include <QListWidget>
+
+#include "ui/FolderView.h"
+#include "ui/MainWindowLook.h"
+#include "ui/QtView.h"
+#include "ui/TelexListModel.h"
+#include "ui/TextMargin.h"
+
+namespace marevo {
+namespace {
+
+using namespace look;
+
+// The window's places are given in twips; the screen has 15 to the pixel.
+int Px(int twips) {
+    return (twips + 7) / 15;
+}
+QRect Twips(int left, int top, int width, int height) {
+    return {Px(left), Px(top), Px(width), Px(height)};
+}
+
+const QColor kNavy(0, 0, 128);  // month list
+
+// Tahoma and Courier New where installed, else the system's own sans-serif
+// and monospace fonts. Tahoma is a narrow face; the places of the controls
+// were made for it, so a stand-in sans-serif is taken semi-condensed.
+QFont FontOf(const QString& family, QFontDatabase::SystemFont fallback, double points, bool bold,
+             int stretch) {
+    QFont font;
+    if (QFontDatabase::families().contains(family, Qt::CaseInsensitive)) {
+        font = QFont(family);
+    } else {
+        font = QFontDatabase::systemFont(fallback);
+        font.setStretch(stretch);
+    }
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+QFont Tahoma(double points, bool bold = false, int stretch = QFont::SemiCondensed) {
+    return FontOf(QStringLiteral("Tahoma"), QFontDatabase::GeneralFont, points, bold, stretch);
+}
+QFont CourierNew(double points) {
+    return FontOf(QStringLiteral("Courier New"), QFontDatabase::FixedFont, points, false,
+                  QFont::Unstretched);
+}
+
+// A label whose text is wider than its place (another font than the one the
+// place was made for) grows to show it all: to the right, or to the left
+// when it is right-aligned.
+void FitWidth(QLabel* label) {
+    const int needed = label->sizeHint().width();
+    if (needed <= label->width())
+        return;
+    QRect place = label->geometry();
+    if (label->alignment() & Qt::AlignRight)
+        place.setLeft(place.right() + 1 - needed);
+    else
+        place.setWidth(needed);
+    label->setGeometry(place);
+}
+
+struct MenuEntry {
+    const char* caption;
+    int left, top, width;  // label
+    int tagLeft, tagTop;
+};
+
+const MenuEntry kMenu[kMenuCount] = {
+    {"Read floppy", 570, 4680, 1395, 285, 4650},
+    {"Copy telex", 570, 4992, 1395, 285, 4962},
+    {"Delete telex", 570, 5304, 1395, 285, 5274},
+    {"Move telex", 570, 5616, 1395, 285, 5586},
+    {"Print telex", 570, 5928, 1395, 285, 5898},
+    {"Set Rules / Add File", 570, 6240, 1395, 285, 6210},
+    {"Filter folder", 570, 6552, 1395, 285, 6522},
+    {"Check duplicates", 570, 6864, 1395, 285, 6834},
+    {"Change Folder", 570, 7155, 1395, 285, 7146},
+    {"Configure Program", 570, 7488, 1395, 285, 7458},
+    {"Save and exit", 570, 7800, 1395, 285, 7770},
+    {"Search", 2400, 570, 540, 2175, 555},
+    {"Extended search", 3435, 570, 795, 3120, 555},
+    {"About", 9660, 7875, 705, 9345, 7845},
+    {"Instructions", 10770, 7875, 1020, 10485, 7845},
+};
+constexpr int kMenuHeight = 195;
+constexpr int kTagWidth = 225;
+constexpr int kLastColumnLabel = 10;  // labels 0..10 form the column at the lower left
+
+struct CounterEntry {
+    int caption;  // Label1 index of the caption
+    const char* text;
+    int left, top, width;
+    int value;  // Label1 index of the value
+    int valueLeft;
+    const char* tooltip;
+};
+
+const CounterEntry kCounters[] = {
+    {5, "Filtered telexes:", 7350, 45, 1260, 0, 8700, "number:displayed/folder"},
+    {6, "Telexes in file:", 7470, 300, 1140, 4, 8700, "Number of tlx in folder"},
+    {7, "Telexes in folder:", 7350, 555, 1260, 3, 8700, "Number of tlx in folder"},
+    {10, "Telex Size:", 9840, 45, 900, 8, 10845, "number:displayed/folder"},
+    {11, "File size:", 9960, 300, 780, 1, 10845, "Number of tlx in folder"},
+    {12, "Folder size:", 9840, 555, 900, 9, 10845, "Number of tlx in folder"},
+};
+constexpr int kCounterHeight = 195;
+constexpr int kValueWidth = 900;
+
+}  // namespace
+
+MainWindow::MainWindow(Archive& archive, Settings& settings, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      archive_(archive),
+      settings_(settings),
+      view_(std::make_unique<QtView>(*this)) {
+    setObjectName(QStringLiteral("tlxMain"));
+    setWindowTitle(QStringLiteral("Marevo"));
+    setFixedSize(Px(11820), Px(8145));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+    setAutoFillBackground(true);
+    // Mouse moves over the background unlight the hovered menu label.
+    setMouseTracking(true);
+
+    BuildLists();
+    BuildDisplay();
+    BuildMenu();
+    BuildCounters();
+    ConnectHandlers();
+    // The pop-up list lies over the telex list and the top of the menu column.
+    lstFolder_->raise();
+
+    // Key preview: the shortcuts work whatever control has the focus.
+    qApp->installEventFilter(this);
+}
+
+MainWindow::~MainWindow() = default;
+
+View& MainWindow::view() {
+    return *view_;
+}
+
+QPlainTextEdit* MainWindow::TelexDisplay() const {
+    return txtTelex_;
+}
+
+void MainWindow::BuildLists() {
+    cmbFilter1_ = new QComboBox(this);
+    cmbFilter1_->setObjectName(QStringLiteral("cmbFilter1"));
+    cmbFilter1_->setGeometry(Twips(120, 120, 1955, 360));
+    cmbFilter1_->setFont(Tahoma(9.75));
+    cmbFilter1_->setToolTip(QStringLiteral("Filter"));
+
+    cmbFilter0_ = new QComboBox(this);
+    cmbFilter0_->setObjectName(QStringLiteral("cmbFilter0"));
+    cmbFilter0_->setGeometry(Twips(120, 600, 1955, 360));
+    cmbFilter0_->setFont(Tahoma(9.75));
+    cmbFilter0_->setToolTip(QStringLiteral("Filter"));
+    SetTextColour(cmbFilter0_, kNavy);
+
+    lstFiles_ = new QListView(this);
+    lstFiles_->setObjectName(QStringLiteral("lstFiles"));
+    lstFiles_->setGeometry(Twips(120, 1080, 1935, 3390));
+    // The list was made just wide enough for a caption in Tahoma beside the
+    // scroll bar; a stand-in face is narrowed further so the time still shows.
+    lstFiles_->setFont(Tahoma(9.75, false, QFont::Condensed));
+    lstFiles_->setUniformItemSizes(true);
+    lstFiles_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lstFiles_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstFiles_->setSelectionMode(QAbstractItemView::SingleSelection);
+    SetTextColour(lstFiles_, kBlue);
+    telexModel_ = new TelexListModel(this);
+
+    lstFolder_ = new QListWidget(this);
+    lstFolder_->setObjectName(QStringLiteral("lstFolder"));
+    lstFolder_->setGeometry(Twips(120, 3870, 1935, 1980));
+    lstFolder_->setFont(Tahoma(8.25));
+    SetTextColour(lstFolder_, Qt::black);
+    lstFolder_->hide();
+    lstFolder_->installEventFilter(this);
+
+    cmbSearch_ = new QComboBox(this);
+    cmbSearch_->setObjectName(QStringLiteral("cmbSearch"));
+    cmbSearch_->setGeometry(Twips(2175, 135, 1995, 315));
+    cmbSearch_->setFont(Tahoma(8.25));
+    cmbSearch_->setEditable(true);
+    // The quick search keeps its history itself: lower case, newest first.
+    cmbSearch_->setInsertPolicy(QComboBox::NoInsert);
+    SetTextColour(cmbSearch_, kBlue);
+    cmbSearch_->setEditText(QStringLiteral("Search"));
+}
+
+void MainWindow::BuildDisplay() {
+    txtTelex_ = new MarginTextEdit(this);
+    txtTelex_->setObjectName(QStringLiteral("txtTelex"));
+    txtTelex_->setGeometry(Twips(2250, 960, 9465, 6795));
+    txtTelex_->setFont(CourierNew(9.75));
+    txtTelex_->setReadOnly(true);
+    txtTelex_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    SetTextColour(txtTelex_, kBlue);
+    // A search hit stays visible when the focus goes elsewhere.
+    QPalette palette = txtTelex_->palette();
+    for (auto role : {QPalette::Highlight, QPalette::HighlightedText}) {
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    }
+    txtTelex_->setPalette(palette);
+
+    // The text stands 10 pixels inside the box on every side.
+    TextMargin margin(txtTelex_);
+    int left = 0, top = 0, right = 0, bottom = 0;
+    margin.GetRect(left, top, right, bottom);
+    margin.SetRect(left + 10, top + 10, right - 10, bottom - 10);
+}
+
+void MainWindow::BuildMenu() {
+    for (int i = 0; i < kMenuCount; ++i) {
+        const MenuEntry& entry = kMenu[i];
+        QLabel* label = new QLabel(QString::fromLatin1(entry.caption), this);
+        label->setObjectName(QStringLiteral("lblMenu%1").arg(i));
+        label->setGeometry(Twips(entry.left, entry.top, entry.width, kMenuHeight));
+        label->setFont(Tahoma(8.25));
+        FitWidth(label);
+        label->setCursor(Qt::PointingHandCursor);
+        label->setMouseTracking(true);
+        label->installEventFilter(this);
+        // Labels 11 to 14 start in the system's text colour.
+        if (i <= kLastColumnLabel)
+            SetTextColour(label, kGrey);
+        lblMenu_[static_cast<std::size_t>(i)] = label;
+
+        QLabel* tag = new QLabel(QStringLiteral("%1.").arg(QChar('A' + i)), this);
+        tag->setObjectName(QStringLiteral("lblC%1").arg(i));
+        tag->setGeometry(Twips(entry.tagLeft, entry.tagTop, kTagWidth, kMenuHeight));
+        tag->setFont(Tahoma(9.75, true));
+        tag->setAutoFillBackground(true);
+        SetTextColour(tag, kGreen);
+        lblC_[static_cast<std::size_t>(i)] = tag;
+    }
+}
+
+void MainWindow::BuildCounters() {
+    for (int n = 0; n < kLabel1Count; ++n) {
+        QLabel* label = new QLabel(this);
+        label->setObjectName(QStringLiteral("Label1_%1").arg(n));
+        label1_[static_cast<std::size_t>(n)] = label;
+    }
+    for (const CounterEntry& entry : kCounters) {
+        QLabel* caption = Label1(entry.caption);
+        caption->setText(QString::fromLatin1(entry.text));
+        caption->setGeometry(Twips(entry.left, entry.top, entry.width, kCounterHeight));
+        caption->setFont(Tahoma(8.25));
+        caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        FitWidth(caption);
+        SetTextColour(caption, kGrey);
+
+        QLabel* value = Label1(entry.value);
+        value->setGeometry(Twips(entry.valueLeft, entry.top, kValueWidth, kCounterHeight));
+        value->setFont(Tahoma(8.25, true));
+        value->setToolTip(QString::fromLatin1(entry.tooltip));
+        SetTextColour(value, kBlue);
+    }
+    QLabel* status = Label1(2);
+    status->setGeometry(Twips(2280, 7875, 6705, 195));
+    status->setFont(Tahoma(8.25));
+    SetTextColour(status, kBlue);
+}
+
+void MainWindow::ConnectHandlers() {
+    FolderViewWidgets widgets;
+    widgets.folderList = cmbFilter1_;
+    widgets.monthList = cmbFilter0_;
+    widgets.telexList = lstFiles_;
+    widgets.telexModel = telexModel_;
+    widgets.display = txtTelex_;
+    widgets.searchBox = cmbSearch_;
+    widgets.filtered = Label1(0);
+    widgets.inFile = Label1(4);
+    widgets.inFolder = Label1(3);
+    widgets.telexSize = Label1(8);
+    widgets.fileSize = Label1(1);
+    widgets.folderSize = Label1(9);
+    // The folder view connects the lists' selection handlers and the search
+    // box itself.
+    folderView_ = new FolderView(archive_, settings_, *view_, widgets, this);
+
+    connect(lstFolder_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { ChooseTargetFolder(lstFolder_->row(item)); });
+    connect(lstFolder_, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { ChooseTargetFolder(lstFolder_->row(item)); });
+}
+
+void MainWindow::ShowStatusText(const QString& text) {
+    Label1(2)->setText(text);
+}
+
+}  // namespace marevo

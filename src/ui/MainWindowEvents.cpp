@@ -1,0 +1,163 @@
+// The main window's events: hover highlighting of the menu labels, the key
+// preview of the Alt shortcuts, clicks on the labels, the pop-up folder list
+// losing the focus, the close box, and failures of commands shown to the user.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <exception>
+
+#include "store/IndexFile.h"
+#include "ui/MainWindow.h"
+#include "ui/MainWindowLook.h"
+#include "ui/Prompts.h"
+#include "ui/QtView.h"
+
+namespace marevo {
+
+using namespace look;
+
+// --- hover highlighting -------------------------------------------------------
+
+bool MainWindow::MenuLit(int index) const {
+    if (index < 0 || index >= kMenuCount)
+        return false;
+    const QLabel* label = lblMenu_[static_cast<std::size_t>(index)];
+    const QLabel* tag = lblC_[static_cast<std::size_t>(index)];
+    return label->font().underline() && TextColour(label) == kBlue && TextColour(tag) == kBlue;
+}
+
+void MainWindow::LightMenu(int index) {
+    QLabel* label = lblMenu_[static_cast<std::size_t>(index)];
+    QFont font = label->font();
+    font.setUnderline(true);
+    label->setFont(font);
+    SetTextColour(label, kBlue);
+    SetTextColour(lblC_[static_cast<std::size_t>(index)], kBlue);
+}
+
+void MainWindow::UnlightMenu(int index) {
+    if (index < 0 || index >= kMenuCount)
+        return;
+    QLabel* label = lblMenu_[static_cast<std::size_t>(index)];
+    QFont font = label->font();
+    font.setUnderline(false);
+    label->setFont(font);
+    SetTextColour(label, kGrey);
+    SetTextColour(lblC_[static_cast<std::size_t>(index)], kPaleGrey);
+}
+
+void MainWindow::HoverStep(int index) {
+    if (index == hoverIndex_)
+        return;
+    LightMenu(index);
+    UnlightMenu(hoverIndex_);
+    hoverIndex_ = index;
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent* event) {
+    // Only the bare background counts: moves over a control are that
+    // control's own.
+    if (childAt(event->position().toPoint()) == nullptr)
+        UnlightMenu(hoverIndex_);
+    QWidget::mouseMoveEvent(event);
+}
+
+// --- events -------------------------------------------------------------------
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress)
+        return MenuKey(watched, event);
+    if (watched == lstFolder_)
+        return FolderPopupEvent(event);
+
+    for (int i = 0; i < kMenuCount; ++i) {
+        if (watched != lblMenu_[static_cast<std::size_t>(i)])
+            continue;
+        switch (event->type()) {
+            case QEvent::MouseMove:
+                HoverStep(i);
+                return true;
+            case QEvent::MouseButtonPress:
+                if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                    pressedMenu_ = i;
+                return true;
+            case QEvent::MouseButtonRelease: {
+                const auto* mouse = static_cast<QMouseEvent*>(event);
+                const bool click = mouse->button() == Qt::LeftButton && pressedMenu_ == i &&
+                                   lblMenu_[static_cast<std::size_t>(i)]->rect().contains(
+                                       mouse->position().toPoint());
+                pressedMenu_ = -1;
+                if (click)
+                    RunCommand(i);
+                return true;
+            }
+            default:
+                return false;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool MainWindow::MenuKey(QObject* watched, QEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    // Only keys meant for this window: the dialogs keep their own.
+    if (widget == nullptr || widget->window() != this)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+        OpenHelp();
+        return false;
+    }
+    if (!(key->modifiers() & Qt::AltModifier) || key->key() < Qt::Key_A || key->key() > Qt::Key_O)
+        return false;
+    const int index = key->key() - Qt::Key_A;
+    RunCommand(index);
+    HoverStep(index);
+    return true;
+}
+
+bool MainWindow::FolderPopupEvent(QEvent* event) {
+    if (event->type() != QEvent::FocusOut)
+        return false;
+    // Switching to another program is no choice; moving within the window is.
+    const auto reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        lstFolder_->hide();
+    return false;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // The user's close box or window menu runs the shutdown work; a close by
+    // the program itself (or the session ending) does not.
+    if (event->spontaneous() && !exiting_) {
+        ShutdownWork();
+        event->accept();
+        QCoreApplication::quit();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void MainWindow::Guarded(const std::function<void()>& work) {
+    QString text;
+    try {
+        work();
+        return;
+    } catch (const DamagedFile& error) {
+        const QString file = QString::fromStdString(error.File().string());
+        text = DisplayText(error.what());
+        if (!text.contains(file))
+            text = file + QStringLiteral("\n") + text;
+    } catch (const std::exception& error) {
+        // A file-system error's text names the file and gives the system's
+        // description.
+        text = DisplayText(error.what());
+    }
+    QApplication::restoreOverrideCursor();
+    Prompts::Message(this, text, QMessageBox::Critical);
+}
+
+}  // namespace marevo

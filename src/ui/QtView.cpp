@@ -1,0 +1,152 @@
+// The archive logic's view of the main window: texts converted at the
+// widget's edge, questions and messages through the prompts, the folder list
+// kept sorted by caption.
+#include "ui/QtView.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QStringConverter>
+#include <algorithm>
+
+#include "core/Text.h"
+#include "ui/FolderView.h"
+#include "ui/MainWindow.h"
+#include "ui/Prompts.h"
+
+namespace marevo {
+namespace {
+
+// A forced repaint at most this often during a long run.
+constexpr qint64 kRepaintMilliseconds = 30;
+// Where a folder entry keeps its caption's own bytes, for the sorting.
+constexpr int kCaptionRole = Qt::UserRole + 1;
+
+const char* const kBrowseTitle = "Select folder which contains files";
+
+bool ValidUtf8(std::string_view bytes) {
+    auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // The decoder works when its result becomes a QString.
+    [[maybe_unused]] const QString text =
+        decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    return !decoder.hasError();
+}
+
+// Whether a sorts after b, comparing the lower-cased bytes unsigned.
+bool SortsAfter(std::string_view a, std::string_view b) {
+    const std::string left = LowerCase(a);
+    const std::string right = LowerCase(b);
+    return std::lexicographical_compare(
+        right.begin(), right.end(), left.begin(), left.end(), [](char x, char y) {
+            return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+        });
+}
+
+QMessageBox::Icon BoxIcon(MessageIcon icon) {
+    switch (icon) {
+        case MessageIcon::Warning:
+            return QMessageBox::Warning;
+        case MessageIcon::Critical:
+            return QMessageBox::Critical;
+        case MessageIcon::Information:
+        default:
+            return QMessageBox::Information;
+    }
+}
+
+}  // namespace
+
+QString DisplayText(std::string_view bytes) {
+    QString text = ValidUtf8(bytes)
+                       ? QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()))
+                       : QString::fromStdString(Cp1252ToUtf8(bytes));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+QtView::QtView(MainWindow& window) : window_(window) {}
+
+bool QtView::RepaintDue(QElapsedTimer& last) {
+    if (last.isValid() && last.elapsed() < kRepaintMilliseconds)
+        return false;
+    last.start();
+    return true;
+}
+
+void QtView::ShowStatus(const std::string& text) {
+    window_.ShowStatusText(DisplayText(text));
+}
+
+void QtView::ShowTelexText(const std::string& text) {
+    QPlainTextEdit* display = window_.TelexDisplay();
+    display->setPlainText(DisplayText(text));
+    if (RepaintDue(textPainted_))
+        display->viewport()->repaint();
+}
+
+void QtView::ShowTotalTelexes(long long total) {
+    QLabel* label = window_.Label1(3);
+    label->setText(QString::number(total));
+    if (RepaintDue(totalPainted_))
+        label->repaint();
+}
+
+bool QtView::AskYesNo(const std::string& text) {
+    return Prompts::Question(&window_, DisplayText(text));
+}
+
+void QtView::ShowMessage(const std::string& text, MessageIcon icon) {
+    Prompts::Message(&window_, DisplayText(text), BoxIcon(icon));
+}
+
+std::string QtView::BrowseFolder() {
+    const QString title = QString::fromLatin1(kBrowseTitle);
+    // Under test the queued input is the folder the user picks.
+    const QString chosen = Prompts::Scripted() ? Prompts::Input(&window_, title, title)
+                                               : QFileDialog::getExistingDirectory(&window_, title);
+    return QFile::encodeName(chosen).toStdString();
+}
+
+void QtView::ClearFolderList() {
+    QComboBox* list = window_.FolderList();
+    // Clearing a list runs nothing.
+    const QSignalBlocker blocker(list);
+    list->clear();
+}
+
+void QtView::AddFolderEntry(const std::string& caption, int folder) {
+    QComboBox* list = window_.FolderList();
+    // After the last entry that sorts no later, as a sorted list adds it.
+    int row = list->count();
+    for (int i = 0; i < list->count(); ++i) {
+        const QByteArray other = list->itemData(i, kCaptionRole).toByteArray();
+        if (SortsAfter(std::string_view(other.constData(), static_cast<std::size_t>(other.size())),
+                       caption)) {
+            row = i;
+            break;
+        }
+    }
+    const QSignalBlocker blocker(list);
+    const int selected = list->currentIndex();
+    list->insertItem(row, DisplayText(caption), folder);
+    list->setItemData(row, QByteArray(caption.data(), static_cast<qsizetype>(caption.size())),
+                      kCaptionRole);
+    // Adding an entry selects nothing (the combo box picks the first entry
+    // of an empty list on its own).
+    if (selected < 0)
+        list->setCurrentIndex(-1);
+}
+
+void QtView::SelectFolderEntry(int folder) {
+    // A change of selection runs the folder view's handler.
+    QComboBox* list = window_.FolderList();
+    list->setCurrentIndex(list->findData(folder));
+}
+
+void QtView::RefreshFolderView() {
+    window_.folderView().LoadSelectedFolder();
+}
+
+}  // namespace marevo

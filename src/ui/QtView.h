@@ -1,0 +1,49 @@
+// The main window as the archive logic sees it: status line, telex display,
+// total counter, questions and messages, the folder picker and the folder
+// list.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QString>
+#include <string>
+#include <string_view>
+
+#include "core/View.h"
+
+namespace marevo {
+
+class MainWindow;
+
+// Text from the core for a widget. Telex and rule texts are Windows-1252
+// bytes; file names from the file system are UTF-8. Bytes that form valid
+// UTF-8 are taken as such (Windows-1252 text with accents almost never
+// does), the rest as Windows-1252. CR LF becomes a line break.
+QString DisplayText(std::string_view bytes);
+
+class QtView : public View {
+  public:
+    explicit QtView(MainWindow& window);
+
+    void ShowStatus(const std::string& text) override;
+    void ShowTelexText(const std::string& text) override;
+    void ShowTotalTelexes(long long total) override;
+    bool AskYesNo(const std::string& text) override;
+    void ShowMessage(const std::string& text, MessageIcon icon) override;
+    std::string BrowseFolder() override;
+
+    void ClearFolderList() override;
+    void AddFolderEntry(const std::string& caption, int folder) override;
+    void SelectFolderEntry(int folder) override;
+    void RefreshFolderView() override;
+
+  private:
+    // Whether enough time has passed since the last forced repaint: a long
+    // import shows its progress without spending its time on painting.
+    bool RepaintDue(QElapsedTimer& last);
+
+    MainWindow& window_;
+    QElapsedTimer textPainted_;
+    QElapsedTimer totalPainted_;
+};
+
+}  // namespace marevo

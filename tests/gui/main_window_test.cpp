@@ -1,0 +1,417 @@
+// The main window driven offscreen: the start-up sequence on a fresh program
+// folder, the close box, hover highlighting, the Alt shortcuts and the menu
+// commands it runs itself.
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSpontaneKeyEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/Dates.h"
+#include "core/Files.h"
+#include "core/IniFile.h"
+#include "core/Routines.h"
+#include "core/Startup.h"
+#include "import/AddTelex.h"
+#include "import/DataFile.h"
+#include "store/Archive.h"
+#include "store/IndexFile.h"
+#include "ui/FolderView.h"
+#include "ui/MainWindow.h"
+#include "ui/Prompts.h"
+
+using namespace marevo;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Telex {
+    std::string text;
+    double time;
+};
+
+// Writes a folder's data and index files as an import would have left them.
+void WriteFolder(const fs::path& dir, const std::string& base, const std::string& name,
+                 const std::vector<Telex>& telexes) {
+    FolderRecord folder;
+    folder.sIndexFile = base + ".Tx2";
+    folder.sDataFile = base + ".Tx1";
+    folder.sName = name;
+    FolderIndex index;
+    {
+        DataFile data(dir / folder.sDataFile);
+        for (const Telex& telex : telexes)
+            AddTelex(index, data, telex.text, telex.time, LocaleNames::English());
+        data.Sync();
+    }
+    WriteFileAtomic(dir / folder.sIndexFile,
+                    SerializeIndex(folder, index.IndexCount, index.IndexRecords));
+}
+
+const std::vector<Telex> kDefaultTelexes = {
+    {"MV NORDIC STAR ETA ROTTERDAM 0600 LT PLS CONFIRM BERTH", MakeDate(2024, 3, 2, 10, 0)},
+    {"CARGO DOCUMENTS SENT BY COURIER TODAY", MakeDate(2024, 3, 5, 12, 30)},
+    {"WEATHER ROUTING ADVICE FOR PASSAGE", MakeDate(2024, 4, 1, 8, 15)},
+};
+
+// One run of the program on its own program folder (which is also the work
+// folder) and update path.
+class Run {
+  public:
+    Run() {
+        qputenv("MAREVO_HOME", home.path().toUtf8());
+        settings.programFolder = ProgramFolder(nullptr);
+        fs::create_directory(UpdatePath());
+        Prompts::Script();
+    }
+
+    fs::path Home() const { return fs::path(home.path().toStdString()); }
+    fs::path UpdatePath() const { return Home() / "floppy"; }
+
+    void Start() {
+        window = std::make_unique<MainWindow>(archive, settings);
+        window->StartUp({"/F:" + UpdatePath().string()});
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    template <typename T>
+    T* Find(const char* name) const {
+        T* widget = window->findChild<T*>(QString::fromLatin1(name));
+        if (widget == nullptr)
+            qFatal("no control %s", name);
+        return widget;
+    }
+    QLabel* Menu(int i) const {
+        return Find<QLabel>(QStringLiteral("lblMenu%1").arg(i).toLatin1());
+    }
+
+    // Shows the default folder (position 1 of the folder list) and its
+    // telex at row.
+    void ShowDefaultTelex(int row) {
+        Find<QComboBox>("cmbFilter1")->setCurrentIndex(1);
+        auto* list = Find<QListView>("lstFiles");
+        list->selectionModel()->setCurrentIndex(list->model()->index(row, 0),
+                                                QItemSelectionModel::ClearAndSelect);
+    }
+
+    std::string Counter(const char* key) const {
+        return IniFile(Home() / "Telex.Ini").Read("Counts", key, "", 30);
+    }
+
+    QTemporaryDir home;
+    Settings settings;
+    Archive archive;
+    std::unique_ptr<MainWindow> window;
+};
+
+void Hover(QWidget* widget) {
+    QTest::mouseMove(widget, widget->rect().center());
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void firstStartCreatesTheArchiveAndCloseBoxSaves();
+    void controlsStandAtTheirPlaces();
+    void hoverLightsOneLabelAtATime();
+    void altLettersRunCommandsWhateverHasTheFocus();
+    void copyTelexCopiesTheSelectionOrTheWholeTelex();
+    void deleteAnsweredNoChangesNothing();
+    void moveOffersTheOtherFolders();
+    void changeFolderToAFolderWithoutFiles();
+    void instructionsWithoutTheManualWarns();
+};
+
+void MainWindowTest::firstStartCreatesTheArchiveAndCloseBoxSaves() {
+    Run run;
+    run.Start();
+    const fs::path home = run.Home();
+    QCOMPARE(QString::fromStdString(ReadBytes(home / "Telex.Ini").substr(0, 200))
+                 .startsWith(QString::fromLatin1(kDefaultIni)),
+             true);
+    QVERIFY(!IniFile(home / "Telex.Ini").Read("SetUp", "Installed", "", 30).empty());
+    QCOMPARE(fs::file_size(home / "Default.Tx1"), std::uintmax_t{0});
+    QCOMPARE(fs::file_size(home / "Default.Tx2"), std::uintmax_t{219});
+    QVERIFY(fs::exists(home / "ExSearch.Tx1"));
+    QVERIFY(fs::exists(home / "ExSearch.Tx2"));
+    QCOMPARE(run.window->windowTitle(), QStringLiteral("Marevo"));
+    // With no folder besides the default, the empty search results are shown.
+    QCOMPARE(run.Find<QComboBox>("cmbFilter1")->currentIndex(), 0);
+    QCOMPARE(run.Find<QLabel>("Label1_2")->text(), QStringLiteral("Search query is empty"));
+    QCOMPARE(run.Find<QComboBox>("cmbSearch")->currentText(), QStringLiteral("Search"));
+
+    // The history as the quick search keeps it, then the user's close box.
+    auto* search = run.Find<QComboBox>("cmbSearch");
+    search->addItem(QStringLiteral("berth"));
+    search->addItem(QStringLiteral("Courier"));
+    QCloseEvent close;
+    QSpontaneKeyEvent::setSpontaneous(&close);
+    // Sent as the window system delivers it (sendEvent would make it the
+    // program's own).
+    qApp->notify(run.window.get(), &close);
+    QVERIFY(close.isAccepted());
+    QCOMPARE(run.Counter("Run"), std::string("1"));
+    const IniFile ini(home / "Telex.Ini");
+    QCOMPARE(ini.Read("Search", "S0", "", 30), std::string("berth"));
+    QCOMPARE(ini.Read("Search", "S1", "", 30), std::string("courier"));
+    QVERIFY(!fs::exists(home / "ExSearch.Tx1"));
+
+    // The next start offers that history; a close by the program saves nothing.
+    run.window = std::make_unique<MainWindow>(run.archive, run.settings);
+    run.window->StartUp({});
+    search = run.Find<QComboBox>("cmbSearch");
+    QCOMPARE(search->count(), 2);
+    QCOMPARE(search->itemText(1), QStringLiteral("courier"));
+    QVERIFY(run.window->close());
+    QCOMPARE(run.Counter("Run"), std::string("1"));
+}
+
+void MainWindowTest::controlsStandAtTheirPlaces() {
+    Run run;
+    run.Start();
+    // Twips to pixels at 15 to the pixel.
+    const std::vector<std::pair<const char*, QRect>> places = {
+        {"cmbFilter1", {8, 8, 130, 24}},   {"cmbFilter0", {8, 40, 130, 24}},
+        {"lstFiles", {8, 72, 129, 226}},   {"lstFolder", {8, 258, 129, 132}},
+        {"cmbSearch", {145, 9, 133, 21}},  {"txtTelex", {150, 64, 631, 453}},
+        {"lblMenu0", {38, 312, 93, 13}},   {"lblC0", {19, 310, 15, 13}},
+        {"lblMenu14", {718, 525, 68, 13}}, {"Label1_2", {152, 525, 447, 13}},
+        {"Label1_3", {580, 37, 60, 13}},   {"Label1_7", {490, 37, 84, 13}},
+    };
+    for (const auto& [name, rect] : places) QCOMPARE(run.Find<QWidget>(name)->geometry(), rect);
+    QCOMPARE(run.window->size(), QSize(788, 543));
+    QCOMPARE(run.Find<QLabel>("lblC12")->text(), QStringLiteral("M."));
+    QCOMPARE(run.Menu(5)->text(), QStringLiteral("Set Rules / Add File"));
+    QCOMPARE(run.Find<QLabel>("Label1_6")->text(), QStringLiteral("Telexes in file:"));
+    QCOMPARE(run.Find<QLabel>("Label1_8")->toolTip(), QStringLiteral("number:displayed/folder"));
+    QCOMPARE(run.Menu(3)->cursor().shape(), Qt::PointingHandCursor);
+    QVERIFY(run.Find<QPlainTextEdit>("txtTelex")->isReadOnly());
+    QVERIFY(run.Find<QListWidget>("lstFolder")->isHidden());
+}
+
+void MainWindowTest::hoverLightsOneLabelAtATime() {
+    Run run;
+    run.Start();
+    QWidget* window = run.window.get();
+    const QPoint background(3, 400);
+    QCOMPARE(window->childAt(background), nullptr);
+
+    QVERIFY(!run.window->MenuLit(3));
+    Hover(run.Menu(3));
+    QVERIFY(run.window->MenuLit(3));
+    QCOMPARE(run.window->HoverIndex(), 3);
+    QTest::mouseMove(window, background);
+    QVERIFY(!run.window->MenuLit(3));
+    QCOMPARE(run.window->HoverIndex(), 3);
+    // Back onto the same label: it stays unlit until another one was lit.
+    Hover(run.Menu(3));
+    QVERIFY(!run.window->MenuLit(3));
+    Hover(run.Menu(4));
+    QVERIFY(run.window->MenuLit(4));
+    QVERIFY(!run.window->MenuLit(3));
+    Hover(run.Menu(3));
+    QVERIFY(run.window->MenuLit(3));
+    QVERIFY(!run.window->MenuLit(4));
+    // An unlit label has the grey colours, not its starting ones.
+    QCOMPARE(run.Menu(4)->palette().color(QPalette::WindowText), QColor(80, 87, 80));
+    QCOMPARE(run.Find<QLabel>("lblC4")->palette().color(QPalette::WindowText),
+             QColor(160, 168, 160));
+    QCOMPARE(run.Find<QLabel>("lblC5")->palette().color(QPalette::WindowText),
+             QColor(181, 209, 163));
+}
+
+void MainWindowTest::altLettersRunCommandsWhateverHasTheFocus() {
+    Run run;
+    run.Start();
+    std::ofstream(run.UpdatePath() / "telex001.txt") << "POSITION REPORT NOON";
+    auto* search = run.Find<QComboBox>("cmbSearch");
+    search->setFocus();
+    search->lineEdit()->clear();
+
+    Prompts::Shown().clear();
+    QTest::keyClick(search, Qt::Key_A, Qt::AltModifier);
+    QCOMPARE(Prompts::Shown().size(), 1);
+    QVERIFY(Prompts::Shown().front().contains(QStringLiteral("Files found on floppy")));
+    QCOMPARE(search->currentText(), QString());
+    QCOMPARE(run.window->HoverIndex(), 0);
+    // Ctrl and Shift with Alt change nothing; the label lights as if hovered.
+    QTest::keyClick(search, Qt::Key_N, Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(run.window->HoverIndex(), 13);
+    QVERIFY(run.window->MenuLit(13));
+    QCOMPARE(search->currentText(), QString());
+
+    Prompts::Shown().clear();
+    QTest::keyClick(search, Qt::Key_A);
+    QCOMPARE(search->currentText(), QStringLiteral("a"));
+    QTest::keyClick(search, Qt::Key_P, Qt::AltModifier);
+    QTest::keyClick(search, Qt::Key_9, Qt::AltModifier);
+    QVERIFY(Prompts::Shown().isEmpty());
+    QCOMPARE(run.window->HoverIndex(), 13);
+}
+
+void MainWindowTest::copyTelexCopiesTheSelectionOrTheWholeTelex() {
+    Run run;
+    WriteFolder(run.Home(), "Default", " 'Default", kDefaultTelexes);
+    run.Start();
+    run.ShowDefaultTelex(0);
+    auto* display = run.Find<QPlainTextEdit>("txtTelex");
+    QCOMPARE(display->toPlainText(), QStringLiteral("weather routing advice for passage"));
+
+    QTextCursor cursor = display->textCursor();
+    cursor.setPosition(8);
+    cursor.setPosition(12, QTextCursor::KeepAnchor);
+    display->setTextCursor(cursor);
+    QTest::mouseClick(run.Menu(1), Qt::LeftButton);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("rout"));
+    QCOMPARE(Prompts::Shown().last(),
+             QStringLiteral("Current telex copied to clipboard !\n[4 characters]"));
+    QCOMPARE(run.Counter("Copy"), std::string("1"));
+
+    // The second entry of the list copies the whole telex, selection or not.
+    run.ShowDefaultTelex(1);
+    cursor = display->textCursor();
+    cursor.setPosition(0);
+    cursor.setPosition(5, QTextCursor::KeepAnchor);
+    display->setTextCursor(cursor);
+    run.window->RunCommand(1);
+    QCOMPARE(QApplication::clipboard()->text(),
+             QStringLiteral("cargo documents sent by courier today"));
+    QVERIFY(Prompts::Shown().last().endsWith(QStringLiteral("[37 characters]")));
+    QCOMPARE(run.Counter("Copy"), std::string("2"));
+}
+
+void MainWindowTest::deleteAnsweredNoChangesNothing() {
+    Run run;
+    WriteFolder(run.Home(), "Default", " 'Default", kDefaultTelexes);
+    run.Start();
+    run.ShowDefaultTelex(0);
+    const std::string data = ReadBytes(run.Home() / "Default.Tx1");
+    const std::string index = ReadBytes(run.Home() / "Default.Tx2");
+
+    Prompts::Shown().clear();
+    QTest::keyClick(run.Find<QListView>("lstFiles"), Qt::Key_C, Qt::AltModifier);
+    QCOMPARE(Prompts::Shown(),
+             QStringList{QStringLiteral(
+                 "Please confirm that you will delete currently displayed telex !")});
+    QCOMPARE(ReadBytes(run.Home() / "Default.Tx1"), data);
+    QCOMPARE(ReadBytes(run.Home() / "Default.Tx2"), index);
+    QCOMPARE(run.Find<QListView>("lstFiles")->model()->rowCount(), 3);
+    QCOMPARE(run.Counter("Delete"), std::string());
+
+    // Without a selected telex the command asks nothing.
+    run.Find<QComboBox>("cmbFilter1")->setCurrentIndex(0);
+    Prompts::Shown().clear();
+    run.window->RunCommand(2);
+    QVERIFY(Prompts::Shown().isEmpty());
+}
+
+void MainWindowTest::moveOffersTheOtherFolders() {
+    {
+        Run run;
+        WriteFolder(run.Home(), "Default", " 'Default", kDefaultTelexes);
+        run.Start();
+        run.ShowDefaultTelex(0);
+        run.window->RunCommand(3);
+        QVERIFY(run.Find<QListWidget>("lstFolder")->isHidden());
+    }
+    Run run;
+    WriteFolder(run.Home(), "Default", " 'Default", kDefaultTelexes);
+    WriteFolder(run.Home(), "Agents", "Agents", {{"AGENT REPORT", MakeDate(2024, 2, 1, 9, 0)}});
+    WriteFolder(run.Home(), "Crew", "Crew", {});
+    run.Start();
+    run.ShowDefaultTelex(0);
+    QTest::keyClick(run.Find<QListView>("lstFiles"), Qt::Key_D, Qt::AltModifier);
+    auto* popup = run.Find<QListWidget>("lstFolder");
+    QVERIFY(popup->isVisible());
+    QVERIFY(popup->hasFocus());
+    QStringList captions;
+    for (int i = 0; i < popup->count(); ++i) captions << popup->item(i)->text();
+    captions.sort();
+    QCOMPARE(captions, (QStringList{QStringLiteral("Agents"), QStringLiteral("Crew")}));
+    // Going elsewhere hides it and moves nothing.
+    run.Find<QComboBox>("cmbSearch")->setFocus(Qt::MouseFocusReason);
+    QVERIFY(popup->isHidden());
+    QCOMPARE(run.Find<QListView>("lstFiles")->model()->rowCount(), 3);
+}
+
+void MainWindowTest::changeFolderToAFolderWithoutFiles() {
+    Run run;
+    WriteFolder(run.Home(), "Default", " 'Default", kDefaultTelexes);
+    run.Start();
+    // A folder without "Default.Tx1" whose index file shares a name with the
+    // shown folder's.
+    const fs::path other = run.Home() / "other";
+    fs::create_directory(other);
+    std::ofstream(other / "Default.Tx2") << "not ours";
+    const QString otherName = QString::fromStdString(other.string());
+
+    // A cancelled choice changes nothing.
+    run.window->RunCommand(8);
+    QCOMPARE(run.Find<QComboBox>("cmbFilter1")->count(), 2);
+    QCOMPARE(run.settings.workFolder, run.Home());
+
+    Prompts::QueueInput(otherName);
+    run.window->RunCommand(8);
+    QCOMPARE(run.Find<QComboBox>("cmbFilter1")->count(), 0);
+    QCOMPARE(run.Find<QComboBox>("cmbFilter0")->count(), 0);
+    QCOMPARE(run.Find<QListView>("lstFiles")->model()->rowCount(), 0);
+    QCOMPARE(run.Find<QPlainTextEdit>("txtTelex")->toPlainText(),
+             QStringLiteral("No files in ") + otherName);
+    QCOMPARE(run.settings.workFolder, other);
+    QCOMPARE(fs::current_path(), other);
+
+    // Back to the archive: its default folder is shown.
+    Prompts::QueueInput(QString::fromStdString(run.Home().string()));
+    run.window->RunCommand(8);
+    QCOMPARE(run.Find<QComboBox>("cmbFilter1")->currentIndex(), 1);
+    QCOMPARE(run.Find<QListView>("lstFiles")->model()->rowCount(), 3);
+    QCOMPARE(run.Find<QLabel>("Label1_2")->text(), QString::fromStdString(run.Home().string()));
+
+    // Away again and "Save and exit": the shown folder is not written into
+    // the other work folder, which is kept for the next start.
+    const std::string data = ReadBytes(run.Home() / "Default.Tx1");
+    Prompts::QueueInput(otherName);
+    run.window->RunCommand(8);
+    run.window->RunCommand(10);
+    QVERIFY(!run.window->isVisible());
+    QCOMPARE(ReadBytes(other / "Default.Tx2"), std::string("not ours"));
+    QVERIFY(!fs::exists(other / "Default.Tx1"));
+    QCOMPARE(ReadBytes(run.Home() / "Default.Tx1"), data);
+    QCOMPARE(IniFile(run.Home() / "Telex.Ini").Read("SetUp", "Work_Folder", "", 250),
+             other.string());
+    QCOMPARE(run.Counter("Run"), std::string("1"));
+}
+
+void MainWindowTest::instructionsWithoutTheManualWarns() {
+    Run run;
+    run.Start();
+    Prompts::Shown().clear();
+    QTest::mouseClick(run.Menu(14), Qt::LeftButton);
+    QCOMPARE(
+        Prompts::Shown(),
+        QStringList{QStringLiteral("Marevo manual 'Marevo.Hht' not found in application folder!")});
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
