@@ -16,7 +16,6 @@ constexpr std::size_t kFolderAt = 17;
 constexpr std::size_t kFirstRecordAt = 25;
 constexpr std::size_t kHeaderSize = 127;  // positions 1..127
 constexpr std::int32_t kFolderPosition = 128;
-constexpr std::size_t kFolderStrings = 8;  // index file, name, data file, five rules
 
 std::int32_t ReadInt32(const char* p) {
     std::uint32_t value = 0;

@@ -1,0 +1,92 @@
+// Replays the stored index inputs of tests/data/fuzz/index: inputs the index
+// fuzzer once crashed on (crash-*), and hand-made damaged-* and valid-* files.
+// Every one must be read without a crash; a damaged-* file is left out of the
+// folder table, a valid-* file loads and shows no text from outside its data.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "store/Archive.h"
+#include "store/IndexFile.h"
+#include "store_support.h"
+
+namespace marevo {
+namespace {
+
+using namespace store_test;
+
+bool StartsWith(const std::string& name, const char* prefix) {
+    return name.rfind(prefix, 0) == 0;
+}
+
+TEST(IndexFuzzFixturesTest, EveryStoredInputIsReadSafely) {
+    const fs::path folder = fs::path(MAREVO_TEST_DATA) / "fuzz" / "index";
+    int replayed = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        const std::string bytes = Bytes(entry.path());
+        ++replayed;
+
+        bool headerRead = false;
+        try {
+            ParseIndexHeader(bytes, name);
+            headerRead = true;
+        } catch (const DamagedFile&) {
+        }
+        if (StartsWith(name, "damaged-")) {
+            EXPECT_FALSE(headerRead);
+        }
+
+        // The file as the only folder besides the default in a work folder.
+        ScratchFolder work("fuzz-replay");
+        WriteBytes(work / "X.Tx2", bytes);
+        if (headerRead) {
+            const IndexHeader header = ParseIndexHeader(bytes, name);
+            try {
+                WriteBytes(work / header.folder.sDataFile, "abc@@@de@@@");
+            } catch (...) {
+                // A name that isn't a plain file name: the folder is left out.
+            }
+        }
+        Archive archive(work.path());
+        QuietView view;
+        ASSERT_NO_THROW(archive.LoadFolders(view));
+        EXPECT_EQ(Bytes(work / "X.Tx2"), bytes);  // reading changed nothing
+        if (!headerRead) {
+            EXPECT_EQ(archive.FolderCount, 1);
+        } else if (StartsWith(name, "valid-")) {
+            EXPECT_GE(FolderNumber(archive, ParseIndexHeader(bytes, name).folder.sDataFile), 1);
+        }
+
+        FolderIndex index;
+        try {
+            index = ParseIndexRecords(bytes, name);
+        } catch (const DamagedFile&) {
+            EXPECT_FALSE(StartsWith(name, "valid-"));
+            continue;
+        }
+        archive.loaded.index = index;
+        archive.loaded.FolderText = "abc@@@de@@@";
+        const char* begin = archive.loaded.FolderText.data();
+        const char* end = begin + archive.loaded.FolderText.size();
+        for (std::int32_t r = -1; r <= index.IndexCount + 1; ++r) {
+            for (std::string_view text :
+                 {archive.loaded.TelexText(r), archive.loaded.StoredTelex(r)}) {
+                EXPECT_TRUE(text.empty() ||
+                            (text.data() >= begin && text.data() + text.size() <= end));
+            }
+        }
+        std::vector<std::int32_t> order;
+        for (std::int32_t i = 0; i <= index.IndexCount; ++i) order.push_back(i);
+        SortByDate(order, 0, index.IndexCount, index.IndexRecords);
+        archive.BuildTextMap();
+        for (std::int32_t hit : archive.FindInFolder("@@")) {
+            EXPECT_TRUE(hit >= 0 && hit <= index.IndexCount);
+        }
+    }
+    EXPECT_GE(replayed, 10);
+}
+
+}  // namespace
+}  // namespace marevo

@@ -1,0 +1,97 @@
+// Feeds arbitrary bytes to the index file's readers as if they were a stored
+// index: they must report damage, never read or allocate past the file, and
+// what they accept must survive being written and read again. The records
+// then go through everything a loaded folder does with them.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "store/Archive.h"
+#include "store/IndexFile.h"
+
+namespace {
+
+void Check(bool condition) {
+    if (!condition)
+        std::abort();
+}
+
+bool SameRecord(const marevo::IndexRecord& a, const marevo::IndexRecord& b) {
+    std::string x, y;
+    marevo::AppendRecordBytes(x, a);
+    marevo::AppendRecordBytes(y, b);
+    return x == y;
+}
+
+void ExerciseHeader(std::string_view bytes) {
+    try {
+        const marevo::IndexHeader header = marevo::ParseIndexHeader(bytes, "fuzz.Tx2");
+        Check(header.count >= -1);
+        const std::string again = marevo::SerializeIndex(header.folder, -1, {{}});
+        const marevo::IndexHeader back = marevo::ParseIndexHeader(again, "again.Tx2");
+        Check(back.folder.lReserved == header.folder.lReserved);
+        Check(back.folder.sIndexFile == header.folder.sIndexFile);
+        Check(back.folder.sName == header.folder.sName);
+        Check(back.folder.sDataFile == header.folder.sDataFile);
+        Check(back.folder.sRule == header.folder.sRule);
+    } catch (const marevo::DamagedFile&) {
+    }
+}
+
+void ExerciseRecords(std::string_view bytes) {
+    marevo::FolderIndex index;
+    try {
+        index = marevo::ParseIndexRecords(bytes, "fuzz.Tx2");
+    } catch (const marevo::DamagedFile&) {
+        return;
+    }
+    Check(index.IndexCount >= -1);
+    Check(index.IndexRecords.size() == static_cast<std::size_t>(index.IndexCount + 1) ||
+          (index.IndexCount == -1 && index.IndexRecords.size() == 1));
+    Check(index.IndexRecords.size() <= bytes.size() / marevo::kIndexRecordSize + 1);
+
+    const std::string again =
+        marevo::SerializeIndex(marevo::FolderRecord{}, index.IndexCount, index.IndexRecords);
+    const marevo::FolderIndex back = marevo::ParseIndexRecords(again, "again.Tx2");
+    Check(back.IndexCount == index.IndexCount);
+    for (std::int32_t r = 0; r <= index.IndexCount; ++r) {
+        Check(SameRecord(back.IndexRecords[r], index.IndexRecords[r]));
+    }
+
+    // What a loaded folder does with the records, against a small text.
+    marevo::Archive archive;
+    archive.loaded.index = std::move(index);
+    archive.loaded.FolderText = "abc@@@de@@@";
+    marevo::FolderIndex& loaded = archive.loaded.index;
+    for (std::int32_t i = 0; i <= loaded.IndexCount; ++i) loaded.DateOrder.push_back(i);
+    marevo::SortByDate(loaded.DateOrder, 0, loaded.IndexCount, loaded.IndexRecords);
+    for (std::int32_t r = -1; r <= loaded.IndexCount + 1; ++r) {
+        const std::string_view text = archive.loaded.TelexText(r);
+        const std::string_view stored = archive.loaded.StoredTelex(r);
+        Check(text.empty() || (text.data() >= archive.loaded.FolderText.data() &&
+                               text.data() + text.size() <= archive.loaded.FolderText.data() +
+                                                                archive.loaded.FolderText.size()));
+        Check(stored.size() <= archive.loaded.FolderText.size());
+    }
+    if (loaded.IndexCount >= 0) {
+        marevo::FindDate(loaded, loaded.IndexRecords[0].dTime);
+    }
+    archive.BuildTextMap();
+    for (std::size_t k = 1; k < archive.loaded.TextMap.size(); ++k) {
+        Check(archive.loaded.TextMap[k - 1].lEnd <= archive.loaded.TextMap[k].lEnd);
+    }
+    for (std::int32_t hit : archive.FindInFolder("@@")) {
+        Check(hit >= 0 && hit <= loaded.IndexCount);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    ExerciseHeader(bytes);
+    ExerciseRecords(bytes);
+    return 0;
+}
