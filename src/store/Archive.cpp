@@ -61,7 +61,7 @@ std::filesystem::path Archive::PathOf(const std::string& fileName) const {
     // folder is ever read, written or deleted through the folder table.
     if (fileName.empty() || fileName == "." || fileName == ".." ||
         fileName.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos) {
-        throw DamagedFile(workFolder / "?", "unsafe file name \"" + fileName + "\"");
+        throw DamagedFile(workFolder, "unsafe file name \"" + fileName + "\"");
     }
     return workFolder / fileName;
 }
@@ -83,7 +83,8 @@ void Archive::LoadFolders(View& view) {
     const std::filesystem::path listed = workFolder.empty() ? "." : workFolder;
     for (const auto& entry : std::filesystem::directory_iterator(listed)) {
         const std::string fileName = entry.path().filename().string();
-        if (!MatchesPattern(fileName, "*.Tx2") || !entry.is_regular_file())
+        std::error_code ec;
+        if (!MatchesPattern(fileName, "*.Tx2") || !entry.is_regular_file(ec))
             continue;
         IndexHeader header;
         std::filesystem::path dataPath;
