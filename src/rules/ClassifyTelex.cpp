@@ -3,13 +3,18 @@
 // outcome can still change.
 #include "rules/ClassifyTelex.h"
 
+#include <string.h>
+
 #include <algorithm>
 
 namespace marevo {
 namespace {
 
+// memmem rather than string_view::find: telex text is full of the first
+// letters of the rule texts, and the first-letter scan of find stops at each
+// of them; memmem scanned about three times as fast over generated telexes.
 bool Contains(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
+    return ::memmem(text.data(), text.size(), part.data(), part.size()) != nullptr;
 }
 
 }  // namespace
