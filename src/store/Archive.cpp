@@ -66,6 +66,27 @@ std::filesystem::path Archive::PathOf(const std::string& fileName) const {
     return workFolder / fileName;
 }
 
+namespace {
+
+void SetAside(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec))
+        return;
+    for (int n = 1; n < 1000; ++n) {
+        std::filesystem::path aside = path;
+        aside += n == 1 ? ".damaged" : ".damaged" + std::to_string(n);
+        if (std::filesystem::exists(aside, ec))
+            continue;
+        std::filesystem::rename(path, aside, ec);
+        if (ec)
+            throw FileError(ec.value(), path, "Can't set aside");
+        return;
+    }
+    throw FileError(EEXIST, path, "Can't set aside");
+}
+
+}  // namespace
+
 void Archive::LoadFolders(View& view) {
     // The loaded state belongs to a folder of the table being replaced; keeping
     // it would let it be written into a folder of the new table.
@@ -108,6 +129,10 @@ void Archive::LoadFolders(View& view) {
     }
 
     if (defaultAt < 0) {
+        // A Default.Tx2 that wasn't taken (damaged, or its data file gone) is
+        // about to be replaced by an empty index: keep it aside instead, so
+        // that what it lists can still be recovered by hand.
+        SetAside(PathOf(kDefaultIndexFile));
         ++FolderCount;
         if (FolderCount >= static_cast<int>(Folders.size()))
             Folders.resize(FolderCount + 1);

@@ -252,6 +252,26 @@ TEST(LoadFoldersTest, DamagedAndForeignIndexFilesAreLeftOut) {
     }
 }
 
+TEST(LoadFoldersTest, DamagedDefaultIndexIsKeptAsideNotOverwritten) {
+    ScratchFolder dir;
+    const std::string damaged = "TlxIx0 but cut short";
+    WriteBytes(dir / "Default.Tx2", damaged);
+    WriteBytes(dir / "Default.Tx1", "abc@@@");
+    Archive archive(dir.path());
+    QuietView view;
+    archive.LoadFolders(view);
+
+    EXPECT_EQ(Bytes(dir / "Default.Tx2.damaged"), damaged);
+    EXPECT_EQ(Bytes(dir / "Default.Tx2").size(), 219u);
+    EXPECT_EQ(Bytes(dir / "Default.Tx1"), "abc@@@");  // the texts stay for recovery
+
+    // A second damaged default goes beside the first, not over it.
+    WriteBytes(dir / "Default.Tx2", "junk");
+    archive.LoadFolders(view);
+    EXPECT_EQ(Bytes(dir / "Default.Tx2.damaged"), damaged);
+    EXPECT_EQ(Bytes(dir / "Default.Tx2.damaged2"), "junk");
+}
+
 TEST(PathOfTest, OnlyPlainNamesInsideTheWorkFolder) {
     const Archive archive("/work/folder");
     EXPECT_EQ(archive.PathOf("Crew.Tx1"), fs::path("/work/folder/Crew.Tx1"));
