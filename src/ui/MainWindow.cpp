@@ -136,6 +136,7 @@ MainWindow::MainWindow(Archive& archive, Settings& settings, QWidget* parent)
 
     BuildLists();
     BuildDisplay();
+    view_->WatchDisplay();
     BuildMenu();
     BuildCounters();
     ConnectHandlers();

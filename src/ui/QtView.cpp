@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QStringConverter>
+#include <QTimer>
 #include <algorithm>
 
 #include "core/Text.h"
@@ -21,6 +22,8 @@ namespace {
 
 // A forced repaint at most this often during a long run.
 constexpr qint64 kRepaintMilliseconds = 30;
+// Display texts shown at once in each such interval.
+constexpr int kTextsPerInterval = 3;
 // Where a folder entry keeps its caption's own bytes, for the sorting.
 constexpr int kCaptionRole = Qt::UserRole + 1;
 
@@ -76,14 +79,61 @@ bool QtView::RepaintDue(QElapsedTimer& last) {
 }
 
 void QtView::ShowStatus(const std::string& text) {
+    EndBurst();
     window_.ShowStatusText(DisplayText(text));
 }
 
-void QtView::ShowTelexText(const std::string& text) {
+void QtView::WatchDisplay() {
+    QObject::connect(window_.TelexDisplay(), &QPlainTextEdit::textChanged, &window_, [this] {
+        // A text put there by someone else is newer than the one held back.
+        if (!settingText_)
+            pendingText_.reset();
+    });
+}
+
+void QtView::SetDisplay(const QString& text, bool repaint) {
     QPlainTextEdit* display = window_.TelexDisplay();
-    display->setPlainText(DisplayText(text));
-    if (RepaintDue(textPainted_))
+    settingText_ = true;
+    display->setPlainText(text);
+    settingText_ = false;
+    if (repaint && RepaintDue(textPainted_))
         display->viewport()->repaint();
+}
+
+void QtView::ShowTelexText(const std::string& text) {
+    // Laying out the text costs more than storing a telex; an import of
+    // thousands of files shows a few progress texts per interval, not all.
+    if (!burstStart_.isValid() || burstStart_.elapsed() >= kRepaintMilliseconds) {
+        burstStart_.start();
+        burstTexts_ = 0;
+    }
+    if (++burstTexts_ <= kTextsPerInterval) {
+        pendingText_.reset();
+        SetDisplay(DisplayText(text), true);
+        return;
+    }
+    pendingText_ = DisplayText(text);
+    if (!flushQueued_) {
+        flushQueued_ = true;
+        QTimer::singleShot(0, &window_, [this] {
+            flushQueued_ = false;
+            FlushTelexText();
+        });
+    }
+}
+
+void QtView::FlushTelexText() {
+    if (!pendingText_)
+        return;
+    const QString text = std::move(*pendingText_);
+    pendingText_.reset();
+    SetDisplay(text, true);
+}
+
+void QtView::EndBurst() {
+    FlushTelexText();
+    burstStart_.invalidate();
+    burstTexts_ = 0;
 }
 
 void QtView::ShowTotalTelexes(long long total) {
@@ -94,14 +144,17 @@ void QtView::ShowTotalTelexes(long long total) {
 }
 
 bool QtView::AskYesNo(const std::string& text) {
+    EndBurst();
     return Prompts::Question(&window_, DisplayText(text));
 }
 
 void QtView::ShowMessage(const std::string& text, MessageIcon icon) {
+    EndBurst();
     Prompts::Message(&window_, DisplayText(text), BoxIcon(icon));
 }
 
 std::string QtView::BrowseFolder() {
+    EndBurst();
     const QString title = QString::fromLatin1(kBrowseTitle);
     // Under test the queued input is the folder the user picks.
     const QString chosen = Prompts::Scripted() ? Prompts::Input(&window_, title, title)
@@ -110,6 +163,7 @@ std::string QtView::BrowseFolder() {
 }
 
 void QtView::ClearFolderList() {
+    EndBurst();
     QComboBox* list = window_.FolderList();
     // Clearing a list runs nothing.
     const QSignalBlocker blocker(list);
@@ -117,6 +171,7 @@ void QtView::ClearFolderList() {
 }
 
 void QtView::AddFolderEntry(const std::string& caption, int folder) {
+    EndBurst();
     QComboBox* list = window_.FolderList();
     // After the last entry that sorts no later, as a sorted list adds it.
     int row = list->count();
@@ -140,12 +195,14 @@ void QtView::AddFolderEntry(const std::string& caption, int folder) {
 }
 
 void QtView::SelectFolderEntry(int folder) {
+    EndBurst();
     // A change of selection runs the folder view's handler.
     QComboBox* list = window_.FolderList();
     list->setCurrentIndex(list->findData(folder));
 }
 
 void QtView::RefreshFolderView() {
+    EndBurst();
     window_.folderView().LoadSelectedFolder();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QString>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,14 +37,32 @@ class QtView : public View {
     void SelectFolderEntry(int folder) override;
     void RefreshFolderView() override;
 
+    // Starts watching the telex display for texts put there by others; called
+    // once the display exists.
+    void WatchDisplay();
+    // Puts a progress text held back by ShowTelexText into the display.
+    void FlushTelexText();
+
   private:
     // Whether enough time has passed since the last forced repaint: a long
     // import shows its progress without spending its time on painting.
     bool RepaintDue(QElapsedTimer& last);
+    void SetDisplay(const QString& text, bool repaint);
+    // Ends a run of progress texts: the held-back one is shown, and the next
+    // text is shown at once.
+    void EndBurst();
 
     MainWindow& window_;
     QElapsedTimer textPainted_;
     QElapsedTimer totalPainted_;
+    // A run of display texts that come faster than the eye can read: the
+    // first few of every interval are shown, the rest held back until the
+    // next interval, the next other call of the view, or the event loop.
+    QElapsedTimer burstStart_;
+    int burstTexts_ = 0;
+    std::optional<QString> pendingText_;
+    bool flushQueued_ = false;
+    bool settingText_ = false;
 };
 
 }  // namespace marevo

@@ -141,6 +141,7 @@ class MainWindowTest : public QObject {
     void moveOffersTheOtherFolders();
     void changeFolderToAFolderWithoutFiles();
     void instructionsWithoutTheManualWarns();
+    void progressTextsEndWithTheLastOne();
 };
 
 void MainWindowTest::firstStartCreatesTheArchiveAndCloseBoxSaves() {
@@ -411,6 +412,29 @@ void MainWindowTest::instructionsWithoutTheManualWarns() {
     QCOMPARE(
         Prompts::Shown(),
         QStringList{QStringLiteral("Marevo manual 'Marevo.Hht' not found in application folder!")});
+}
+
+void MainWindowTest::progressTextsEndWithTheLastOne() {
+    Run run;
+    run.Start();
+    View& view = run.window->view();
+    auto* display = run.Find<QPlainTextEdit>("txtTelex");
+    for (int i = 0; i <= 2000; ++i) view.ShowTelexText("Extracting : " + std::to_string(i));
+    // The event loop, or the next other call of the view, shows the last.
+    QCoreApplication::processEvents();
+    QCOMPARE(display->toPlainText(), QStringLiteral("Extracting : 2000"));
+    for (int i = 0; i <= 2000; ++i) view.ShowTelexText("Extracting : " + std::to_string(i));
+    QVERIFY(!view.AskYesNo("Continue?"));
+    QCOMPARE(display->toPlainText(), QStringLiteral("Extracting : 2000"));
+    // After another call a text shows at once.
+    view.ShowTelexText("No telex files loaded !");
+    QCOMPARE(display->toPlainText(), QStringLiteral("No telex files loaded !"));
+
+    // A held-back text never replaces one that the window put there since.
+    for (int i = 0; i <= 2000; ++i) view.ShowTelexText("Extracting : " + std::to_string(i));
+    display->setPlainText(QStringLiteral("Nothing to display"));
+    QCoreApplication::processEvents();
+    QCOMPARE(display->toPlainText(), QStringLiteral("Nothing to display"));
 }
 
 QTEST_MAIN(MainWindowTest)
