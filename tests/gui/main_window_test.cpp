@@ -91,6 +91,9 @@ class Run {
         window = std::make_unique<MainWindow>(archive, settings);
         window->StartUp({"/F:" + UpdatePath().string()});
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        // Focus moves only inside the active window.
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
     }
 
     template <typename T>
