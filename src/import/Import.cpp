@@ -217,7 +217,8 @@ class ImportRun {
         const long long good = target.data->Size();  // the end of the last whole append
         target.data.reset();  // closed first: a buffered write must not land after the cut
         const auto onDisk = static_cast<long long>(std::filesystem::file_size(target.dataPath));
-        const long long keep = std::min(good, onDisk);
+        // Never below the size the run began with: that part isn't this run's.
+        const long long keep = std::max(target.startSize, std::min(good, onDisk));
         FolderIndex& index = target.index;
         while (index.IndexCount >= target.firstNew) {
             const IndexRecord& last = index.IndexRecords[index.IndexCount];
@@ -230,15 +231,19 @@ class ImportRun {
             if (index.IndexCount < 0)
                 index.IndexRecords[0] = IndexRecord{};
         }
-        std::filesystem::resize_file(target.dataPath, static_cast<std::uintmax_t>(keep));
+        if (onDisk > keep)
+            std::filesystem::resize_file(target.dataPath, static_cast<std::uintmax_t>(keep));
         SyncFile(target.dataPath);
     }
 
     void RollBack(Target& target) noexcept {
         target.data.reset();
-        std::error_code ignored;
-        std::filesystem::resize_file(target.dataPath, static_cast<std::uintmax_t>(target.startSize),
-                                     ignored);
+        std::error_code error;
+        const auto onDisk = std::filesystem::file_size(target.dataPath, error);
+        if (!error && onDisk > static_cast<std::uintmax_t>(target.startSize)) {
+            std::filesystem::resize_file(target.dataPath,
+                                         static_cast<std::uintmax_t>(target.startSize), error);
+        }
         settings_.decodedCount -= target.added;
         archive_.TotalTelexes -= target.added;
         archive_.TotalBytes -= target.addedBytes;
