@@ -98,7 +98,11 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
 
     archive.LoadFolders(view);
-    folderList->setCurrentIndex(folderList->findData(1));  // opens it once, warming the cache
+    // The first open reads into fresh memory; later opens reuse the text's.
+    const auto firstStart = Clock::now();
+    folderList->setCurrentIndex(folderList->findData(1));
+    const double firstMs =
+        std::chrono::duration<double, std::milli>(Clock::now() - firstStart).count();
     QApplication::processEvents();
     const int listed = w.telexModel->rowCount();
 
@@ -150,6 +154,8 @@ int main(int argc, char** argv) {
     std::printf("archive load (index, text, map) %7.1f ms  ratio %.2f\n", coreMs, coreMs / catMs);
     std::printf("  LoadIndex %.1f ms, LoadFolderText %.1f ms, BuildTextMap %.1f ms\n", indexMs,
                 textMs, mapMs);
+    std::printf("first open (fresh memory)      %8.1f ms  ratio %.2f\n", firstMs,
+                firstMs / catMs);
     std::printf("LoadSelectedFolder             %8.1f ms  ratio %.2f\n", handlerMs,
                 handlerMs / catMs);
     std::printf("  + layout and paint            %8.1f ms  ratio %.2f\n", shownMs, shownMs / catMs);

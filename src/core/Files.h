@@ -10,6 +10,9 @@ namespace marevo {
 // Reads a whole file as bytes. Throws std::system_error (with the file name
 // in the text) when it can't be opened or read.
 std::string ReadWholeFile(const std::filesystem::path& path);
+// The same into a string whose memory is reused when large enough. On a
+// failure content holds part of the file or nothing.
+void ReadWholeFileInto(const std::filesystem::path& path, std::string& content);
 
 // Reads at most maxBytes from the start of a file.
 std::string ReadFileHead(const std::filesystem::path& path, std::size_t maxBytes);

@@ -197,7 +197,15 @@ void Archive::LoadFolderText(int folder) {
     CheckFolder(*this, folder);
     const std::filesystem::path path = PathOf(Folders[folder].sDataFile);
     TouchFile(path);
-    loaded.FolderText = ReadWholeFile(path);
+    // Until the read has succeeded the text belongs to no folder, so a failed
+    // read can't have half a file saved over another folder's data.
+    loaded.textFolder = -1;
+    try {
+        ReadWholeFileInto(path, loaded.FolderText);
+    } catch (...) {
+        loaded.FolderText.clear();
+        throw;
+    }
     loaded.textFolder = folder;
 }
 
