@@ -1,13 +1,11 @@
 // The one place that uses POSIX calls: fsync of a file and of its folder,
-// and the huge-page hint for large reads, which standard C++ can't ask for.
+// which standard C++ can't ask for.
 #include "core/Files.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <system_error>
@@ -28,19 +26,6 @@ FilePtr OpenOrThrow(const std::filesystem::path& path, const char* mode, std::st
 
 void SyncDescriptor(int fd, const std::filesystem::path& path) {
     if (::fsync(fd) != 0) throw FileError(errno, path, "Can't sync");
-}
-
-void AdviseLargeBuffer(char* data, std::size_t size) {
-#ifdef MADV_HUGEPAGE
-    constexpr std::uintptr_t kHugePage = 2 * 1024 * 1024;
-    if (size < 4 * kHugePage) return;
-    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kHugePage - 1);
-    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)size;
-#endif
 }
 
 void SyncFolder(const std::filesystem::path& folder) {
@@ -81,13 +66,11 @@ void ReadWholeFileInto(const std::filesystem::path& path, std::string& content) 
     content.clear();
     if (!ec && size > 0) {
         // A folder's text can be hundreds of megabytes. It is read straight
-        // into the string, reusing its memory when it is large enough, else on
-        // huge pages where the system offers them: the page faults of fresh
-        // memory cost more than the read itself.
+        // into the string, reusing its memory when it is large enough: the
+        // page faults of fresh memory cost more than the read itself.
         if (content.capacity() < size) {
             std::string().swap(content);
             content.reserve(size);
-            AdviseLargeBuffer(content.data(), size);
         }
         content.resize(size);
         const std::size_t got = std::fread(content.data(), 1, size, file.get());
