@@ -108,6 +108,7 @@ class FolderView : public QObject {
     View& view_;
     FolderViewWidgets w_;
     bool hitHighlight_ = false;
+    bool repeatingSearch_ = false;  // the month list's repeat of a search
     bool listHidden_ = false;
     int filling_ = 0;
 };

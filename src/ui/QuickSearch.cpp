@@ -73,11 +73,23 @@ void FolderView::QuickSearch() {
     }
 
     // Choosing " Search Result" runs the search once more through the month
-    // list's handler, which also puts LastQuery into the status line; when it
-    // was chosen already, nothing further runs.
-    if (w_.monthList->count() > 1)
-        w_.monthList->setCurrentIndex(1);
-    IncCounter(settings_.ini, "Search");
+    // list's handler, which also puts LastQuery into the status line. That
+    // repeat is not the user's search and isn't counted again. When the entry
+    // was chosen already nothing runs, so the status line is brought up to
+    // date here instead of going on naming the search before.
+    const bool repeat = repeatingSearch_;
+    if (w_.monthList->count() > 1) {
+        if (w_.monthList->currentIndex() == 1) {
+            if (!repeat)
+                view_.ShowStatus(settings_.lastQuery);
+        } else {
+            repeatingSearch_ = true;
+            w_.monthList->setCurrentIndex(1);
+            repeatingSearch_ = repeat;
+        }
+    }
+    if (!repeat)
+        IncCounter(settings_.ini, "Search");
 }
 
 // A new query goes in front; with the list full, the oldest entry makes room.

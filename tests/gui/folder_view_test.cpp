@@ -361,8 +361,8 @@ void FolderViewTest::quickSearchInCapitals() {
     QCOMPARE(cursor.selectionStart(), 18);
     QCOMPARE(cursor.selectedText(), QString("north"));
     // Choosing " Search Result" from the folder view repeats the search
-    // through the month list's handler, which counts as a search as well.
-    QCOMPARE(f.Counter("Search"), 2);
+    // through the month list's handler; that repeat is not counted again.
+    QCOMPARE(f.Counter("Search"), 1);
 
     // The second hit has its occurrence behind two CR LF line breaks.
     f.telexList->setFocus();
@@ -374,8 +374,9 @@ void FolderViewTest::quickSearchInCapitals() {
     // Searching again from the search view runs once.
     f.Search("Msg");
     QCOMPARE(f.Listed(), (std::vector<std::int32_t>{4, 3, 2, 1, 0}));
-    QCOMPARE(f.Counter("Search"), 3);
+    QCOMPARE(f.Counter("Search"), 2);
     QCOMPARE(f.display->textCursor().selectedText(), QString("msg"));
+    QCOMPARE(f.view.status, std::string("Search result for: msg"));
 
     // Back to the folder view: the highlight is switched off.
     f.monthList->setCurrentIndex(0);
@@ -398,6 +399,7 @@ void FolderViewTest::quickSearchFindsNothing() {
     QCOMPARE(f.folderView->SelectedRecord(), -1);
     QVERIFY(!f.folderView->hitHighlight());
     QCOMPARE(f.settings.lastQuery, std::string("Search query did not give any result"));
+    QCOMPARE(f.view.status, f.settings.lastQuery);  // not the search before
     QCOMPARE(f.Counter("Search"), before + 1);
     QCOMPARE(f.Items(f.searchBox), (QStringList{"iceberg", "north"}));
 }
