@@ -14,21 +14,12 @@
 #include "core/View.h"
 #include "store/Archive.h"
 #include "support/FolderGenerator.h"
+#include "support/Timing.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
-double BestOf3(const std::function<void()>& run) {
-    double best = 1e99;
-    for (int i = 0; i < 3; ++i) {
-        const auto start = Clock::now();
-        run();
-        best =
-            std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    return best;
-}
+using marevo::bench::BestOf3;
 
 // The scan of FindInFolder with memmem in place of string_view::find: the
 // hits in file order, before the date sort.

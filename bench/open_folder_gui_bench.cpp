@@ -21,6 +21,7 @@
 #include "core/Text.h"
 #include "store/Archive.h"
 #include "support/FolderGenerator.h"
+#include "support/Timing.h"
 #include "ui/FolderView.h"
 #include "ui/TelexListModel.h"
 
@@ -28,16 +29,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double BestOf3(const std::function<void()>& run) {
-    double best = 1e99;
-    for (int i = 0; i < 3; ++i) {
-        const auto start = Clock::now();
-        run();
-        best =
-            std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    return best;
-}
+using marevo::bench::BestOf3;
 
 // The folder list as the main window keeps it.
 class ComboView : public marevo::QuietView {
