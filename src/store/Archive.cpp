@@ -139,6 +139,10 @@ void Archive::LoadFolders(View& view) {
         Folders[FolderCount] = DefaultFolderRecord();
         defaultAt = FolderCount;
         InitFolder(defaultAt);
+        // That empty index was loaded only to be written. The swap below
+        // gives its element number to another folder, whose index a later
+        // write-back of the loaded state would otherwise empty.
+        loaded = LoadedFolder{};
     }
     if (defaultAt != 1)
         std::swap(Folders[1], Folders[defaultAt]);

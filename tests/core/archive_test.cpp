@@ -272,6 +272,26 @@ TEST(LoadFoldersTest, DamagedDefaultIndexIsKeptAsideNotOverwritten) {
     EXPECT_EQ(Bytes(dir / "Default.Tx2.damaged2"), "junk");
 }
 
+// The default folder is created last and swapped into element 1; when the
+// start-up fails after that, the loaded empty index must not be left naming
+// the element the other folder went to, or the shutdown's write-back would
+// empty that folder's index.
+TEST(LoadFoldersTest, FailureAfterCreatingTheDefaultLeavesNoFolderToBeEmptied) {
+    ScratchFolder dir;
+    WriteFolder(dir.path(), Folder("Crew"), {"one", "two"});
+    const std::string crewIndex = Bytes(dir / "Crew.Tx2");
+    // A directory in the place of the search-result text can't be recreated.
+    fs::create_directories(dir / "ExSearch.Tx1" / "held");
+    Archive archive(dir.path());
+    QuietView view;
+    EXPECT_THROW(archive.LoadFolders(view), std::system_error);
+
+    ASSERT_EQ(archive.Folders[1].sDataFile, "Default.Tx1");
+    if (archive.loaded.indexFolder >= 0)
+        archive.WriteIndex(archive.loaded.indexFolder);
+    EXPECT_EQ(Bytes(dir / "Crew.Tx2"), crewIndex);
+}
+
 TEST(PathOfTest, OnlyPlainNamesInsideTheWorkFolder) {
     const Archive archive("/work/folder");
     EXPECT_EQ(archive.PathOf("Crew.Tx1"), fs::path("/work/folder/Crew.Tx1"));
