@@ -3,10 +3,13 @@
 // fails, the first is put back, so the index never describes a text that
 // isn't on disk. A move stores the telex in its target before it leaves the
 // shown folder, so a failure halfway leaves it stored twice, never nowhere.
+#include <cerrno>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
+#include "core/Files.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"
 
@@ -116,6 +119,11 @@ void Archive::MoveTelex(std::int32_t rec, int target) {
     try {
         LoadIndex(target);
         LoadFolderText(target);
+        if (loaded.FolderText.size() + stored.size() >
+            static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+            // Positions in the index are 32-bit: the target can't take it.
+            throw FileError(EFBIG, PathOf(Folders[target].sDataFile), "Can't add to");
+        }
         LoadedFolder targetBefore = loaded;
         FolderIndex& index = loaded.index;
         index.IndexCount += 1;

@@ -62,10 +62,16 @@ bool MainWindow::FolderNotEmpty() const {
 }
 
 void MainWindow::RunCommand(int index) {
+    // The pop-up folder list belongs to the command that showed it; any other
+    // command closes it, so a later pick can't use a folder table that changed.
+    if (index != kMoveTelex && lstFolder_->isVisible())
+        lstFolder_->hide();
     Guarded([&] {
         switch (index) {
             case kReadFloppy:
-                if (CheckFloppy(settings_, *view_))
+                // After "Change Folder" to a folder without an archive there is
+                // no folder table to file telexes into.
+                if (archive_.FolderCount >= 1 && CheckFloppy(settings_, *view_))
                     ReadFloppy(archive_, settings_, *view_);
                 break;
             case kCopyTelex:
@@ -188,6 +194,10 @@ void MainWindow::ChangeFolder() {
         cmbFilter1_->setCurrentIndex(1);
         ShowStatusText(folder);
     } else {
+        // The old folder table names files of the old work folder; none of
+        // them may be opened here.
+        archive_.Folders.resize(1);
+        archive_.FolderCount = 0;
         view_->ClearFolderList();
         const QSignalBlocker monthBlocker(cmbFilter0_);
         cmbFilter0_->clear();

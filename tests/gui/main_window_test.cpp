@@ -385,6 +385,17 @@ void MainWindowTest::changeFolderToAFolderWithoutFiles() {
     QCOMPARE(run.settings.workFolder, other);
     QCOMPARE(fs::current_path(), other);
 
+    // With no archive here "Read floppy" has no folders to file into: it
+    // asks nothing and creates nothing in the new folder.
+    std::ofstream(run.UpdatePath() / "telex001.txt") << "POSITION REPORT NOON";
+    Prompts::Shown().clear();
+    Prompts::QueueAnswer(true);
+    run.window->RunCommand(0);
+    QVERIFY(Prompts::Shown().isEmpty());
+    QVERIFY(!fs::exists(other / "Default.Tx1"));
+    QCOMPARE(ReadBytes(other / "Default.Tx2"), std::string("not ours"));
+    Prompts::Script();
+
     // Back to the archive: its default folder is shown.
     Prompts::QueueInput(QString::fromStdString(run.Home().string()));
     run.window->RunCommand(8);
