@@ -7,6 +7,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTimer>
 #include <string>
 
 #include "core/Routines.h"
@@ -40,6 +41,14 @@ bool FolderView::eventFilter(QObject* watched, QEvent* event) {
             Report([this] { QuickSearch(); });
             return true;
         }
+    }
+    // The box opens with the word "Search" in it; a click into it marks that
+    // word, so that typing replaces it instead of running on from it.
+    if (event->type() == QEvent::FocusIn &&
+        (watched == w_.searchBox || watched == w_.searchBox->lineEdit()) &&
+        static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason &&
+        w_.searchBox->currentText() == QLatin1String("Search")) {
+        QTimer::singleShot(0, w_.searchBox->lineEdit(), &QLineEdit::selectAll);
     }
     return QObject::eventFilter(watched, event);
 }

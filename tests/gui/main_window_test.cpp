@@ -139,6 +139,7 @@ class MainWindowTest : public QObject {
     void controlsStandAtTheirPlaces();
     void hoverLightsOneLabelAtATime();
     void altLettersRunCommandsWhateverHasTheFocus();
+    void clickIntoSearchBoxMarksTheStartingWord();
     void copyTelexCopiesTheSelectionOrTheWholeTelex();
     void deleteAnsweredNoChangesNothing();
     void moveOffersTheOtherFolders();
@@ -272,6 +273,25 @@ void MainWindowTest::altLettersRunCommandsWhateverHasTheFocus() {
     QTest::keyClick(search, Qt::Key_9, Qt::AltModifier);
     QVERIFY(Prompts::Shown().isEmpty());
     QCOMPARE(run.window->HoverIndex(), 13);
+}
+
+void MainWindowTest::clickIntoSearchBoxMarksTheStartingWord() {
+    Run run;
+    run.Start();
+    auto* search = run.Find<QComboBox>("cmbSearch");
+    QCOMPARE(search->currentText(), QStringLiteral("Search"));
+    run.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(run.window.get()));
+    QTest::mouseClick(search->lineEdit(), Qt::LeftButton);
+    QTRY_VERIFY(search->lineEdit()->hasSelectedText());
+    QTest::keyClicks(search->lineEdit(), "berth");
+    QCOMPARE(search->currentText(), QStringLiteral("berth"));
+
+    // Once the word is gone a click places the caret as usual.
+    search->clearFocus();
+    QTest::mouseClick(search->lineEdit(), Qt::LeftButton);
+    QTest::qWait(20);
+    QVERIFY(!search->lineEdit()->hasSelectedText());
 }
 
 void MainWindowTest::copyTelexCopiesTheSelectionOrTheWholeTelex() {
