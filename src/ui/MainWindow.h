@@ -95,8 +95,7 @@ class MainWindow : public QWidget {
     void ShutdownWork();
 
     void HoverStep(int index);
-    void LightMenu(int index);
-    void UnlightMenu(int index);
+    void SetMenuLit(int index, bool lit);
     bool MenuKey(QObject* watched, QEvent* event);
     bool FolderPopupEvent(QEvent* event);
     void ChooseTargetFolder(int row);

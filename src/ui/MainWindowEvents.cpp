@@ -29,31 +29,24 @@ bool MainWindow::MenuLit(int index) const {
     return label->font().underline() && TextColour(label) == kBlue && TextColour(tag) == kBlue;
 }
 
-void MainWindow::LightMenu(int index) {
-    QLabel* label = lblMenu_[static_cast<std::size_t>(index)];
-    QFont font = label->font();
-    font.setUnderline(true);
-    label->setFont(font);
-    SetTextColour(label, kBlue);
-    SetTextColour(lblC_[static_cast<std::size_t>(index)], kBlue);
-}
-
-void MainWindow::UnlightMenu(int index) {
+// A lit label is underlined and blue with a blue tag; an unlit one is grey
+// with a pale grey tag.
+void MainWindow::SetMenuLit(int index, bool lit) {
     if (index < 0 || index >= kMenuCount)
         return;
     QLabel* label = lblMenu_[static_cast<std::size_t>(index)];
     QFont font = label->font();
-    font.setUnderline(false);
+    font.setUnderline(lit);
     label->setFont(font);
-    SetTextColour(label, kGrey);
-    SetTextColour(lblC_[static_cast<std::size_t>(index)], kPaleGrey);
+    SetTextColour(label, lit ? kBlue : kGrey);
+    SetTextColour(lblC_[static_cast<std::size_t>(index)], lit ? kBlue : kPaleGrey);
 }
 
 void MainWindow::HoverStep(int index) {
     if (index == hoverIndex_)
         return;
-    LightMenu(index);
-    UnlightMenu(hoverIndex_);
+    SetMenuLit(index, true);
+    SetMenuLit(hoverIndex_, false);
     hoverIndex_ = index;
 }
 
@@ -61,7 +54,7 @@ void MainWindow::mouseMoveEvent(QMouseEvent* event) {
     // Only the bare background counts: moves over a control are that
     // control's own.
     if (childAt(event->position().toPoint()) == nullptr)
-        UnlightMenu(hoverIndex_);
+        SetMenuLit(hoverIndex_, false);
     QWidget::mouseMoveEvent(event);
 }
 
