@@ -3,6 +3,7 @@
 // reading and writing a folder's index and data file.
 #include "store/Archive.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <stdexcept>
@@ -10,6 +11,7 @@
 
 #include "core/Files.h"
 #include "core/Routines.h"
+#include "core/Text.h"
 #include "store/IndexFile.h"
 
 namespace marevo {
@@ -68,6 +70,39 @@ std::filesystem::path Archive::PathOf(const std::string& fileName) const {
 
 namespace {
 
+// The index files of the work folder sorted by name without regard to letter
+// case (ties by the exact bytes). The directory's own order is no order:
+// every atomic rewrite of an index moves its entry, and the table's order
+// decides which folder gets a telex that meets the rules of several.
+std::vector<std::filesystem::path> IndexFilesInOrder(const std::filesystem::path& workFolder) {
+    std::vector<std::pair<std::string, std::filesystem::path>> found;
+    const std::filesystem::path listed = workFolder.empty() ? "." : workFolder;
+    for (const auto& entry : std::filesystem::directory_iterator(listed)) {
+        std::string fileName = entry.path().filename().string();
+        std::error_code ec;
+        if (MatchesPattern(fileName, "*.Tx2") && entry.is_regular_file(ec))
+            found.emplace_back(std::move(fileName), entry.path());
+    }
+    auto unsignedLess = [](std::string_view a, std::string_view b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                            [](char x, char y) {
+                                                return static_cast<unsigned char>(x) <
+                                                       static_cast<unsigned char>(y);
+                                            });
+    };
+    std::sort(found.begin(), found.end(), [&](const auto& a, const auto& b) {
+        const std::string lowerA = LowerCase(a.first);
+        const std::string lowerB = LowerCase(b.first);
+        if (lowerA != lowerB)
+            return unsignedLess(lowerA, lowerB);
+        return unsignedLess(a.first, b.first);
+    });
+    std::vector<std::filesystem::path> paths;
+    paths.reserve(found.size());
+    for (auto& entry : found) paths.push_back(std::move(entry.second));
+    return paths;
+}
+
 void SetAside(const std::filesystem::path& path) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec))
@@ -101,16 +136,11 @@ void Archive::LoadFolders(View& view) {
 
     FolderCount = 0;
     int defaultAt = -1;
-    const std::filesystem::path listed = workFolder.empty() ? "." : workFolder;
-    for (const auto& entry : std::filesystem::directory_iterator(listed)) {
-        const std::string fileName = entry.path().filename().string();
-        std::error_code ec;
-        if (!MatchesPattern(fileName, "*.Tx2") || !entry.is_regular_file(ec))
-            continue;
+    for (const std::filesystem::path& indexPath : IndexFilesInOrder(workFolder)) {
         IndexHeader header;
         std::filesystem::path dataPath;
         try {
-            header = ParseIndexHeader(ReadWholeFile(entry.path()), entry.path());
+            header = ParseIndexHeader(ReadWholeFile(indexPath), indexPath);
             PathOf(header.folder.sIndexFile);
             dataPath = PathOf(header.folder.sDataFile);
         } catch (const DamagedFile&) {

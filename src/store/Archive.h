@@ -56,7 +56,10 @@ public:
     std::filesystem::path PathOf(const std::string& fileName) const;
 
     // Rebuilds the folder table and the totals from the index files of the
-    // work folder, creates the default folder when missing, recreates the
+    // work folder, taken in the order of their names without regard to letter
+    // case (the default folder then moves to element 1, so the table's order
+    // never depends on the directory listing), creates the default folder
+    // when missing, recreates the
     // empty search-result files, fills the view's folder list and selects the
     // folder to show. Damaged index files are left out like foreign ones.
     void LoadFolders(View& view);

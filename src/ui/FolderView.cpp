@@ -70,8 +70,19 @@ FolderView::FolderView(Archive& archive, Settings& settings, View& view, FolderV
             [this] { Report([this] { LoadSelectedFolder(); }); });
     connect(w_.monthList, &QComboBox::currentIndexChanged, this,
             [this] { Report([this] { FilterByMonth(); }); });
-    connect(w_.telexList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { Report([this] { ShowSelectedTelex(); }); });
+    // The selection, not the current row, says which telex is chosen: a mouse
+    // press moves the current row before it selects the entry, the keys select
+    // before they move it. selectionChanged comes once the choice is made,
+    // whichever way it was made.
+    connect(w_.telexList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { Report([this] { TelexChosen(); }); });
+    // The display shows the selected telex or no telex at all: any other text
+    // put there (a report, a listing, a note) takes the selection away, so no
+    // command can act on a telex the user doesn't see.
+    connect(w_.display, &QPlainTextEdit::textChanged, this, [this] {
+        if (!showingTelex_)
+            DeselectQuietly();
+    });
     connect(w_.searchBox, &QComboBox::activated, this,
             [this] { Report([this] { QuickSearch(); }); });
 }
@@ -108,11 +119,27 @@ void FolderView::SelectRow(int row) {
 }
 
 int FolderView::SelectedRow() const {
-    const QItemSelectionModel* selection = w_.telexList->selectionModel();
-    const QModelIndex current = selection->currentIndex();
-    if (!current.isValid() || !selection->isSelected(current))
-        return -1;
-    return current.row();
+    const QModelIndexList rows = w_.telexList->selectionModel()->selectedRows();
+    return rows.size() == 1 ? rows.front().row() : -1;
+}
+
+void FolderView::DeselectQuietly() {
+    if (SelectedRow() < 0)
+        return;
+    ++filling_;
+    w_.telexList->selectionModel()->clearSelection();
+    --filling_;
+}
+
+void FolderView::TelexChosen() {
+    if (ListHidden())
+        return;
+    if (SelectedRow() < 0) {
+        // No entry chosen (a Ctrl+click took it away): no telex is shown.
+        w_.display->clear();
+        return;
+    }
+    ShowSelectedTelex();
 }
 
 int FolderView::SelectedRecord() const {
@@ -263,7 +290,9 @@ void FolderView::ShowSelectedTelex() {
     w_.telexSize->setText(Number(static_cast<long long>(text.size())));
     w_.fileSize->setText(Number(static_cast<long long>(loaded.FolderText.size())));
     w_.folderSize->setText(Number(archive_.TotalBytes));
+    showingTelex_ = true;
     SetDisplay(text);
+    showingTelex_ = false;
     if (hitHighlight_)
         HighlightQuery(text);
 }

@@ -5,7 +5,7 @@
 //
 // FolderView connects the signals itself (in its constructor): folderList
 // currentIndexChanged -> LoadSelectedFolder, monthList currentIndexChanged ->
-// FilterByMonth, the telex list's current-row change -> ShowSelectedTelex,
+// FilterByMonth, the telex list's selection change -> ShowSelectedTelex,
 // Enter in searchBox and a pick from its history -> QuickSearch. The window
 // must not connect them again. It only creates the widgets and a
 // TelexListModel (ui/TelexListModel.h) for telexModel; FolderView sets that
@@ -23,6 +23,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "core/Settings.h"
@@ -68,8 +69,12 @@ class FolderView : public QObject {
 
     // Searches the loaded folder for the text of the search box.
     void QuickSearch();
+    // The part of the shown telex selected in the display, as it is stored:
+    // a line break on screen is the CR LF (or LF) of the telex.
+    std::string SelectedTelexPart() const;
 
-    // Record number of the selected telex, -1 when none is selected.
+    // Record number of the selected telex, -1 when none is selected. The
+    // display always shows the selected telex, or no telex when none is.
     int SelectedRecord() const;
     int SelectedRow() const;
     // Deletes the selected telex and selects the next one.
@@ -92,6 +97,10 @@ class FolderView : public QObject {
     void ShowList();
     // Selects row of the telex list (current and selected).
     void SelectRow(int row);
+    // Takes the selection away without running the handler.
+    void DeselectQuietly();
+    // The telex list's selection changed: show the chosen telex, or none.
+    void TelexChosen();
     void SetDisplay(std::string_view text);
     void ShowWorkFolder();
     void FillMonthList();
@@ -110,6 +119,7 @@ class FolderView : public QObject {
     bool hitHighlight_ = false;
     bool repeatingSearch_ = false;  // the month list's repeat of a search
     bool listHidden_ = false;
+    bool showingTelex_ = false;  // the display is being given the selected telex
     int filling_ = 0;
 };
 

@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "core/Routines.h"
+#include "core/Text.h"
 #include "import/Import.h"
 #include "ui/FolderView.h"
 #include "ui/MainWindow.h"
@@ -208,10 +209,12 @@ void MainWindow::ChangeFolder() {
 }
 
 void MainWindow::SearchSelection() {
-    const QTextCursor cursor = txtTelex_->textCursor();
-    const QString selected = PlainText(cursor.selectedText());
-    if (selected.size() > 1)
-        cmbSearch_->setEditText(selected);
+    // The query is the selection as the telex stores it: the display shows a
+    // CR LF as one line break, which would never match the stored text.
+    if (txtTelex_->textCursor().selectedText().size() > 1) {
+        cmbSearch_->setEditText(
+            QString::fromStdString(Cp1252ToUtf8(folderView_->SelectedTelexPart())));
+    }
     folderView_->QuickSearch();
 }
 

@@ -31,7 +31,27 @@ int ScreenPosition(std::string_view text, std::size_t position) {
     return static_cast<int>(position) - pairs;
 }
 
+// The byte position of the telex that stands at a place on screen: the
+// reverse of ScreenPosition.
+std::size_t BytePosition(std::string_view text, int screen) {
+    std::size_t i = 0;
+    for (int place = 0; place < screen && i < text.size(); ++place)
+        i += text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
+    return i;
+}
+
 }  // namespace
+
+std::string FolderView::SelectedTelexPart() const {
+    const std::int32_t record = SelectedRecord();
+    if (record < 0)
+        return {};
+    const std::string_view text = archive_.loaded.TelexText(record);
+    const QTextCursor cursor = w_.display->textCursor();
+    const std::size_t from = BytePosition(text, cursor.selectionStart());
+    const std::size_t to = BytePosition(text, cursor.selectionEnd());
+    return std::string(text.substr(from, to - from));
+}
 
 bool FolderView::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress &&
@@ -60,7 +80,10 @@ void FolderView::QuickSearch() {
         return;
     }
     const std::string query = LowerCase(Utf8ToCp1252(typed.toStdString()));
-    AddToHistory(QString::fromStdString(Cp1252ToUtf8(query)));
+    // A query with a line break (taken from the display) can't be kept as
+    // one line of Telex.Ini, so it stays out of the history.
+    if (query.find_first_of("\r\n") == std::string::npos)
+        AddToHistory(QString::fromStdString(Cp1252ToUtf8(query)));
 
     SetDisplay("Searching...");
     w_.display->repaint();

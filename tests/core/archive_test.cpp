@@ -30,16 +30,6 @@ std::map<std::string, std::pair<std::string, fs::file_time_type>> Snapshot(const
     return files;
 }
 
-std::vector<std::string> IndexFilesInListingOrder(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        const std::string name = entry.path().filename().string();
-        if (MatchesPattern(name, "*.Tx2"))
-            names.push_back(name);
-    }
-    return names;
-}
-
 TEST(LoadFoldersTest, EmptyWorkFolderGetsDefaultAndShowsSearchResults) {
     ScratchFolder dir;
     Archive archive(dir.path());
@@ -83,75 +73,72 @@ TEST(LoadFoldersTest, DefaultAndTwoFoldersShowsTheDefault) {
     EXPECT_EQ(archive.TotalBytes, 6 + 6 + 8);
 }
 
-// The table follows the directory listing, except that the default folder is
-// swapped into element 1. Linux gives no say over the listing order, so the
-// expected table is built from the listing itself; names are drawn until the
-// default's index is listed third, the case where the swap moves a folder.
-TEST(LoadFoldersTest, DefaultListedThirdIsSwappedIntoElementOne) {
-    std::mt19937 random(std::random_device{}());
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        ScratchFolder dir;
-        const std::string a = "A" + std::to_string(random());
-        const std::string b = "B" + std::to_string(random());
-        WriteFolder(dir.path(), Folder(a), {"x"});
-        WriteFolder(dir.path(), DefaultFolder(), {});
-        WriteFolder(dir.path(), Folder(b), {"y"});
-        const std::vector<std::string> listed = IndexFilesInListingOrder(dir.path());
-        if (listed[2] != "Default.Tx2")
-            continue;
-
-        Archive archive(dir.path());
-        QuietView view;
-        archive.LoadFolders(view);
-        ASSERT_EQ(archive.FolderCount, 3);
-        EXPECT_EQ(archive.Folders[1].sIndexFile, "Default.Tx2");
-        EXPECT_EQ(archive.Folders[2].sIndexFile, listed[1]);
-        EXPECT_EQ(archive.Folders[3].sIndexFile, listed[0]);  // was element 1
-        EXPECT_EQ(archive.CurrentFolder, 1);
-        return;
-    }
-    FAIL() << "the listing never put Default.Tx2 third";
-}
-
-TEST(LoadFoldersTest, TableFollowsListingWithDefaultSwappedIn) {
+// The table lists the index files by name without regard to letter case
+// (ties by the exact bytes), then swaps the default folder into element 1.
+TEST(LoadFoldersTest, TableFollowsNamesWithDefaultSwappedIn) {
     ScratchFolder dir;
-    for (const char* name : {"Alpha", "Bravo", "Charlie", "Delta", "Echo"}) {
+    // "\xC9lan" is "Elan" with an acute accent in Windows-1252: lower-cased
+    // it is 0xE9, after every ASCII letter.
+    for (const char* name : {"echo", "\xC9lan", "bravo", "Delta", "case", "Alpha", "CASE", "Zulu"})
         WriteFolder(dir.path(), Folder(name), {name});
-    }
     WriteFolder(dir.path(), DefaultFolder(), {});
-    std::vector<std::string> expected = {"ExSearch.Tx2"};
-    for (const std::string& name : IndexFilesInListingOrder(dir.path())) {
-        expected.push_back(name);
-    }
-    const auto at = std::find(expected.begin(), expected.end(), "Default.Tx2");
-    std::iter_swap(expected.begin() + 1, at);
 
     Archive archive(dir.path());
     QuietView view;
     archive.LoadFolders(view);
-    ASSERT_EQ(archive.FolderCount, 6);
+    // By name: Alpha bravo CASE case Default Delta echo Zulu Elan; the
+    // default (fifth) trades places with Alpha.
+    const std::vector<std::string> expected = {
+        "ExSearch.Tx2", "Default.Tx2", "bravo.Tx2", "CASE.Tx2",     "case.Tx2",
+        "Alpha.Tx2",    "Delta.Tx2",   "echo.Tx2",  "Zulu.Tx2",     "\xC9lan.Tx2"};
+    ASSERT_EQ(archive.FolderCount, 9);
     for (int i = 0; i <= archive.FolderCount; ++i) {
         EXPECT_EQ(archive.Folders[i].sIndexFile, expected[i]) << "element " << i;
         EXPECT_EQ(view.folderEntries[i].second, i);
     }
 }
 
+// Every rewrite of an index replaces its file, which moves its entry within
+// the directory; the table (and so the folder a telex goes to) stays put.
+TEST(LoadFoldersTest, OrderSurvivesRewritingEveryIndex) {
+    ScratchFolder dir;
+    for (const char* name : {"Owners", "agents", "Crew", "port", "Weather", "bunkers"})
+        WriteFolder(dir.path(), Folder(name), {name});
+    WriteFolder(dir.path(), DefaultFolder(), {"d"});
+    Archive archive(dir.path());
+    QuietView view;
+    archive.LoadFolders(view);
+    std::vector<std::string> first;
+    for (int i = 0; i <= archive.FolderCount; ++i) first.push_back(archive.Folders[i].sIndexFile);
+
+    for (int round = 0; round < 3; ++round) {
+        for (int folder = 1; folder <= archive.FolderCount; ++folder) {
+            archive.LoadIndex(folder);
+            archive.WriteIndex(folder);
+            archive.LoadFolders(view);
+            std::vector<std::string> now;
+            for (int i = 0; i <= archive.FolderCount; ++i)
+                now.push_back(archive.Folders[i].sIndexFile);
+            ASSERT_EQ(now, first) << "after rewriting folder " << folder;
+        }
+    }
+}
+
 TEST(LoadFoldersTest, LaterDefaultReplacesEarlierOne) {
-    // Two index files that both claim Default.Tx1: the one listed later wins.
+    // Two index files that both claim Default.Tx1: the later by name wins.
     ScratchFolder dir;
     WriteFolder(dir.path(), DefaultFolder(), {"a"});
     FolderRecord copy = DefaultFolder();
     copy.sIndexFile = "Copy.Tx2";
     copy.sName = "Copy";
     WriteBytes(dir / "Copy.Tx2", SerializeIndex(copy, -1, {IndexRecord{}}));
-    const std::vector<std::string> listed = IndexFilesInListingOrder(dir.path());
 
     Archive archive(dir.path());
     QuietView view;
     archive.LoadFolders(view);
     ASSERT_EQ(archive.FolderCount, 2);
-    EXPECT_EQ(archive.Folders[1].sIndexFile, listed[1]);
-    EXPECT_EQ(archive.Folders[2].sIndexFile, listed[0]);
+    EXPECT_EQ(archive.Folders[1].sIndexFile, "Default.Tx2");
+    EXPECT_EQ(archive.Folders[2].sIndexFile, "Copy.Tx2");
 }
 
 TEST(LoadFoldersTest, ThreeFoldersAddUpAndASecondWorkFolderCountsAlone) {

@@ -1,12 +1,15 @@
 // The folder view driven through its widgets: folder, month and telex lists,
 // the display and counters, the quick search with its history, and the list
 // side of delete and move, on archives written to a scratch work folder.
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTextCursor>
 #include <QWidget>
@@ -161,6 +164,7 @@ class Fixture {
         return records;
     }
     QString Shown() const { return display->toPlainText(); }
+    QAbstractItemModel* telexModel() const { return telexList->model(); }
     int Counter(const char* key) const {
         return std::stoi(ReadIni(settings.ini, "Counts", key, "0", 30));
     }
@@ -207,6 +211,30 @@ std::vector<Telex> TwoMonths() {
     };
 }
 
+// A click where the user clicks: in the middle of the entry on screen.
+void ClickRow(QAbstractItemView* list, int row, Qt::KeyboardModifiers keys = {}) {
+    const QRect place = list->visualRect(list->model()->index(row, 0));
+    QVERIFY(place.isValid());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, keys, place.center());
+}
+
+// Opens a combo box's drop-down with the mouse and clicks its entry at row.
+void PickWithMouse(QComboBox* box, int row) {
+    // On the arrow: in a box with an edit field a click elsewhere edits.
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    const QRect arrow = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                     QStyle::SC_ComboBoxArrow, box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, arrow.center());
+    QAbstractItemView* popup = box->view();
+    QTRY_VERIFY(popup->isVisible());
+    // The drop-down ignores a release that comes right after it opened.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    ClickRow(popup, row);
+    QTRY_VERIFY(!popup->isVisible());
+}
+
 QString TextOf(const std::vector<Telex>& telexes, int k) {
     return QString::fromStdString(telexes[static_cast<std::size_t>(k)].text)
         .replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -220,6 +248,10 @@ class FolderViewTest : public QObject {
     void twoMonthsListNewestFirstWithCounts();
     void choosingAMonthNarrowsTheList();
     void everyTelexShownWithoutMarkerAndWithItsSize();
+    void mouseAndKeysShowTheChosenTelexOnce();
+    void otherTextInTheDisplayTakesTheSelection();
+    void monthAndFolderListsByMouseAndKeys();
+    void historyPickedWithTheMouseSearchesOnce();
     void searchResultEntryWithEmptyBox();
     void statusLineAndEmptyFolder();
     void failedLoadLeavesNoStaleList();
@@ -286,6 +318,101 @@ void FolderViewTest::everyTelexShownWithoutMarkerAndWithItsSize() {
         QCOMPARE(f.counters.telexSize->text(),
                  QString::number(telexes[static_cast<std::size_t>(record)].text.size()));
     }
+}
+
+void FolderViewTest::mouseAndKeysShowTheChosenTelexOnce() {
+    Fixture f;
+    const std::vector<Telex> telexes = TwoMonths();
+    f.WriteFolder(DefaultFolder(), telexes);
+    f.Open();
+    QSignalSpy shown(f.display, &QPlainTextEdit::textChanged);
+
+    // The fourth entry (record 1) by a click: shown once, with its counters.
+    ClickRow(f.telexList, 3);
+    QCOMPARE(f.folderView->SelectedRecord(), 1);
+    QCOMPARE(f.Shown(), TextOf(telexes, 1));
+    QCOMPARE(f.counters.telexSize->text(), QString::number(telexes[1].text.size()));
+    QCOMPARE(f.counters.filtered->text(), QString("5"));
+    QCOMPARE(shown.count(), 1);
+
+    // A double click on another entry shows it, once.
+    shown.clear();
+    const QRect second = f.telexList->visualRect(f.telexList->model()->index(1, 0));
+    QTest::mouseDClick(f.telexList->viewport(), Qt::LeftButton, {}, second.center());
+    QCOMPARE(f.folderView->SelectedRecord(), 3);
+    QCOMPARE(f.Shown(), TextOf(telexes, 3));
+    QCOMPARE(shown.count(), 1);
+
+    // The keys of a list box, each shown once.
+    const std::vector<std::pair<Qt::Key, int>> keys = {
+        {Qt::Key_End, 0}, {Qt::Key_Home, 4}, {Qt::Key_PageDown, 0},
+        {Qt::Key_PageUp, 4}, {Qt::Key_Down, 3}, {Qt::Key_Up, 4}};
+    f.telexList->setFocus();
+    for (const auto& [key, record] : keys) {
+        shown.clear();
+        QTest::keyClick(f.telexList, key);
+        QCOMPARE(f.folderView->SelectedRecord(), record);
+        QCOMPARE(f.Shown(), TextOf(telexes, record));
+        QCOMPARE(shown.count(), 1);
+    }
+
+    // Ctrl+click on the chosen entry takes the choice away: no telex shown.
+    ClickRow(f.telexList, 0, Qt::ControlModifier);
+    QCOMPARE(f.folderView->SelectedRecord(), -1);
+    QCOMPARE(f.Shown(), QString());
+    ClickRow(f.telexList, 2);
+    QCOMPARE(f.Shown(), TextOf(telexes, 2));
+}
+
+void FolderViewTest::otherTextInTheDisplayTakesTheSelection() {
+    Fixture f;
+    f.WriteFolder(DefaultFolder(), TwoMonths());
+    f.Open();
+    ClickRow(f.telexList, 2);
+    QCOMPARE(f.folderView->SelectedRecord(), 2);
+    // A report or listing put into the display: the telex list no longer
+    // names a telex on screen, so nothing acts on it unseen.
+    f.display->setPlainText("Total 0  message(s) added to :");
+    QCOMPARE(f.folderView->SelectedRecord(), -1);
+    QCOMPARE(f.Shown(), QString("Total 0  message(s) added to :"));
+    ClickRow(f.telexList, 2);
+    QCOMPARE(f.Shown(), TextOf(TwoMonths(), 2));
+}
+
+void FolderViewTest::monthAndFolderListsByMouseAndKeys() {
+    Fixture f;
+    f.WriteFolder(DefaultFolder(), TwoMonths());
+    f.WriteFolder(Folder("Other"), {{"other telex", MakeDate(2024, 5, 1, 12, 0)}});
+    f.Open();
+
+    PickWithMouse(f.monthList, 3);  // 2024 Mar
+    QCOMPARE(f.Listed(), (std::vector<std::int32_t>{2, 1, 0}));
+    QCOMPARE(f.Shown(), TextOf(TwoMonths(), 2));
+    f.monthList->setFocus();
+    QTest::keyClick(f.monthList, Qt::Key_Up);  // 2024 Apr
+    QCOMPARE(f.Listed(), (std::vector<std::int32_t>{4, 3}));
+    QCOMPARE(f.Shown(), TextOf(TwoMonths(), 4));
+
+    PickWithMouse(f.folderList, f.folderList->findText("Other"));
+    QCOMPARE(f.archive->CurrentFolder, f.folderList->currentData().toInt());
+    QCOMPARE(f.Shown(), QString("other telex"));
+    QCOMPARE(f.Listed(), std::vector<std::int32_t>{0});
+    f.folderList->setFocus();
+    QTest::keyClick(f.folderList, Qt::Key_Up);  // back to the default folder
+    QCOMPARE(f.folderList->currentData().toInt(), 1);
+    QCOMPARE(f.Listed().size(), std::size_t{5});
+    QCOMPARE(f.Shown(), TextOf(TwoMonths(), 4));
+}
+
+void FolderViewTest::historyPickedWithTheMouseSearchesOnce() {
+    Fixture f;
+    f.WriteFolder(DefaultFolder(), TwoMonths());
+    f.Open();
+    f.searchBox->addItems({"weather", "north"});
+    PickWithMouse(f.searchBox, 1);
+    QCOMPARE(f.Listed(), (std::vector<std::int32_t>{3, 1}));
+    QCOMPARE(f.Counter("Search"), 1);
+    QCOMPARE(f.Shown(), TextOf(TwoMonths(), 3));
 }
 
 void FolderViewTest::searchResultEntryWithEmptyBox() {

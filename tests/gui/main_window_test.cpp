@@ -107,14 +107,19 @@ class Run {
         return Find<QLabel>(QStringLiteral("lblMenu%1").arg(i).toLatin1());
     }
 
-    // Shows the default folder (position 1 of the folder list) and its
-    // telex at row.
+    // Shows the default folder (position 1 of the folder list) and clicks
+    // its telex at row.
     void ShowDefaultTelex(int row) {
         Find<QComboBox>("cmbFilter1")->setCurrentIndex(1);
-        auto* list = Find<QListView>("lstFiles");
-        list->selectionModel()->setCurrentIndex(list->model()->index(row, 0),
-                                                QItemSelectionModel::ClearAndSelect);
+        ClickTelex(row);
     }
+    void ClickTelex(int row) {
+        auto* list = Find<QListView>("lstFiles");
+        const QRect place = list->visualRect(list->model()->index(row, 0));
+        QVERIFY(place.isValid());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
+    }
+    QString Shown() const { return Find<QPlainTextEdit>("txtTelex")->toPlainText(); }
 
     std::string Counter(const char* key) const {
         return IniFile(Home() / "Telex.Ini").Read("Counts", key, "", 30);
@@ -142,6 +147,8 @@ class MainWindowTest : public QObject {
     void clickIntoSearchBoxMarksTheStartingWord();
     void copyTelexCopiesTheSelectionOrTheWholeTelex();
     void deleteAnsweredNoChangesNothing();
+    void commandsActOnTheClickedTelex();
+    void searchForASelectionOverLineBreaks();
     void moveOffersTheOtherFolders();
     void changeFolderToAFolderWithoutFiles();
     void instructionsWithoutTheManualWarns();
@@ -350,6 +357,84 @@ void MainWindowTest::deleteAnsweredNoChangesNothing() {
     QVERIFY(Prompts::Shown().isEmpty());
 }
 
+// Five telexes, newest first in the list: the fourth entry is "crew list".
+const std::vector<Telex> kFiveTelexes = {
+    {"NOON POSITION 12N 045E", MakeDate(2024, 5, 1, 12, 0)},
+    {"CREW LIST FOR PORT STATE CONTROL", MakeDate(2024, 5, 2, 9, 0)},
+    {"BUNKER QUANTITY CONFIRMED", MakeDate(2024, 5, 3, 16, 0)},
+    {"ETA FUJAIRAH 0800", MakeDate(2024, 5, 4, 7, 30)},
+    {"OWNERS GREETINGS", MakeDate(2024, 5, 5, 18, 45)},
+};
+
+void MainWindowTest::commandsActOnTheClickedTelex() {
+    Run run;
+    WriteFolder(run.Home(), "Default", " 'Default", kFiveTelexes);
+    WriteFolder(run.Home(), "Agents", "Agents", {});
+    run.Start();
+    run.ShowDefaultTelex(0);
+    const QString crew = QStringLiteral("crew list for port state control");
+
+    // Copy: the clicked telex, shown, goes to the clipboard.
+    run.ClickTelex(3);
+    QCOMPARE(run.Shown(), crew);
+    QCOMPARE(run.Find<QLabel>("Label1_8")->text(), QString::number(crew.size()));
+    run.window->RunCommand(1);
+    QCOMPARE(QApplication::clipboard()->text(), crew);
+
+    // Delete: that telex leaves the files, no other does.
+    Prompts::QueueAnswer(true);
+    QTest::keyClick(run.Find<QListView>("lstFiles"), Qt::Key_C, Qt::AltModifier);
+    std::string data = ReadBytes(run.Home() / "Default.Tx1");
+    QVERIFY(data.find("crew list") == std::string::npos);
+    for (const char* kept : {"noon position", "bunker quantity", "eta fujairah", "owners"})
+        QVERIFY2(data.find(kept) != std::string::npos, kept);
+    Archive check(run.Home());
+    QuietView quiet;
+    check.LoadFolders(quiet);
+    check.LoadIndex(1);
+    QCOMPARE(check.loaded.IndexCount(), 3);
+
+    // Move: the clicked telex goes to the folder picked with the mouse.
+    run.ClickTelex(2);  // "bunker quantity confirmed", now third
+    QCOMPARE(run.Shown(), QStringLiteral("bunker quantity confirmed"));
+    QTest::keyClick(run.Find<QListView>("lstFiles"), Qt::Key_D, Qt::AltModifier);
+    auto* popup = run.Find<QListWidget>("lstFolder");
+    QVERIFY(popup->isVisible());
+    QTest::mouseClick(popup->viewport(), Qt::LeftButton, {},
+                      popup->visualItemRect(popup->item(0)).center());
+    QVERIFY(popup->isHidden());
+    QCOMPARE(ReadBytes(run.Home() / "Agents.Tx1"), std::string("bunker quantity confirmed@@@"));
+    data = ReadBytes(run.Home() / "Default.Tx1");
+    QVERIFY(data.find("bunker") == std::string::npos);
+    QCOMPARE(run.Find<QListView>("lstFiles")->model()->rowCount(), 3);
+}
+
+void MainWindowTest::searchForASelectionOverLineBreaks() {
+    Run run;
+    WriteFolder(run.Home(), "Default", " 'Default",
+                {{"FROM MASTER\r\nTO OWNERS\r\nALL WELL", MakeDate(2024, 5, 1, 12, 0)},
+                 {"TO OWNERS ONLY", MakeDate(2024, 5, 2, 12, 0)},
+                 {"FROM MASTER\nTO OWNERS", MakeDate(2024, 5, 3, 12, 0)}});
+    run.Start();
+    run.ShowDefaultTelex(2);
+    QCOMPARE(run.Shown(), QStringLiteral("from master\nto owners\nall well"));
+    // "master" to "to" over the line break, as the user drags it.
+    auto* display = run.Find<QPlainTextEdit>("txtTelex");
+    QTextCursor cursor = display->textCursor();
+    cursor.setPosition(5);
+    cursor.setPosition(14, QTextCursor::KeepAnchor);
+    display->setTextCursor(cursor);
+    QTest::keyClick(display, Qt::Key_L, Qt::AltModifier);
+    // Found as stored, with its CR LF: the telex with a bare LF is not it.
+    auto* list = run.Find<QListView>("lstFiles");
+    QCOMPARE(list->model()->rowCount(), 1);
+    QCOMPARE(run.Shown(), QStringLiteral("from master\nto owners\nall well"));
+    QCOMPARE(display->textCursor().selectedText(),
+             QString("master") + QChar::ParagraphSeparator + "to");
+    // Telex.Ini keeps one line per entry: such a query stays out of the history.
+    QCOMPARE(run.Find<QComboBox>("cmbSearch")->count(), 0);
+}
+
 void MainWindowTest::moveOffersTheOtherFolders() {
     {
         Run run;
@@ -377,6 +462,21 @@ void MainWindowTest::moveOffersTheOtherFolders() {
     run.Find<QComboBox>("cmbSearch")->setFocus(Qt::MouseFocusReason);
     QVERIFY(popup->isHidden());
     QCOMPARE(run.Find<QListView>("lstFiles")->model()->rowCount(), 3);
+
+    // By keys: the arrows walk the list, Enter chooses, once.
+    run.ClickTelex(0);
+    run.window->RunCommand(3);
+    QVERIFY(popup->hasFocus());
+    popup->setCurrentRow(0);
+    const QString second = popup->item(1)->text();
+    QTest::keyClick(popup, Qt::Key_Down);
+    QVERIFY(popup->isVisible());
+    QCOMPARE(run.Find<QListView>("lstFiles")->model()->rowCount(), 3);
+    QTest::keyClick(popup, Qt::Key_Return);
+    QVERIFY(popup->isHidden());
+    QCOMPARE(run.Find<QListView>("lstFiles")->model()->rowCount(), 2);
+    const std::string target = second == QStringLiteral("Crew") ? "Crew.Tx1" : "Agents.Tx1";
+    QVERIFY(ReadBytes(run.Home() / target).find("weather routing") != std::string::npos);
 }
 
 void MainWindowTest::changeFolderToAFolderWithoutFiles() {
