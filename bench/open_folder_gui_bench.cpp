@@ -44,7 +44,7 @@ class ComboView : public marevo::QuietView {
         folders_->addItem(QString::fromStdString(marevo::Cp1252ToUtf8(caption)), folder);
         folders_->setCurrentIndex(-1);
     }
-    void SelectFolderEntry(int folder) override {
+    void ShowFolder(int folder) override {
         folders_->setCurrentIndex(folders_->findData(folder));
     }
 

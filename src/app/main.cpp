@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Failure.h"
 #include "core/Settings.h"
 #include "core/Startup.h"
 #include "core/Text.h"
@@ -27,7 +28,8 @@ class MarevoApplication : public QApplication {
             return QApplication::notify(receiver, event);
         } catch (const std::exception& error) {
             QApplication::restoreOverrideCursor();
-            marevo::Prompts::Message(activeWindow(), marevo::DisplayText(error.what()),
+            marevo::Prompts::Message(activeWindow(),
+                                     marevo::DisplayText(marevo::FailureText("", error)),
                                      QMessageBox::Critical);
         }
         return false;

@@ -37,10 +37,8 @@ void SyncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-std::system_error FileError(int errorNumber, const std::filesystem::path& path,
-                            std::string_view doing) {
-    return std::system_error(errorNumber, std::generic_category(),
-                             std::string(doing) + " " + path.string());
+FileFailure FileError(int errorNumber, const std::filesystem::path& path, std::string_view doing) {
+    return FileFailure(errorNumber, path, std::string(doing));
 }
 
 std::string ReadFileHead(const std::filesystem::path& path, std::size_t maxBytes) {

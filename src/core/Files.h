@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/Failure.h"
+
 namespace marevo {
 
 // Reads a whole file as bytes. Throws std::system_error (with the file name
@@ -27,8 +29,8 @@ void WriteFileAtomic(const std::filesystem::path& path, std::string_view content
 // Flushes a file's data to the disk (fsync). Throws std::system_error.
 void SyncFile(const std::filesystem::path& path);
 
-// A system_error for errno, whose text names the file.
-std::system_error FileError(int errorNumber, const std::filesystem::path& path,
-                            std::string_view doing);
+// The failure of doing something to a file, for errno: its text names the
+// file and gives the system's description.
+FileFailure FileError(int errorNumber, const std::filesystem::path& path, std::string_view doing);
 
 }  // namespace marevo

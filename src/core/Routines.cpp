@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "core/Failure.h"
 #include "core/Text.h"
 
 namespace marevo {
@@ -122,6 +123,14 @@ void IncCounter(IniFile& ini, std::string_view key) {
     if (!RoundToInt32(count, &value))
         value = 0;
     ini.Write("Counts", key, std::to_string(value));
+}
+
+void CountUse(IniFile& ini, std::string_view key, View& view) {
+    try {
+        IncCounter(ini, key);
+    } catch (const std::exception& error) {
+        view.ShowStatus(FailureText("Counting " + std::string(key), error, ": "));
+    }
 }
 
 }  // namespace marevo

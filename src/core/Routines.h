@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/IniFile.h"
+#include "core/View.h"
 
 namespace marevo {
 
@@ -39,5 +40,10 @@ int ReadIniList(const IniFile& ini, std::vector<std::string>& list, std::string_
 
 // Adds one to the counter key of section Counts (missing counts as 0).
 void IncCounter(IniFile& ini, std::string_view key);
+
+// Raises a usage counter after a command has done its work. A counter that
+// can't be written (a read-only Telex.Ini) never turns that success into a
+// failure: it is said in the status line and the command's result stands.
+void CountUse(IniFile& ini, std::string_view key, View& view);
 
 }  // namespace marevo

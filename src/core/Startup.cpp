@@ -9,6 +9,7 @@
 #include <exception>
 #include <system_error>
 
+#include "core/Failure.h"
 #include "core/Routines.h"
 #include "core/Text.h"
 #include "store/Archive.h"
@@ -21,12 +22,14 @@ constexpr int kMaxSearchHistory = 11;  // keys S0 to S10
 const char* const kIniName = "Telex.Ini";
 const char* const kDefaultUpdatePath = "/media/floppy/";
 
-// Runs one shutdown step; a failure is dropped so that the next step runs.
+// Runs one shutdown step; a failure is noted so that the next step runs and
+// the user learns what could not be written.
 template <typename Step>
-void Try(Step step) {
+void Try(std::vector<std::string>& failures, std::string_view doing, Step step) {
     try {
         step();
-    } catch (...) {
+    } catch (const std::exception& error) {
+        failures.push_back(FailureText(doing, error));
     }
 }
 
@@ -162,48 +165,58 @@ int RunMinutes(double startSeconds, double endSeconds) {
     return static_cast<int>(whole / 60);
 }
 
-void SaveAndExit(Archive& archive, Settings& settings, double secondsNow) {
+std::vector<std::string> SaveAndExit(Archive& archive, Settings& settings, double secondsNow) {
     IniFile& ini = settings.ini;
+    std::vector<std::string> failures;
 
     // The loaded state is written only into the folder it was read from.
     const int indexFolder = archive.loaded.indexFolder;
     const int textFolder = archive.loaded.textFolder;
-    Try([&] {
+    Try(failures, "Saving the shown folder's index", [&] {
         if (indexFolder >= 0)
             archive.WriteIndex(indexFolder);
     });
-    Try([&] {
+    Try(failures, "Saving the shown folder's telexes", [&] {
         if (textFolder >= 0)
             archive.SaveFolderText(textFolder);
     });
 
-    Try([&] { IncCounter(ini, "Run"); });
-    Try([&] { ini.Write("Counts", "Decoded", std::to_string(settings.decodedCount)); });
-    Try([&] {
+    const char* const counting = "Saving the usage counters";
+    Try(failures, counting, [&] { IncCounter(ini, "Run"); });
+    Try(failures, counting,
+        [&] { ini.Write("Counts", "Decoded", std::to_string(settings.decodedCount)); });
+    Try(failures, counting, [&] {
         const double old = LeadingNumber(ReadIni(ini, "Counts", "Time", "0", 10));
         int total = 0;
         if (!RoundToInt32(old + RunMinutes(settings.startTime, secondsNow), &total))
             total = 0;
         ini.Write("Counts", "Time", std::to_string(total));
     });
-    Try([&] { ini.Write("SetUp", "Work_Folder", settings.workFolder.string()); });
+    Try(failures, "Saving the work folder",
+        [&] { ini.Write("SetUp", "Work_Folder", settings.workFolder.string()); });
 
-    Try([&] {
-        const auto data = SearchFilePath(archive, settings, false);
-        if (!data.empty())
-            KillFile(data);
-    });
-    Try([&] {
-        const auto index = SearchFilePath(archive, settings, true);
-        if (!index.empty())
-            KillFile(index);
-    });
+    // Deleting the search results swallows its failures: they are rebuilt
+    // at the next start anyway.
+    for (const bool index : {false, true}) {
+        const auto path = SearchFilePath(archive, settings, index);
+        if (!path.empty())
+            KillFile(path);
+    }
 
-    Try([&] { ini.DeleteSection("Search"); });
+    const char* const history = "Saving the search history";
+    Try(failures, history, [&] { ini.DeleteSection("Search"); });
     const int count = std::min(static_cast<int>(settings.searchHistory.size()), kMaxSearchHistory);
     for (int i = 0; i < count; ++i) {
-        Try([&] { ini.Write("Search", "S" + std::to_string(i), settings.searchHistory[i]); });
+        Try(failures, history,
+            [&] { ini.Write("Search", "S" + std::to_string(i), settings.searchHistory[i]); });
     }
+    // A read-only Telex.Ini fails every settings step alike: it is told once.
+    std::vector<std::string> distinct;
+    for (std::string& failure : failures) {
+        if (std::find(distinct.begin(), distinct.end(), failure) == distinct.end())
+            distinct.push_back(std::move(failure));
+    }
+    return distinct;
 }
 
 }  // namespace marevo

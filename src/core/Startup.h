@@ -36,7 +36,9 @@ void StartProgram(Settings& settings, const std::vector<std::string>& args, View
 // earlier one failed: the loaded folder written back into the folder it
 // belongs to, the counters Run, Decoded and Time, the work folder, the
 // search-result files deleted, the search history (at most 11 entries).
-void SaveAndExit(Archive& archive, Settings& settings, double secondsNow);
+// Returns what could not be written, one text per failure (each failure
+// once), for the user to be told before the program ends.
+std::vector<std::string> SaveAndExit(Archive& archive, Settings& settings, double secondsNow);
 
 // Whole minutes of a run from its start and end times of day (a run past
 // midnight counts from the start to the end on the next day).

@@ -27,15 +27,14 @@ public:
     virtual std::string BrowseFolder() = 0;
 
     // The folder list: entries with a caption and a folder number, kept sorted
-    // by caption without regard to letter case.
+    // by caption without regard to letter case. Filling it shows nothing.
     virtual void ClearFolderList() = 0;
     virtual void AddFolderEntry(const std::string& caption, int folder) = 0;
-    // Selects the entry of that folder number (none when no entry has it).
-    // When the selection changes, the shown folder is loaded, as when the
-    // user picks it.
-    virtual void SelectFolderEntry(int folder) = 0;
-    // Loads the folder selected in the folder list again and rebuilds the view.
-    virtual void RefreshFolderView() = 0;
+    // Selects the entry of that folder number (none when no entry has it) and
+    // shows that folder: it is read into memory and its lists are filled.
+    // This is how the archive logic tells the window what to show; the
+    // window's own signals carry only the user's choices.
+    virtual void ShowFolder(int folder) = 0;
 };
 
 // A view that shows nothing: answers its questions with a preset answer and
@@ -48,7 +47,7 @@ public:
     std::vector<std::string> questions, messages;
     std::vector<std::pair<std::string, int>> folderEntries;
     int selectedFolder = -1;
-    int refreshes = 0;
+    int refreshes = 0;  // folders shown
 
     void ShowStatus(const std::string& text) override { status = text; }
     void ShowTelexText(const std::string& text) override { telexText = text; }
@@ -66,13 +65,14 @@ public:
     void AddFolderEntry(const std::string& caption, int folder) override {
         folderEntries.emplace_back(caption, folder);
     }
-    void SelectFolderEntry(int folder) override {
+    void ShowFolder(int folder) override {
+        ++refreshes;
         selectedFolder = -1;
         for (const auto& entry : folderEntries) {
-            if (entry.second == folder) selectedFolder = folder;
+            if (entry.second == folder)
+                selectedFolder = folder;
         }
     }
-    void RefreshFolderView() override { ++refreshes; }
 };
 
 }  // namespace marevo

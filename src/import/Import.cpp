@@ -347,11 +347,11 @@ bool ReadFloppy(Archive& archive, Settings& settings, View& view) {
         run.SaveAfterFailure();
         run.ForgetStaleLoaded();
         view.ShowMessage(ErrorText(error), MessageIcon::Critical);
-        view.RefreshFolderView();
+        view.ShowFolder(archive.CurrentFolder);
         return false;
     }
     run.ForgetStaleLoaded();
-    view.RefreshFolderView();
+    view.ShowFolder(archive.CurrentFolder);
     ReportAdded(archive, run.Counts(), view);
     return true;
 }

@@ -24,8 +24,8 @@ bool AcceptFile(const std::filesystem::path& folder, const std::string& name,
 // False, silently, when there is nothing or the path can't be reached.
 bool CheckFloppy(Settings& settings, View& view);
 
-// Imports every accepted file of the update path into its folder, refreshes
-// the view and shows the report. On a failure shows "Error loading files"
+// Imports every accepted file of the update path into its folder, shows the
+// shown folder again and then the report. On a failure shows "Error loading files"
 // with the failure's text, keeps every telex stored before it listed and
 // reloads the shown folder. Returns false after a failure.
 bool ReadFloppy(Archive& archive, Settings& settings, View& view);

@@ -122,7 +122,7 @@ void SetAside(const std::filesystem::path& path) {
 
 }  // namespace
 
-void Archive::LoadFolders(View& view) {
+void Archive::ReadFolderTable() {
     // The loaded state belongs to a folder of the table being replaced; keeping
     // it would let it be written into a folder of the new table.
     loaded = LoadedFolder{};
@@ -177,12 +177,20 @@ void Archive::LoadFolders(View& view) {
     if (defaultAt != 1)
         std::swap(Folders[1], Folders[defaultAt]);
 
+    InitFolder(0);
+}
+
+void Archive::FillFolderList(View& view) const {
     view.ClearFolderList();
     for (int i = 0; i <= FolderCount; ++i) view.AddFolderEntry(Folders[i].sName, i);
-    InitFolder(0);
+}
+
+void Archive::LoadFolders(View& view) {
+    ReadFolderTable();
+    FillFolderList(view);
     if (FolderCount + 1 > 2)
         CurrentFolder = 1;
-    view.SelectFolderEntry(CurrentFolder);
+    view.ShowFolder(CurrentFolder);
     view.ShowTotalTelexes(TotalTelexes);
 }
 
@@ -211,9 +219,8 @@ void Archive::InitFolder(int folder) {
 void Archive::FillFolderCombo(View& view) {
     if (FolderCount == 0)
         return;
-    view.ClearFolderList();
-    for (int i = 0; i <= FolderCount; ++i) view.AddFolderEntry(Folders[i].sName, i);
-    view.SelectFolderEntry(CurrentFolder == 0 ? 1 : CurrentFolder);
+    FillFolderList(view);
+    view.ShowFolder(CurrentFolder == 0 ? 1 : CurrentFolder);
 }
 
 void Archive::LoadIndex(int folder) {
@@ -231,6 +238,7 @@ void Archive::LoadFolderText(int folder) {
     CheckFolder(*this, folder);
     const std::filesystem::path path = PathOf(Folders[folder].sDataFile);
     TouchFile(path);
+    ++foldersRead;
     // Until the read has succeeded the text belongs to no folder, so a failed
     // read can't have half a file saved over another folder's data.
     loaded.textFolder = -1;

@@ -49,6 +49,7 @@ public:
     long long TotalTelexes = 0;  // all folders but the search results
     long long TotalBytes = 0;    // their data files' sizes
     LoadedFolder loaded;
+    long long foldersRead = 0;  // data files read into memory, for the view's tests
 
     // The path of a file name of the folder table, inside the work folder.
     // Throws DamagedFile when the name is not a plain file name (a separator,
@@ -59,9 +60,14 @@ public:
     // work folder, taken in the order of their names without regard to letter
     // case (the default folder then moves to element 1, so the table's order
     // never depends on the directory listing), creates the default folder
-    // when missing, recreates the
-    // empty search-result files, fills the view's folder list and selects the
-    // folder to show. Damaged index files are left out like foreign ones.
+    // when missing and recreates the empty search-result files. Damaged index
+    // files are left out like foreign ones.
+    void ReadFolderTable();
+    // Fills the view's folder list from the table; shows nothing.
+    void FillFolderList(View& view) const;
+    // The folder table of a work folder as the program opens it: the table
+    // read, the list filled, the folder to show shown (the default folder
+    // when there are others, else the one shown before), the total shown.
     void LoadFolders(View& view);
 
     // Writes the index file of folder from the loaded index, atomically.
@@ -73,8 +79,8 @@ public:
     // kept when present) and writes it. The loaded index is replaced.
     void InitFolder(int folder);
 
-    // Fills the view's folder list from the table and selects the shown
-    // folder again (the default folder when the search results were shown).
+    // Fills the view's folder list from the table and shows the shown folder
+    // again (the default folder when the search results were shown).
     void FillFolderCombo(View& view);
 
     // Reads folder's index into the loaded state and sorts its date order.

@@ -72,9 +72,6 @@ std::size_t CheckRecords(std::string_view bytes, const std::filesystem::path& fi
 
 }  // namespace
 
-DamagedFile::DamagedFile(const std::filesystem::path& file, const std::string& what)
-    : std::runtime_error("Damaged file " + file.string() + ": " + what), file_(file) {}
-
 IndexHeader ParseIndexHeader(std::string_view bytes, const std::filesystem::path& file) {
     CheckHeader(bytes, file);
     IndexHeader header;

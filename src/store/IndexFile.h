@@ -8,20 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/Failure.h"
 #include "store/Records.h"
 
 namespace marevo {
-
-// A stored file that can't be what it claims to be: wrong magic, too short,
-// a count or position outside the file.
-class DamagedFile : public std::runtime_error {
-public:
-    DamagedFile(const std::filesystem::path& file, const std::string& what);
-    const std::filesystem::path& File() const { return file_; }
-
-private:
-    std::filesystem::path file_;
-};
 
 // Header and folder record of an index file.
 struct IndexHeader {

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/Failure.h"
 #include "core/Text.h"
 #include "ui/TelexListModel.h"
 
@@ -66,16 +67,18 @@ FolderView::FolderView(Archive& archive, Settings& settings, View& view, FolderV
     if (w_.searchBox->lineEdit() != nullptr)
         w_.searchBox->lineEdit()->installEventFilter(this);
 
+    // The lists' signals carry the user's choices only: the program changes
+    // their selection with the signals blocked and calls the handler itself.
     connect(w_.folderList, &QComboBox::currentIndexChanged, this,
-            [this] { Report([this] { LoadSelectedFolder(); }); });
+            [this] { Report("Opening the folder", [this] { LoadSelectedFolder(); }); });
     connect(w_.monthList, &QComboBox::currentIndexChanged, this,
-            [this] { Report([this] { FilterByMonth(); }); });
+            [this] { Report("Listing the telexes", [this] { FilterByMonth(); }); });
     // The selection, not the current row, says which telex is chosen: a mouse
     // press moves the current row before it selects the entry, the keys select
     // before they move it. selectionChanged comes once the choice is made,
     // whichever way it was made.
     connect(w_.telexList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { Report([this] { TelexChosen(); }); });
+            [this] { Report("Showing the telex", [this] { TelexChosen(); }); });
     // The display shows the selected telex or no telex at all: any other text
     // put there (a report, a listing, a note) takes the selection away, so no
     // command can act on a telex the user doesn't see.
@@ -84,14 +87,14 @@ FolderView::FolderView(Archive& archive, Settings& settings, View& view, FolderV
             DeselectQuietly();
     });
     connect(w_.searchBox, &QComboBox::activated, this,
-            [this] { Report([this] { QuickSearch(); }); });
+            [this] { Report("Search", [this] { QuickSearch(); }); });
 }
 
-void FolderView::Report(const std::function<void()>& handler) {
+void FolderView::Report(std::string_view doing, const std::function<void()>& handler) {
     try {
         handler();
     } catch (const std::exception& error) {
-        view_.ShowMessage(Utf8ToCp1252(error.what()), MessageIcon::Critical);
+        view_.ShowMessage(FailureText(doing, error), MessageIcon::Critical);
     }
 }
 
@@ -232,6 +235,7 @@ void FolderView::FillMonthList() {
     if (!keys.empty())
         captions.back() += QStringLiteral("  [%1]").arg(n);
 
+    const QSignalBlocker block(w_.monthList);
     w_.monthList->clear();
     w_.monthList->addItems(captions);
     for (std::size_t k = 0; k < keys.size(); ++k) {

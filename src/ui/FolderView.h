@@ -14,8 +14,11 @@
 // Enter searches exactly the text typed, and keeps settings.searchHistory
 // equal to the box's drop-down entries after every search.
 //
-// A failure in a handler started by one of these signals is shown through
-// View::ShowMessage (Critical); called directly, the operations throw.
+// Those signals carry the user's choices only: where the program changes a
+// list's selection it blocks the list's signals and calls the handler itself,
+// so no change runs a cascade of handlers. A failure in a handler started by
+// the user is shown through View::ShowMessage (Critical); called directly,
+// the operations throw.
 #pragma once
 
 #include <QObject>
@@ -109,15 +112,15 @@ class FolderView : public QObject {
     void RemoveFromList(int row, std::int32_t rec);
     void HighlightQuery(std::string_view text);
     void AddToHistory(const QString& query);
-    // Runs a handler for a signal: a failure is shown, never thrown at Qt.
-    void Report(const std::function<void()>& handler);
+    // Runs a handler for a user's choice: a failure is shown as "doing
+    // failed" with its file and description, never thrown at Qt.
+    void Report(std::string_view doing, const std::function<void()>& handler);
 
     Archive& archive_;
     Settings& settings_;
     View& view_;
     FolderViewWidgets w_;
     bool hitHighlight_ = false;
-    bool repeatingSearch_ = false;  // the month list's repeat of a search
     bool listHidden_ = false;
     bool showingTelex_ = false;  // the display is being given the selected telex
     int filling_ = 0;

@@ -26,24 +26,6 @@
 namespace marevo {
 namespace {
 
-enum Command {
-    kReadFloppy = 0,
-    kCopyTelex,
-    kDeleteTelex,
-    kMoveTelex,
-    kPrintTelex,
-    kSetRules,
-    kFilterFolder,
-    kCheckDuplicates,
-    kChangeFolder,
-    kConfigure,
-    kSaveAndExit,
-    kSearch,
-    kExtendedSearch,
-    kAbout,
-    kInstructions,
-};
-
 // Text of the display as the user sees it: a paragraph break is a line break.
 QString PlainText(const QString& text) {
     QString plain = text;
@@ -59,86 +41,84 @@ bool MainWindow::TelexSelected() const {
 }
 
 bool MainWindow::FolderNotEmpty() const {
-    return cmbFilter0_->currentIndex() >= 0;
+    return monthList_->currentIndex() >= 0;
 }
 
-void MainWindow::RunCommand(int index) {
+void MainWindow::RunCommand(Command command) {
     // The pop-up folder list belongs to the command that showed it; any other
     // command closes it, so a later pick can't use a folder table that changed.
-    if (index != kMoveTelex && lstFolder_->isVisible())
-        lstFolder_->hide();
-    Guarded([&] {
-        switch (index) {
-            case kReadFloppy:
-                // After "Change Folder" to a folder without an archive there is
-                // no folder table to file telexes into.
-                if (archive_.FolderCount >= 1 && CheckFloppy(settings_, *view_))
-                    ReadFloppy(archive_, settings_, *view_);
+    if (command != Command::MoveTelex && targetFolders_->isVisible())
+        targetFolders_->hide();
+    Guarded(NameOf(command).caption, [&] {
+        switch (command) {
+            case Command::ReadFloppy:
+                ReadFloppy();
                 break;
-            case kCopyTelex:
+            case Command::CopyTelex:
                 if (TelexSelected())
                     CopyTelex();
                 break;
-            case kDeleteTelex:
+            case Command::DeleteTelex:
                 if (TelexSelected())
                     DeleteTelex();
                 break;
-            case kMoveTelex:
+            case Command::MoveTelex:
                 if (TelexSelected())
                     ShowFolderList();
                 break;
-            case kPrintTelex:
+            case Command::PrintTelex:
                 // Printing comes with its own window; it needs a shown telex.
-                if (TelexSelected()) {
-                }
                 break;
-            case kSetRules:
-            case kConfigure:
-            case kExtendedSearch:
-            case kAbout:
+            case Command::SetRules:
+            case Command::ConfigureProgram:
+            case Command::ExtendedSearch:
+            case Command::About:
                 // Their dialogs are not part of this window yet.
                 break;
-            case kFilterFolder:
-            case kCheckDuplicates:
+            case Command::FilterFolder:
+            case Command::CheckDuplicates:
                 // Both work on the shown folder and need a telex in it.
-                if (FolderNotEmpty()) {
-                }
                 break;
-            case kChangeFolder:
+            case Command::ChangeFolder:
                 ChangeFolder();
                 break;
-            case kSaveAndExit:
+            case Command::SaveAndExit:
                 SaveAndExit();
                 break;
-            case kSearch:
+            case Command::Search:
                 if (TelexSelected())
                     SearchSelection();
                 break;
-            case kInstructions:
+            case Command::Instructions:
                 OpenInstructions();
-                break;
-            default:
                 break;
         }
     });
+}
+
+void MainWindow::ReadFloppy() {
+    // After "Change Folder" to a folder without an archive there is no
+    // folder table to file telexes into.
+    if (archive_.FolderCount >= 1 && CheckFloppy(settings_, *view_))
+        marevo::ReadFloppy(archive_, settings_, *view_);
 }
 
 void MainWindow::CopyTelex() {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     // The second entry of the list always copies the whole telex.
-    const QTextCursor cursor = txtTelex_->textCursor();
+    const QTextCursor cursor = display_->textCursor();
     QString text;
     if (folderView_->SelectedRow() != 1 && cursor.hasSelection())
         text = PlainText(cursor.selectedText());
     else
-        text = txtTelex_->toPlainText();
+        text = display_->toPlainText();
     clipboard->setText(text);
     Prompts::Message(
         this,
         QStringLiteral("Current telex copied to clipboard !\n[%1 characters]").arg(text.size()),
         QMessageBox::Information);
-    IncCounter(settings_.ini, "Copy");
+    CountUse("Copy");
 }
 
 void MainWindow::DeleteTelex() {
@@ -147,33 +127,33 @@ void MainWindow::DeleteTelex() {
             QStringLiteral("Please confirm that you will delete currently displayed telex !")))
         return;
     folderView_->DeleteSelected();
-    IncCounter(settings_.ini, "Delete");
+    CountUse("Delete");
 }
 
 void MainWindow::ShowFolderList() {
     if (archive_.FolderCount == 1)
         return;
-    lstFolder_->clear();
+    targetFolders_->clear();
     // The search-result folder is never a target.
     for (int folder = 1; folder <= archive_.FolderCount; ++folder) {
         if (folder == archive_.CurrentFolder)
             continue;
         auto* item = new QListWidgetItem(
-            DisplayText(archive_.Folders[static_cast<std::size_t>(folder)].sName), lstFolder_);
+            DisplayText(archive_.Folders[static_cast<std::size_t>(folder)].sName), targetFolders_);
         item->setData(Qt::UserRole, folder);
     }
-    lstFolder_->show();
-    lstFolder_->raise();
-    lstFolder_->setFocus(Qt::OtherFocusReason);
+    targetFolders_->show();
+    targetFolders_->raise();
+    targetFolders_->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::ChooseTargetFolder(int row) {
-    QListWidgetItem* item = lstFolder_->item(row);
-    if (item == nullptr || lstFolder_->isHidden())
+    QListWidgetItem* item = targetFolders_->item(row);
+    if (item == nullptr || targetFolders_->isHidden())
         return;
     const int folder = item->data(Qt::UserRole).toInt();
-    lstFolder_->hide();
-    Guarded([&] { folderView_->MoveSelected(folder); });
+    targetFolders_->hide();
+    Guarded(NameOf(Command::MoveTelex).caption, [&] { folderView_->MoveSelected(folder); });
 }
 
 void MainWindow::ChangeFolder() {
@@ -189,10 +169,11 @@ void MainWindow::ChangeFolder() {
     archive_.loaded = LoadedFolder{};
     const QString folder = QString::fromStdString(settings_.workFolder.string());
     if (FileExists(settings_.workFolder / kDefaultDataFile)) {
-        archive_.LoadFolders(*view_);
-        archive_.FillFolderCombo(*view_);
-        // The default folder sorts second; selecting it shows it.
-        cmbFilter1_->setCurrentIndex(1);
+        // The new table, its list, and the default folder shown: read once.
+        archive_.ReadFolderTable();
+        archive_.FillFolderList(*view_);
+        view_->ShowTotalTelexes(archive_.TotalTelexes);
+        view_->ShowFolder(1);
         ShowStatusText(folder);
     } else {
         // The old folder table names files of the old work folder; none of
@@ -200,10 +181,10 @@ void MainWindow::ChangeFolder() {
         archive_.Folders.resize(1);
         archive_.FolderCount = 0;
         view_->ClearFolderList();
-        const QSignalBlocker monthBlocker(cmbFilter0_);
-        cmbFilter0_->clear();
+        const QSignalBlocker monthBlocker(monthList_);
+        monthList_->clear();
         telexModel_->Clear();
-        txtTelex_->setPlainText(QStringLiteral("No files in ") + folder);
+        display_->setPlainText(QStringLiteral("No files in ") + folder);
     }
     QApplication::processEvents();
 }
@@ -211,8 +192,8 @@ void MainWindow::ChangeFolder() {
 void MainWindow::SearchSelection() {
     // The query is the selection as the telex stores it: the display shows a
     // CR LF as one line break, which would never match the stored text.
-    if (txtTelex_->textCursor().selectedText().size() > 1) {
-        cmbSearch_->setEditText(
+    if (display_->textCursor().selectedText().size() > 1) {
+        searchBox_->setEditText(
             QString::fromStdString(Cp1252ToUtf8(folderView_->SelectedTelexPart())));
     }
     folderView_->QuickSearch();

@@ -2,6 +2,7 @@
 // tooltips, and the folder view wired to them.
 #include "ui/MainWindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -69,28 +70,21 @@ void FitWidth(QLabel* label) {
     label->setGeometry(place);
 }
 
-struct MenuEntry {
-    const char* caption;
+// Places of the menu labels and their tags, in menu order (ui/Commands.h).
+struct MenuPlace {
     int left, top, width;  // label
     int tagLeft, tagTop;
 };
 
-const MenuEntry kMenu[kMenuCount] = {
-    {"Read floppy", 570, 4680, 1395, 285, 4650},
-    {"Copy telex", 570, 4992, 1395, 285, 4962},
-    {"Delete telex", 570, 5304, 1395, 285, 5274},
-    {"Move telex", 570, 5616, 1395, 285, 5586},
-    {"Print telex", 570, 5928, 1395, 285, 5898},
-    {"Set Rules / Add File", 570, 6240, 1395, 285, 6210},
-    {"Filter folder", 570, 6552, 1395, 285, 6522},
-    {"Check duplicates", 570, 6864, 1395, 285, 6834},
-    {"Change Folder", 570, 7155, 1395, 285, 7146},
-    {"Configure Program", 570, 7488, 1395, 285, 7458},
-    {"Save and exit", 570, 7800, 1395, 285, 7770},
-    {"Search", 2400, 570, 540, 2175, 555},
-    {"Extended search", 3435, 570, 795, 3120, 555},
-    {"About", 9660, 7875, 705, 9345, 7845},
-    {"Instructions", 10770, 7875, 1020, 10485, 7845},
+const MenuPlace kMenu[kCommandCount] = {
+    {570, 4680, 1395, 285, 4650},   {570, 4992, 1395, 285, 4962},
+    {570, 5304, 1395, 285, 5274},   {570, 5616, 1395, 285, 5586},
+    {570, 5928, 1395, 285, 5898},   {570, 6240, 1395, 285, 6210},
+    {570, 6552, 1395, 285, 6522},   {570, 6864, 1395, 285, 6834},
+    {570, 7155, 1395, 285, 7146},   {570, 7488, 1395, 285, 7458},
+    {570, 7800, 1395, 285, 7770},   {2400, 570, 540, 2175, 555},
+    {3435, 570, 795, 3120, 555},    {9660, 7875, 705, 9345, 7845},
+    {10770, 7875, 1020, 10485, 7845},
 };
 constexpr int kMenuHeight = 195;
 constexpr int kTagWidth = 225;
@@ -141,7 +135,7 @@ MainWindow::MainWindow(Archive& archive, Settings& settings, QWidget* parent)
     BuildCounters();
     ConnectHandlers();
     // The pop-up list lies over the telex list and the top of the menu column.
-    lstFolder_->raise();
+    targetFolders_->raise();
 
     // Key preview: the shortcuts work whatever control has the focus.
     qApp->installEventFilter(this);
@@ -154,81 +148,90 @@ View& MainWindow::view() {
 }
 
 QPlainTextEdit* MainWindow::TelexDisplay() const {
-    return txtTelex_;
+    return display_;
 }
 
 void MainWindow::BuildLists() {
-    cmbFilter1_ = new QComboBox(this);
-    cmbFilter1_->setObjectName(QStringLiteral("cmbFilter1"));
-    cmbFilter1_->setGeometry(Twips(120, 120, 1955, 360));
-    cmbFilter1_->setFont(Tahoma(9.75));
-    cmbFilter1_->setToolTip(QStringLiteral("Filter"));
+    folderList_ = new QComboBox(this);
+    folderList_->setObjectName(QStringLiteral("cmbFilter1"));
+    folderList_->setGeometry(Twips(120, 120, 1955, 360));
+    folderList_->setFont(Tahoma(9.75));
+    folderList_->setToolTip(QStringLiteral("Filter"));
 
-    cmbFilter0_ = new QComboBox(this);
-    cmbFilter0_->setObjectName(QStringLiteral("cmbFilter0"));
-    cmbFilter0_->setGeometry(Twips(120, 600, 1955, 360));
-    cmbFilter0_->setFont(Tahoma(9.75));
-    cmbFilter0_->setToolTip(QStringLiteral("Filter"));
-    SetTextColour(cmbFilter0_, kNavy);
+    monthList_ = new QComboBox(this);
+    monthList_->setObjectName(QStringLiteral("cmbFilter0"));
+    monthList_->setGeometry(Twips(120, 600, 1955, 360));
+    monthList_->setFont(Tahoma(9.75));
+    monthList_->setToolTip(QStringLiteral("Filter"));
+    SetTextColour(monthList_, kNavy);
 
-    lstFiles_ = new QListView(this);
-    lstFiles_->setObjectName(QStringLiteral("lstFiles"));
-    lstFiles_->setGeometry(Twips(120, 1080, 1935, 3390));
+    telexList_ = new QListView(this);
+    telexList_->setObjectName(QStringLiteral("lstFiles"));
+    telexList_->setGeometry(Twips(120, 1080, 1935, 3390));
     // The list was made just wide enough for a caption in Tahoma beside the
     // scroll bar; a stand-in face is narrowed further so the time still shows.
-    lstFiles_->setFont(Tahoma(9.75, false, QFont::Condensed));
-    lstFiles_->setUniformItemSizes(true);
-    lstFiles_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lstFiles_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lstFiles_->setSelectionMode(QAbstractItemView::SingleSelection);
-    SetTextColour(lstFiles_, kBlue);
+    telexList_->setFont(Tahoma(9.75, false, QFont::Condensed));
+    telexList_->setUniformItemSizes(true);
+    telexList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    telexList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    telexList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    SetTextColour(telexList_, kBlue);
     telexModel_ = new TelexListModel(this);
 
-    lstFolder_ = new QListWidget(this);
-    lstFolder_->setObjectName(QStringLiteral("lstFolder"));
-    lstFolder_->setGeometry(Twips(120, 3870, 1935, 1980));
-    lstFolder_->setFont(Tahoma(8.25));
-    SetTextColour(lstFolder_, Qt::black);
-    lstFolder_->hide();
-    lstFolder_->installEventFilter(this);
+    targetFolders_ = new QListWidget(this);
+    targetFolders_->setObjectName(QStringLiteral("lstFolder"));
+    targetFolders_->setGeometry(Twips(120, 3870, 1935, 1980));
+    targetFolders_->setFont(Tahoma(8.25));
+    SetTextColour(targetFolders_, Qt::black);
+    targetFolders_->hide();
+    targetFolders_->installEventFilter(this);
 
-    cmbSearch_ = new QComboBox(this);
-    cmbSearch_->setObjectName(QStringLiteral("cmbSearch"));
-    cmbSearch_->setGeometry(Twips(2175, 135, 1995, 315));
-    cmbSearch_->setFont(Tahoma(8.25));
-    cmbSearch_->setEditable(true);
+    searchBox_ = new QComboBox(this);
+    searchBox_->setObjectName(QStringLiteral("cmbSearch"));
+    searchBox_->setGeometry(Twips(2175, 135, 1995, 315));
+    searchBox_->setFont(Tahoma(8.25));
+    searchBox_->setEditable(true);
     // The quick search keeps its history itself: lower case, newest first.
-    cmbSearch_->setInsertPolicy(QComboBox::NoInsert);
-    SetTextColour(cmbSearch_, kBlue);
-    cmbSearch_->setEditText(QStringLiteral("Search"));
+    searchBox_->setInsertPolicy(QComboBox::NoInsert);
+    SetTextColour(searchBox_, kBlue);
+    searchBox_->setEditText(QStringLiteral("Search"));
 }
 
 void MainWindow::BuildDisplay() {
-    txtTelex_ = new MarginTextEdit(this);
-    txtTelex_->setObjectName(QStringLiteral("txtTelex"));
-    txtTelex_->setGeometry(Twips(2250, 960, 9465, 6795));
-    txtTelex_->setFont(CourierNew(9.75));
-    txtTelex_->setReadOnly(true);
-    txtTelex_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    SetTextColour(txtTelex_, kBlue);
+    display_ = new MarginTextEdit(this);
+    display_->setObjectName(QStringLiteral("txtTelex"));
+    display_->setGeometry(Twips(2250, 960, 9465, 6795));
+    display_->setFont(CourierNew(9.75));
+    display_->setReadOnly(true);
+    display_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    SetTextColour(display_, kBlue);
     // A search hit stays visible when the focus goes elsewhere.
-    QPalette palette = txtTelex_->palette();
+    QPalette palette = display_->palette();
     for (auto role : {QPalette::Highlight, QPalette::HighlightedText}) {
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     }
-    txtTelex_->setPalette(palette);
+    display_->setPalette(palette);
 
     // The text stands 10 pixels inside the box on every side.
-    TextMargin margin(txtTelex_);
+    TextMargin margin(display_);
     int left = 0, top = 0, right = 0, bottom = 0;
     margin.GetRect(left, top, right, bottom);
     margin.SetRect(left + 10, top + 10, right - 10, bottom - 10);
 }
 
 void MainWindow::BuildMenu() {
-    for (int i = 0; i < kMenuCount; ++i) {
-        const MenuEntry& entry = kMenu[i];
-        QLabel* label = new QLabel(QString::fromLatin1(entry.caption), this);
+    for (int i = 0; i < kCommandCount; ++i) {
+        const CommandName& name = kCommands[static_cast<std::size_t>(i)];
+        auto* action = new QAction(QString::fromLatin1(name.caption), this);
+        action->setObjectName(QString::fromLatin1(name.action));
+        connect(action, &QAction::triggered, this, [this, command = name.command] {
+            RunCommand(command);
+        });
+        addAction(action);
+        actions_[static_cast<std::size_t>(i)] = action;
+
+        const MenuPlace& entry = kMenu[i];
+        QLabel* label = new QLabel(QString::fromLatin1(name.caption), this);
         label->setObjectName(QStringLiteral("lblMenu%1").arg(i));
         label->setGeometry(Twips(entry.left, entry.top, entry.width, kMenuHeight));
         label->setFont(Tahoma(8.25));
@@ -239,7 +242,7 @@ void MainWindow::BuildMenu() {
         // Labels 11 to 14 start in the system's text colour.
         if (i <= kLastColumnLabel)
             SetTextColour(label, kGrey);
-        lblMenu_[static_cast<std::size_t>(i)] = label;
+        menuLabels_[static_cast<std::size_t>(i)] = label;
 
         QLabel* tag = new QLabel(QStringLiteral("%1.").arg(QChar('A' + i)), this);
         tag->setObjectName(QStringLiteral("lblC%1").arg(i));
@@ -247,15 +250,15 @@ void MainWindow::BuildMenu() {
         tag->setFont(Tahoma(9.75, true));
         tag->setAutoFillBackground(true);
         SetTextColour(tag, kGreen);
-        lblC_[static_cast<std::size_t>(i)] = tag;
+        menuTags_[static_cast<std::size_t>(i)] = tag;
     }
 }
 
 void MainWindow::BuildCounters() {
-    for (int n = 0; n < kLabel1Count; ++n) {
+    for (int n = 0; n < kCounterLabelCount; ++n) {
         QLabel* label = new QLabel(this);
         label->setObjectName(QStringLiteral("Label1_%1").arg(n));
-        label1_[static_cast<std::size_t>(n)] = label;
+        counterLabels_[static_cast<std::size_t>(n)] = label;
     }
     for (const CounterEntry& entry : kCounters) {
         QLabel* caption = Label1(entry.caption);
@@ -280,12 +283,12 @@ void MainWindow::BuildCounters() {
 
 void MainWindow::ConnectHandlers() {
     FolderViewWidgets widgets;
-    widgets.folderList = cmbFilter1_;
-    widgets.monthList = cmbFilter0_;
-    widgets.telexList = lstFiles_;
+    widgets.folderList = folderList_;
+    widgets.monthList = monthList_;
+    widgets.telexList = telexList_;
     widgets.telexModel = telexModel_;
-    widgets.display = txtTelex_;
-    widgets.searchBox = cmbSearch_;
+    widgets.display = display_;
+    widgets.searchBox = searchBox_;
     widgets.filtered = Label1(0);
     widgets.inFile = Label1(4);
     widgets.inFolder = Label1(3);
@@ -296,10 +299,14 @@ void MainWindow::ConnectHandlers() {
     // box itself.
     folderView_ = new FolderView(archive_, settings_, *view_, widgets, this);
 
-    connect(lstFolder_, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { ChooseTargetFolder(lstFolder_->row(item)); });
-    connect(lstFolder_, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { ChooseTargetFolder(lstFolder_->row(item)); });
+    connect(targetFolders_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { ChooseTargetFolder(targetFolders_->row(item)); });
+    connect(targetFolders_, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { ChooseTargetFolder(targetFolders_->row(item)); });
+}
+
+QAction* MainWindow::Action(Command command) const {
+    return actions_[static_cast<std::size_t>(MenuIndex(command))];
 }
 
 void MainWindow::ShowStatusText(const QString& text) {

@@ -1,7 +1,11 @@
 // The main window: the folder, month and telex lists with the telex display,
 // the fifteen menu labels with their letter tags and Alt shortcuts, the quick
-// search box, the counters and the status line. Every command goes through
-// RunCommand.
+// search box, the counters and the status line. Every command is a QAction
+// (ui/Commands.h) and goes through RunCommand.
+//
+// Its files: MainWindow.cpp builds the controls, MainWindowEvents.cpp handles
+// hover, keys, clicks, the close box and failures, MainMenu.cpp runs the
+// commands, MainWindowStartup.cpp starts and ends a run.
 #pragma once
 
 #include <QString>
@@ -10,11 +14,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Settings.h"
 #include "store/Archive.h"
+#include "ui/Commands.h"
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QListView;
@@ -28,8 +35,7 @@ class MarginTextEdit;
 class QtView;
 class TelexListModel;
 
-inline constexpr int kMenuCount = 15;
-inline constexpr int kLabel1Count = 13;
+inline constexpr int kCounterLabelCount = 13;
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -43,11 +49,11 @@ class MainWindow : public QWidget {
     // then offers the received files for import.
     void StartUp(const std::vector<std::string>& args);
 
-    // Runs menu command index (0..14); other values do nothing. A failure of
-    // the command is shown in a message box and the program goes on.
-    void RunCommand(int index);
-    // Fills and shows the pop-up list of target folders for "Move telex".
-    void ShowFolderList();
+    // Runs a menu command. A failure of the command is shown in a message
+    // box and the program goes on.
+    void RunCommand(Command command);
+    // The command's action: triggering it runs the command.
+    QAction* Action(Command command) const;
     // The shutdown work, then the end of the event loop.
     void SaveAndExit();
 
@@ -56,14 +62,14 @@ class MainWindow : public QWidget {
 
     // The status line Label1(2).
     void ShowStatusText(const QString& text);
-    // Label1(n) for n in 0..12.
-    QLabel* Label1(int n) const { return label1_.at(static_cast<std::size_t>(n)); }
+    // Label1(n) for n in 0..12: the counters, their captions and the status line.
+    QLabel* Label1(int n) const { return counterLabels_.at(static_cast<std::size_t>(n)); }
     QPlainTextEdit* TelexDisplay() const;
-    QComboBox* FolderList() const { return cmbFilter1_; }
-    QComboBox* MonthList() const { return cmbFilter0_; }
-    QComboBox* SearchBox() const { return cmbSearch_; }
-    QListView* TelexList() const { return lstFiles_; }
-    QListWidget* FolderPopup() const { return lstFolder_; }
+    QComboBox* FolderList() const { return folderList_; }
+    QComboBox* MonthList() const { return monthList_; }
+    QComboBox* SearchBox() const { return searchBox_; }
+    QListView* TelexList() const { return telexList_; }
+    QListWidget* FolderPopup() const { return targetFolders_; }
 
     // Replaces the drop-down list of the search box by these entries.
     void SetSearchHistory(const std::vector<std::string>& entries);
@@ -86,22 +92,28 @@ class MainWindow : public QWidget {
     void BuildCounters();
     void ConnectHandlers();
 
-    // Runs work and shows a failure that escapes it instead of ending the
-    // program.
-    void Guarded(const std::function<void()>& work);
+    // Runs work and shows a failure that escapes it, as "doing failed" with
+    // the file and the system's description, instead of ending the program.
+    void Guarded(std::string_view doing, const std::function<void()>& work);
+    // Raises a usage counter; one that can't be written is said in the
+    // status line and never fails the command that earned it.
+    void CountUse(std::string_view key);
 
-    // Writes the loaded folder, the counters and the search history back;
-    // once per run.
+    // Writes the loaded folder, the counters and the search history back,
+    // once per run, and tells the user what could not be written.
     void ShutdownWork();
 
     void HoverStep(int index);
     void SetMenuLit(int index, bool lit);
     bool MenuKey(QObject* watched, QEvent* event);
     bool FolderPopupEvent(QEvent* event);
-    void ChooseTargetFolder(int row);
 
+    // The commands this window runs itself.
+    void ReadFloppy();
     void CopyTelex();
     void DeleteTelex();
+    void ShowFolderList();
+    void ChooseTargetFolder(int row);
     void ChangeFolder();
     void SearchSelection();
     void OpenInstructions();
@@ -114,16 +126,17 @@ class MainWindow : public QWidget {
     std::unique_ptr<QtView> view_;
     FolderView* folderView_ = nullptr;
 
-    QComboBox* cmbFilter1_ = nullptr;
-    QComboBox* cmbFilter0_ = nullptr;
-    QListView* lstFiles_ = nullptr;
+    QComboBox* folderList_ = nullptr;       // cmbFilter1
+    QComboBox* monthList_ = nullptr;        // cmbFilter0
+    QListView* telexList_ = nullptr;        // lstFiles
     TelexListModel* telexModel_ = nullptr;
-    QListWidget* lstFolder_ = nullptr;
-    QComboBox* cmbSearch_ = nullptr;
-    MarginTextEdit* txtTelex_ = nullptr;
-    std::array<QLabel*, kMenuCount> lblMenu_{};
-    std::array<QLabel*, kMenuCount> lblC_{};
-    std::array<QLabel*, kLabel1Count> label1_{};
+    QListWidget* targetFolders_ = nullptr;  // lstFolder, the pop-up of "Move telex"
+    QComboBox* searchBox_ = nullptr;        // cmbSearch
+    MarginTextEdit* display_ = nullptr;     // txtTelex
+    std::array<QAction*, kCommandCount> actions_{};
+    std::array<QLabel*, kCommandCount> menuLabels_{};  // lblMenu
+    std::array<QLabel*, kCommandCount> menuTags_{};    // lblC
+    std::array<QLabel*, kCounterLabelCount> counterLabels_{};  // Label1
 
     int hoverIndex_ = 0;
     int pressedMenu_ = -1;

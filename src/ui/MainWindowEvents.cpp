@@ -1,6 +1,7 @@
 // The main window's events: hover highlighting of the menu labels, the key
 // preview of the Alt shortcuts, clicks on the labels, the pop-up folder list
 // losing the focus, the close box, and failures of commands shown to the user.
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -9,7 +10,8 @@
 #include <QMouseEvent>
 #include <exception>
 
-#include "store/IndexFile.h"
+#include "core/Failure.h"
+#include "core/Routines.h"
 #include "ui/MainWindow.h"
 #include "ui/MainWindowLook.h"
 #include "ui/Prompts.h"
@@ -22,24 +24,24 @@ using namespace look;
 // --- hover highlighting -------------------------------------------------------
 
 bool MainWindow::MenuLit(int index) const {
-    if (index < 0 || index >= kMenuCount)
+    if (index < 0 || index >= kCommandCount)
         return false;
-    const QLabel* label = lblMenu_[static_cast<std::size_t>(index)];
-    const QLabel* tag = lblC_[static_cast<std::size_t>(index)];
+    const QLabel* label = menuLabels_[static_cast<std::size_t>(index)];
+    const QLabel* tag = menuTags_[static_cast<std::size_t>(index)];
     return label->font().underline() && TextColour(label) == kBlue && TextColour(tag) == kBlue;
 }
 
 // A lit label is underlined and blue with a blue tag; an unlit one is grey
 // with a pale grey tag.
 void MainWindow::SetMenuLit(int index, bool lit) {
-    if (index < 0 || index >= kMenuCount)
+    if (index < 0 || index >= kCommandCount)
         return;
-    QLabel* label = lblMenu_[static_cast<std::size_t>(index)];
+    QLabel* label = menuLabels_[static_cast<std::size_t>(index)];
     QFont font = label->font();
     font.setUnderline(lit);
     label->setFont(font);
     SetTextColour(label, lit ? kBlue : kGrey);
-    SetTextColour(lblC_[static_cast<std::size_t>(index)], lit ? kBlue : kPaleGrey);
+    SetTextColour(menuTags_[static_cast<std::size_t>(index)], lit ? kBlue : kPaleGrey);
 }
 
 void MainWindow::HoverStep(int index) {
@@ -63,11 +65,11 @@ void MainWindow::mouseMoveEvent(QMouseEvent* event) {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress)
         return MenuKey(watched, event);
-    if (watched == lstFolder_)
+    if (watched == targetFolders_)
         return FolderPopupEvent(event);
 
-    for (int i = 0; i < kMenuCount; ++i) {
-        if (watched != lblMenu_[static_cast<std::size_t>(i)])
+    for (int i = 0; i < kCommandCount; ++i) {
+        if (watched != menuLabels_[static_cast<std::size_t>(i)])
             continue;
         switch (event->type()) {
             case QEvent::MouseMove:
@@ -80,11 +82,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             case QEvent::MouseButtonRelease: {
                 const auto* mouse = static_cast<QMouseEvent*>(event);
                 const bool click = mouse->button() == Qt::LeftButton && pressedMenu_ == i &&
-                                   lblMenu_[static_cast<std::size_t>(i)]->rect().contains(
+                                   menuLabels_[static_cast<std::size_t>(i)]->rect().contains(
                                        mouse->position().toPoint());
                 pressedMenu_ = -1;
                 if (click)
-                    RunCommand(i);
+                    actions_[static_cast<std::size_t>(i)]->trigger();
                 return true;
             }
             default:
@@ -107,7 +109,7 @@ bool MainWindow::MenuKey(QObject* watched, QEvent* event) {
     if (!(key->modifiers() & Qt::AltModifier) || key->key() < Qt::Key_A || key->key() > Qt::Key_O)
         return false;
     const int index = key->key() - Qt::Key_A;
-    RunCommand(index);
+    actions_[static_cast<std::size_t>(index)]->trigger();
     HoverStep(index);
     return true;
 }
@@ -118,7 +120,7 @@ bool MainWindow::FolderPopupEvent(QEvent* event) {
     // Switching to another program is no choice; moving within the window is.
     const auto reason = static_cast<QFocusEvent*>(event)->reason();
     if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-        lstFolder_->hide();
+        targetFolders_->hide();
     return false;
 }
 
@@ -134,23 +136,18 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-void MainWindow::Guarded(const std::function<void()>& work) {
-    QString text;
+void MainWindow::Guarded(std::string_view doing, const std::function<void()>& work) {
     try {
         work();
         return;
-    } catch (const DamagedFile& error) {
-        const QString file = QString::fromStdString(error.File().string());
-        text = DisplayText(error.what());
-        if (!text.contains(file))
-            text = file + QStringLiteral("\n") + text;
     } catch (const std::exception& error) {
-        // A file-system error's text names the file and gives the system's
-        // description.
-        text = DisplayText(error.what());
+        QApplication::restoreOverrideCursor();
+        Prompts::Message(this, DisplayText(FailureText(doing, error)), QMessageBox::Critical);
     }
-    QApplication::restoreOverrideCursor();
-    Prompts::Message(this, text, QMessageBox::Critical);
+}
+
+void MainWindow::CountUse(std::string_view key) {
+    marevo::CountUse(settings_.ini, key, *view_);
 }
 
 }  // namespace marevo

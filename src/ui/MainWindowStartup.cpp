@@ -10,6 +10,7 @@
 #include "core/Text.h"
 #include "import/Import.h"
 #include "ui/MainWindow.h"
+#include "ui/Prompts.h"
 #include "ui/QtView.h"
 
 namespace marevo {
@@ -20,7 +21,7 @@ void MainWindow::StartUp(const std::vector<std::string>& args) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QApplication::processEvents();
 
-    Guarded([&] {
+    Guarded("Starting Marevo", [&] {
         StartProgram(settings_, args, *view_, SecondsSinceMidnight(), Now());
         if (!settings_.searchHistory.empty())
             SetSearchHistory(settings_.searchHistory);
@@ -29,26 +30,23 @@ void MainWindow::StartUp(const std::vector<std::string>& args) {
     });
     QApplication::restoreOverrideCursor();
 
-    Guarded([&] {
-        if (CheckFloppy(settings_, *view_))
-            ReadFloppy(archive_, settings_, *view_);
-    });
+    Guarded(NameOf(Command::ReadFloppy).caption, [&] { ReadFloppy(); });
 }
 
 void MainWindow::SetSearchHistory(const std::vector<std::string>& entries) {
     // Replacing the items must not change what stands in the edit field.
-    const QString text = cmbSearch_->currentText();
-    const QSignalBlocker blocker(cmbSearch_);
-    cmbSearch_->clear();
-    for (const std::string& entry : entries) cmbSearch_->addItem(DisplayText(entry));
-    cmbSearch_->setEditText(text);
+    const QString text = searchBox_->currentText();
+    const QSignalBlocker blocker(searchBox_);
+    searchBox_->clear();
+    for (const std::string& entry : entries) searchBox_->addItem(DisplayText(entry));
+    searchBox_->setEditText(text);
 }
 
 std::vector<std::string> MainWindow::SearchHistory() const {
     std::vector<std::string> entries;
-    entries.reserve(static_cast<std::size_t>(cmbSearch_->count()));
-    for (int i = 0; i < cmbSearch_->count(); ++i)
-        entries.push_back(LowerCase(Utf8ToCp1252(cmbSearch_->itemText(i).toStdString())));
+    entries.reserve(static_cast<std::size_t>(searchBox_->count()));
+    for (int i = 0; i < searchBox_->count(); ++i)
+        entries.push_back(LowerCase(Utf8ToCp1252(searchBox_->itemText(i).toStdString())));
     return entries;
 }
 
@@ -57,7 +55,15 @@ void MainWindow::ShutdownWork() {
         return;
     exiting_ = true;
     settings_.searchHistory = SearchHistory();
-    marevo::SaveAndExit(archive_, settings_, SecondsSinceMidnight());
+    const std::vector<std::string> failures =
+        marevo::SaveAndExit(archive_, settings_, SecondsSinceMidnight());
+    if (failures.empty())
+        return;
+    // Said before the window goes: a folder that could not be written must
+    // not look saved.
+    std::string text = "Marevo could not save everything:";
+    for (const std::string& failure : failures) text += "\n\n" + failure;
+    Prompts::Message(this, DisplayText(text), QMessageBox::Warning);
 }
 
 void MainWindow::SaveAndExit() {

@@ -1,5 +1,6 @@
 #include "ui/Prompts.h"
 
+#include <QFileDialog>
 #include <QInputDialog>
 
 namespace marevo {
@@ -7,6 +8,7 @@ namespace marevo {
 bool Prompts::scripted_ = false;
 std::deque<bool> Prompts::answers_;
 std::deque<QString> Prompts::inputs_;
+std::deque<QString> Prompts::folders_;
 QStringList Prompts::shown_;
 
 static const QString kTitle = QStringLiteral("Marevo");
@@ -43,16 +45,28 @@ QString Prompts::Input(QWidget* parent, const QString& prompt, const QString& ti
     return QInputDialog::getText(parent, title, prompt);
 }
 
+QString Prompts::PickFolder(QWidget* parent, const QString& title) {
+    if (scripted_) {
+        shown_ << title;
+        if (folders_.empty()) return {};
+        const QString folder = folders_.front();
+        folders_.pop_front();
+        return folder;
+    }
+    return QFileDialog::getExistingDirectory(parent, title);
+}
+
 void Prompts::Script() {
     scripted_ = true;
     answers_.clear();
     inputs_.clear();
+    folders_.clear();
     shown_.clear();
 }
 
 void Prompts::QueueAnswer(bool yes) { answers_.push_back(yes); }
 void Prompts::QueueInput(const QString& text) { inputs_.push_back(text); }
+void Prompts::QueueFolder(const QString& folder) { folders_.push_back(folder); }
 QStringList& Prompts::Shown() { return shown_; }
-bool Prompts::Scripted() { return scripted_; }
 
 }  // namespace marevo

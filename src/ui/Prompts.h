@@ -1,6 +1,6 @@
-// Message and question boxes of the program, through one seam: tests queue
-// the answers of the next questions and read what was shown, so that no test
-// waits on a real modal box.
+// Message, question and input boxes and the folder picker of the program,
+// through one seam: tests queue the answers of the next questions and read
+// what was shown, so that no test waits on a real modal box.
 #pragma once
 
 #include <QMessageBox>
@@ -20,20 +20,24 @@ public:
     static void Message(QWidget* parent, const QString& text, QMessageBox::Icon icon);
     // Asks for one line of text; empty when cancelled.
     static QString Input(QWidget* parent, const QString& prompt, const QString& title = {});
+    // Lets the user pick a folder; empty when cancelled.
+    static QString PickFolder(QWidget* parent, const QString& title);
 
     // Test seam. While scripted, no box is shown: questions take the queued
-    // answers (No when the queue is empty), inputs the queued texts, and every
-    // text shown is kept in Shown().
+    // answers (No when the queue is empty), inputs the queued texts, the
+    // folder picker the queued folders (cancelled when none), and every text
+    // shown is kept in Shown().
     static void Script();
     static void QueueAnswer(bool yes);
     static void QueueInput(const QString& text);
+    static void QueueFolder(const QString& folder);
     static QStringList& Shown();
-    static bool Scripted();
 
 private:
     static bool scripted_;
     static std::deque<bool> answers_;
     static std::deque<QString> inputs_;
+    static std::deque<QString> folders_;
     static QStringList shown_;
 };
 

@@ -5,7 +5,6 @@
 
 #include <QComboBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QStringConverter>
@@ -155,10 +154,7 @@ void QtView::ShowMessage(const std::string& text, MessageIcon icon) {
 
 std::string QtView::BrowseFolder() {
     EndBurst();
-    const QString title = QString::fromLatin1(kBrowseTitle);
-    // Under test the queued input is the folder the user picks.
-    const QString chosen = Prompts::Scripted() ? Prompts::Input(&window_, title, title)
-                                               : QFileDialog::getExistingDirectory(&window_, title);
+    const QString chosen = Prompts::PickFolder(&window_, QString::fromLatin1(kBrowseTitle));
     return QFile::encodeName(chosen).toStdString();
 }
 
@@ -194,16 +190,16 @@ void QtView::AddFolderEntry(const std::string& caption, int folder) {
         list->setCurrentIndex(-1);
 }
 
-void QtView::SelectFolderEntry(int folder) {
+void QtView::ShowFolder(int folder) {
     EndBurst();
-    // A change of selection runs the folder view's handler.
     QComboBox* list = window_.FolderList();
-    list->setCurrentIndex(list->findData(folder));
-}
-
-void QtView::RefreshFolderView() {
-    EndBurst();
-    window_.folderView().LoadSelectedFolder();
+    {
+        // The list's own signal is the user's choice; this is the program's.
+        const QSignalBlocker blocker(list);
+        list->setCurrentIndex(list->findData(folder));
+    }
+    if (list->currentIndex() >= 0)
+        window_.folderView().LoadSelectedFolder();
 }
 
 }  // namespace marevo

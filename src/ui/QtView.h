@@ -34,8 +34,7 @@ class QtView : public View {
 
     void ClearFolderList() override;
     void AddFolderEntry(const std::string& caption, int folder) override;
-    void SelectFolderEntry(int folder) override;
-    void RefreshFolderView() override;
+    void ShowFolder(int folder) override;
 
     // Starts watching the telex display for texts put there by others; called
     // once the display exists.

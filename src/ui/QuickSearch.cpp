@@ -58,7 +58,7 @@ bool FolderView::eventFilter(QObject* watched, QEvent* event) {
         (watched == w_.searchBox || watched == w_.searchBox->lineEdit())) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            Report([this] { QuickSearch(); });
+            Report("Search", [this] { QuickSearch(); });
             return true;
         }
     }
@@ -104,24 +104,15 @@ void FolderView::QuickSearch() {
         ShowSelectedTelex();
     }
 
-    // Choosing " Search Result" runs the search once more through the month
-    // list's handler, which also puts LastQuery into the status line. That
-    // repeat is not the user's search and isn't counted again. When the entry
-    // was chosen already nothing runs, so the status line is brought up to
-    // date here instead of going on naming the search before.
-    const bool repeat = repeatingSearch_;
-    if (w_.monthList->count() > 1) {
-        if (w_.monthList->currentIndex() == 1) {
-            if (!repeat)
-                view_.ShowStatus(settings_.lastQuery);
-        } else {
-            repeatingSearch_ = true;
-            w_.monthList->setCurrentIndex(1);
-            repeatingSearch_ = repeat;
-        }
+    // The month list names the search view. Choosing " Search Result" there
+    // would run this search once more with the same result; it is selected
+    // without that, and the note that its handler would show is shown here.
+    if (w_.monthList->count() > 1 && w_.monthList->currentIndex() != 1) {
+        const QSignalBlocker block(w_.monthList);
+        w_.monthList->setCurrentIndex(1);
     }
-    if (!repeat)
-        IncCounter(settings_.ini, "Search");
+    view_.ShowStatus(settings_.lastQuery);
+    CountUse(settings_.ini, "Search", view_);
 }
 
 // A new query goes in front; with the list full, the oldest entry makes room.

@@ -238,8 +238,16 @@ TEST_F(SaveAndExitTest, EveryStepRunsAndFailedWritesKeepTheOldIni) {
     std::ofstream(home_ / "ExSearch.Tx1") << "x";
     std::ofstream(home_ / "ExSearch.Tx2") << "x";
     settings_.searchHistory = {"pump"};
-    EXPECT_NO_THROW(SaveAndExit(archive_, settings_, 1061));
+    std::vector<std::string> failures;
+    EXPECT_NO_THROW(failures = SaveAndExit(archive_, settings_, 1061));
     EXPECT_EQ(Ini(), before);
+    // Each kind of step that failed is told once, naming the file.
+    ASSERT_EQ(failures.size(), 3u);
+    EXPECT_EQ(failures[0].rfind("Saving the usage counters failed\n", 0), 0u) << failures[0];
+    EXPECT_EQ(failures[1].rfind("Saving the work folder failed\n", 0), 0u) << failures[1];
+    EXPECT_EQ(failures[2].rfind("Saving the search history failed\n", 0), 0u) << failures[2];
+    for (const std::string& failure : failures)
+        EXPECT_NE(failure.find("Telex.Ini"), std::string::npos) << failure;
     EXPECT_FALSE(fs::exists(home_ / "ExSearch.Tx1"));  // steps after the failures ran
     EXPECT_FALSE(fs::exists(home_ / "ExSearch.Tx2"));
 }

@@ -61,10 +61,17 @@ class ListView : public QuietView {
         folders->insertItem(at, text, folder);
         folders->setCurrentIndex(-1);
     }
-    void SelectFolderEntry(int folder) override {
-        folders->setCurrentIndex(folders->findData(folder));
+    // As the window does it: the selection set without the list's signal,
+    // which is the user's, and the folder loaded.
+    FolderView* folderView = nullptr;
+    void ShowFolder(int folder) override {
+        {
+            const QSignalBlocker block(folders);
+            folders->setCurrentIndex(folders->findData(folder));
+        }
+        if (folders->currentIndex() >= 0 && folderView != nullptr)
+            folderView->LoadSelectedFolder();
     }
-    void RefreshFolderView() override {}
 };
 
 // A work folder with its own Telex.Ini and the widgets of the main window's
@@ -101,6 +108,7 @@ class Fixture {
         counters = w;
         view.folders = folderList;
         folderView = std::make_unique<FolderView>(*archive, settings, view, w);
+        view.folderView = folderView.get();
     }
     ~Fixture() {
         folderView.reset();

@@ -1,6 +1,7 @@
 // The main window driven offscreen: the start-up sequence on a fresh program
 // folder, the close box, hover highlighting, the Alt shortcuts and the menu
 // commands it runs itself.
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -10,6 +11,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QSpontaneKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -120,6 +122,8 @@ class Run {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
     }
     QString Shown() const { return Find<QPlainTextEdit>("txtTelex")->toPlainText(); }
+    // Runs a menu command as its label and its Alt key do.
+    void Trigger(const char* action) const { Find<QAction>(action)->trigger(); }
 
     std::string Counter(const char* key) const {
         return IniFile(Home() / "Telex.Ini").Read("Counts", key, "", 30);
@@ -148,6 +152,10 @@ class MainWindowTest : public QObject {
     void copyTelexCopiesTheSelectionOrTheWholeTelex();
     void deleteAnsweredNoChangesNothing();
     void commandsActOnTheClickedTelex();
+    void everyCommandIsAnActionOfItsLabelAndKey();
+    void counterThatCantBeWrittenDoesNotFailTheCommand();
+    void failedWriteAtExitIsShown();
+    void changeFolderReadsTheShownFolderOnce();
     void searchForASelectionOverLineBreaks();
     void moveOffersTheOtherFolders();
     void changeFolderToAFolderWithoutFiles();
@@ -325,7 +333,7 @@ void MainWindowTest::copyTelexCopiesTheSelectionOrTheWholeTelex() {
     cursor.setPosition(0);
     cursor.setPosition(5, QTextCursor::KeepAnchor);
     display->setTextCursor(cursor);
-    run.window->RunCommand(1);
+    run.Trigger("actionCopyTelex");
     QCOMPARE(QApplication::clipboard()->text(),
              QStringLiteral("cargo documents sent by courier today"));
     QVERIFY(Prompts::Shown().last().endsWith(QStringLiteral("[37 characters]")));
@@ -353,7 +361,7 @@ void MainWindowTest::deleteAnsweredNoChangesNothing() {
     // Without a selected telex the command asks nothing.
     run.Find<QComboBox>("cmbFilter1")->setCurrentIndex(0);
     Prompts::Shown().clear();
-    run.window->RunCommand(2);
+    run.Trigger("actionDeleteTelex");
     QVERIFY(Prompts::Shown().isEmpty());
 }
 
@@ -378,7 +386,7 @@ void MainWindowTest::commandsActOnTheClickedTelex() {
     run.ClickTelex(3);
     QCOMPARE(run.Shown(), crew);
     QCOMPARE(run.Find<QLabel>("Label1_8")->text(), QString::number(crew.size()));
-    run.window->RunCommand(1);
+    run.Trigger("actionCopyTelex");
     QCOMPARE(QApplication::clipboard()->text(), crew);
 
     // Delete: that telex leaves the files, no other does.
@@ -407,6 +415,97 @@ void MainWindowTest::commandsActOnTheClickedTelex() {
     data = ReadBytes(run.Home() / "Default.Tx1");
     QVERIFY(data.find("bunker") == std::string::npos);
     QCOMPARE(run.Find<QListView>("lstFiles")->model()->rowCount(), 3);
+}
+
+void MainWindowTest::everyCommandIsAnActionOfItsLabelAndKey() {
+    Run run;
+    run.Start();
+    for (int i = 0; i < kCommandCount; ++i) {
+        const CommandName& name = kCommands[static_cast<std::size_t>(i)];
+        auto* action = run.Find<QAction>(name.action);
+        QCOMPARE(action, run.window->Action(name.command));
+        QCOMPARE(action->text(), QString::fromLatin1(name.caption));
+        QCOMPARE(run.Menu(i)->text(), action->text());
+    }
+    // The label's click and the Alt key trigger the action; nothing else does.
+    auto* about = run.Find<QAction>("actionAbout");
+    QSignalSpy triggered(about, &QAction::triggered);
+    QTest::mouseClick(run.Menu(13), Qt::LeftButton);
+    QTest::keyClick(run.Find<QListView>("lstFiles"), Qt::Key_N, Qt::AltModifier);
+    QTest::keyClick(run.Find<QListView>("lstFiles"), Qt::Key_N);
+    QCOMPARE(triggered.count(), 2);
+}
+
+// Telex.Ini that can't be written (here a directory stands in its place, as
+// a read-only program folder would refuse it even to root).
+void MakeIniUnwritable(const fs::path& home) {
+    fs::remove(home / "Telex.Ini");
+    fs::create_directories(home / "Telex.Ini" / "in-the-way");
+}
+
+void MainWindowTest::counterThatCantBeWrittenDoesNotFailTheCommand() {
+    Run run;
+    WriteFolder(run.Home(), "Default", " 'Default", kFiveTelexes);
+    run.Start();
+    run.ShowDefaultTelex(1);
+    MakeIniUnwritable(run.Home());
+
+    Prompts::Shown().clear();
+    Prompts::QueueAnswer(true);
+    run.Trigger("actionDeleteTelex");
+    // The one box is the question; the telex is gone; the status line says
+    // that the counter was not kept.
+    QCOMPARE(Prompts::Shown().size(), 1);
+    QVERIFY(ReadBytes(run.Home() / "Default.Tx1").find("eta fujairah") == std::string::npos);
+    QCOMPARE(run.Find<QListView>("lstFiles")->model()->rowCount(), 4);
+    const QString status = run.Find<QLabel>("Label1_2")->text();
+    QVERIFY2(status.contains("Counting Delete failed") && status.contains("Telex.Ini"),
+             qPrintable(status));
+
+    // Copy and the quick search alike: their result stands, no box.
+    Prompts::Shown().clear();
+    run.Trigger("actionCopyTelex");
+    QCOMPARE(Prompts::Shown().size(), 1);  // the "copied" message itself
+    QVERIFY(Prompts::Shown().front().startsWith("Current telex copied"));
+    auto* search = run.Find<QComboBox>("cmbSearch");
+    search->setEditText("owners");
+    QTest::keyClick(search, Qt::Key_Return);
+    QCOMPARE(run.Find<QListView>("lstFiles")->model()->rowCount(), 1);
+    QCOMPARE(Prompts::Shown().size(), 1);
+    QVERIFY(run.Find<QLabel>("Label1_2")->text().contains("Counting Search failed"));
+}
+
+void MainWindowTest::failedWriteAtExitIsShown() {
+    Run run;
+    WriteFolder(run.Home(), "Default", " 'Default", kFiveTelexes);
+    run.Start();
+    run.ShowDefaultTelex(0);
+    // The index can't be replaced any more: a folder now stands at its name.
+    fs::remove(run.Home() / "Default.Tx2");
+    fs::create_directories(run.Home() / "Default.Tx2" / "in-the-way");
+    Prompts::Shown().clear();
+    run.Trigger("actionSaveAndExit");
+    QCOMPARE(Prompts::Shown().size(), 1);
+    const QString told = Prompts::Shown().front();
+    QVERIFY2(told.contains("Saving the shown folder's index failed") &&
+                 told.contains("Default.Tx2"),
+             qPrintable(told));
+    // The other steps still ran.
+    QCOMPARE(run.Counter("Run"), std::string("1"));
+}
+
+void MainWindowTest::changeFolderReadsTheShownFolderOnce() {
+    Run run;
+    WriteFolder(run.Home(), "Default", " 'Default", kFiveTelexes);
+    WriteFolder(run.Home(), "Agents", "Agents", {});
+    run.Start();
+    const long long before = run.archive.foldersRead;
+    Prompts::QueueFolder(QString::fromStdString(run.Home().string()));
+    run.Trigger("actionChangeFolder");
+    QCOMPARE(run.archive.foldersRead, before + 1);
+    QCOMPARE(run.Find<QComboBox>("cmbFilter1")->currentIndex(), 1);
+    QCOMPARE(run.Find<QListView>("lstFiles")->model()->rowCount(), 5);
+    QCOMPARE(run.Shown(), QStringLiteral("owners greetings"));
 }
 
 void MainWindowTest::searchForASelectionOverLineBreaks() {
@@ -441,7 +540,7 @@ void MainWindowTest::moveOffersTheOtherFolders() {
         WriteFolder(run.Home(), "Default", " 'Default", kDefaultTelexes);
         run.Start();
         run.ShowDefaultTelex(0);
-        run.window->RunCommand(3);
+        run.Trigger("actionMoveTelex");
         QVERIFY(run.Find<QListWidget>("lstFolder")->isHidden());
     }
     Run run;
@@ -465,7 +564,7 @@ void MainWindowTest::moveOffersTheOtherFolders() {
 
     // By keys: the arrows walk the list, Enter chooses, once.
     run.ClickTelex(0);
-    run.window->RunCommand(3);
+    run.Trigger("actionMoveTelex");
     QVERIFY(popup->hasFocus());
     popup->setCurrentRow(0);
     const QString second = popup->item(1)->text();
@@ -491,12 +590,12 @@ void MainWindowTest::changeFolderToAFolderWithoutFiles() {
     const QString otherName = QString::fromStdString(other.string());
 
     // A cancelled choice changes nothing.
-    run.window->RunCommand(8);
+    run.Trigger("actionChangeFolder");
     QCOMPARE(run.Find<QComboBox>("cmbFilter1")->count(), 2);
     QCOMPARE(run.settings.workFolder, run.Home());
 
-    Prompts::QueueInput(otherName);
-    run.window->RunCommand(8);
+    Prompts::QueueFolder(otherName);
+    run.Trigger("actionChangeFolder");
     QCOMPARE(run.Find<QComboBox>("cmbFilter1")->count(), 0);
     QCOMPARE(run.Find<QComboBox>("cmbFilter0")->count(), 0);
     QCOMPARE(run.Find<QListView>("lstFiles")->model()->rowCount(), 0);
@@ -510,15 +609,15 @@ void MainWindowTest::changeFolderToAFolderWithoutFiles() {
     std::ofstream(run.UpdatePath() / "telex001.txt") << "POSITION REPORT NOON";
     Prompts::Shown().clear();
     Prompts::QueueAnswer(true);
-    run.window->RunCommand(0);
+    run.Trigger("actionReadFloppy");
     QVERIFY(Prompts::Shown().isEmpty());
     QVERIFY(!fs::exists(other / "Default.Tx1"));
     QCOMPARE(ReadBytes(other / "Default.Tx2"), std::string("not ours"));
     Prompts::Script();
 
     // Back to the archive: its default folder is shown.
-    Prompts::QueueInput(QString::fromStdString(run.Home().string()));
-    run.window->RunCommand(8);
+    Prompts::QueueFolder(QString::fromStdString(run.Home().string()));
+    run.Trigger("actionChangeFolder");
     QCOMPARE(run.Find<QComboBox>("cmbFilter1")->currentIndex(), 1);
     QCOMPARE(run.Find<QListView>("lstFiles")->model()->rowCount(), 3);
     QCOMPARE(run.Find<QLabel>("Label1_2")->text(), QString::fromStdString(run.Home().string()));
@@ -526,9 +625,9 @@ void MainWindowTest::changeFolderToAFolderWithoutFiles() {
     // Away again and "Save and exit": the shown folder is not written into
     // the other work folder, which is kept for the next start.
     const std::string data = ReadBytes(run.Home() / "Default.Tx1");
-    Prompts::QueueInput(otherName);
-    run.window->RunCommand(8);
-    run.window->RunCommand(10);
+    Prompts::QueueFolder(otherName);
+    run.Trigger("actionChangeFolder");
+    run.Trigger("actionSaveAndExit");
     QVERIFY(!run.window->isVisible());
     QCOMPARE(ReadBytes(other / "Default.Tx2"), std::string("not ours"));
     QVERIFY(!fs::exists(other / "Default.Tx1"));

@@ -1,0 +1,125 @@
+// The pieces every command of marevo-cli shares.
+#include "app/cli/Cli.h"
+
+#include <iostream>
+#include <system_error>
+
+#include "core/Dates.h"
+#include "core/Routines.h"
+#include "core/Startup.h"
+#include "core/Text.h"
+
+namespace fs = std::filesystem;
+
+namespace marevo::cli {
+
+std::string ForTerminal(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        out += text[i];
+    }
+    return Cp1252ToUtf8(out);
+}
+
+void TerminalView::ShowMessage(const std::string& text, MessageIcon) {
+    std::cerr << ForTerminal(text) << '\n';
+}
+
+Context::Context(const char* argv0) : argv0_(argv0) {}
+
+Context::~Context() {
+    if (!archive_)
+        return;
+    try {
+        KillFile(archive_->PathOf(kSearchDataFile));
+        KillFile(archive_->PathOf(kSearchIndexFile));
+    } catch (...) {
+    }
+}
+
+void AddGlobalOptions(CLI::App& app, Context& context) {
+    app.add_option("--work", context.workOption_,
+                   "the work folder (default: Work_Folder of Telex.Ini, else the program folder)")
+        ->type_name("DIR");
+}
+
+fs::path ExistingFolder(const std::string& folder, const char* option) {
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec))
+        throw UsageError(std::string(option) + ": no folder " + folder);
+    const fs::path full = fs::absolute(folder, ec);
+    return ec ? fs::path(folder) : full;
+}
+
+Settings& Context::OpenSettings() {
+    if (settingsOpen_)
+        return settings;
+    // Resolved before start-up makes the configured work folder current.
+    std::optional<fs::path> work;
+    if (!workOption_.empty())
+        work = ExistingFolder(workOption_, "--work");
+    settings.programFolder = ProgramFolder(argv0_);
+    StartProgram(settings, {}, view, SecondsSinceMidnight(), Now());
+    if (work)
+        settings.workFolder = *work;
+    settingsOpen_ = true;
+    return settings;
+}
+
+Archive& Context::OpenArchive() {
+    if (archive_)
+        return *archive_;
+    OpenSettings();
+    archive_ = std::make_unique<Archive>(settings.workFolder);
+    archive_->LoadFolders(view);
+    return *archive_;
+}
+
+namespace {
+
+bool AllDigits(std::string_view text) {
+    if (text.empty() || text.size() > 9)
+        return false;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int FolderArgument(const Archive& archive, const std::string& arg) {
+    if (AllDigits(arg)) {
+        const int folder = std::stoi(arg);
+        if (folder > archive.FolderCount)
+            throw UsageError("no folder " + arg);
+        return folder;
+    }
+    const std::string name = Utf8ToCp1252(arg);
+    for (int folder = 0; folder <= archive.FolderCount; ++folder) {
+        if (archive.Folders[static_cast<std::size_t>(folder)].sName == name)
+            return folder;
+    }
+    throw UsageError("no folder named " + arg);
+}
+
+std::int32_t RecordArgument(const LoadedFolder& folder, const std::string& arg,
+                            const std::string& folderArg) {
+    if (!AllDigits(arg) || std::stoi(arg) > folder.IndexCount())
+        throw UsageError("no record " + arg + " in folder " + folderArg);
+    return std::stoi(arg);
+}
+
+void PrintRecords(const LoadedFolder& folder, const std::vector<std::int32_t>& records) {
+    for (const std::int32_t r : records) {
+        std::string label = StripNull(folder.index.IndexRecords[static_cast<std::size_t>(r)].Label());
+        while (!label.empty() && label.back() == ' ') label.pop_back();
+        std::cout << r << '\t' << ForTerminal(label) << '\n';
+    }
+}
+
+}  // namespace marevo::cli

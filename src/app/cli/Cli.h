@@ -1,0 +1,104 @@
+// What the commands of marevo-cli share: the exit codes, the terminal as the
+// archive logic's view, start-up without a window, and the arguments that
+// name a folder or a record. Each command lives in a file of its own and
+// registers itself with the command line through its Add...Command.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Settings.h"
+#include "core/View.h"
+#include "store/Archive.h"
+
+namespace marevo::cli {
+
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitFailure = 1;  // also: a search without hits
+inline constexpr int kExitUsage = 2;
+
+// A wrong argument: one line on standard error, exit status 2.
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Text for the terminal: the archive keeps Windows-1252 and CR LF.
+std::string ForTerminal(std::string_view text);
+
+// The terminal as the archive logic's view: questions are answered Yes (the
+// command itself was the request), messages go to standard error, the telex
+// display keeps its last text for the command to print.
+class TerminalView : public View {
+  public:
+    std::string telexText;
+
+    void ShowStatus(const std::string&) override {}
+    void ShowTelexText(const std::string& text) override { telexText = text; }
+    void ShowTotalTelexes(long long) override {}
+    bool AskYesNo(const std::string&) override { return true; }
+    void ShowMessage(const std::string& text, MessageIcon) override;
+    std::string BrowseFolder() override { return {}; }
+    void ClearFolderList() override {}
+    void AddFolderEntry(const std::string&, int) override {}
+    void ShowFolder(int) override {}
+};
+
+// One run of marevo-cli: the options every command takes, the command the
+// command line chose, and the settings and archive that start-up gives it.
+class Context {
+  public:
+    explicit Context(const char* argv0);
+    // The search-result files live only while a program runs.
+    ~Context();
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
+    // The chosen command's work; its result is the exit status.
+    std::function<int()> run;
+    // What the user is told was being done when the command fails.
+    std::string doing;
+
+    // Reads Telex.Ini and applies --work: the settings as the window's start
+    // makes them. The update path and lists are there for import.
+    Settings& OpenSettings();
+    // The settings, then the folder table of the work folder.
+    Archive& OpenArchive();
+
+    Settings settings;
+    TerminalView view;
+
+  private:
+    friend void AddGlobalOptions(CLI::App& app, Context& context);
+    const char* argv0_;
+    std::string workOption_;
+    bool settingsOpen_ = false;
+    std::unique_ptr<Archive> archive_;
+};
+
+// The options of marevo-cli itself (--work).
+void AddGlobalOptions(CLI::App& app, Context& context);
+
+// A folder given as an element number or as a folder's exact name.
+int FolderArgument(const Archive& archive, const std::string& arg);
+// A record number of the loaded folder.
+std::int32_t RecordArgument(const LoadedFolder& folder, const std::string& arg,
+                            const std::string& folderArg);
+// An existing folder given to an option, as a full path.
+std::filesystem::path ExistingFolder(const std::string& folder, const char* option);
+
+// One line per record: its number, a tab and its caption.
+void PrintRecords(const LoadedFolder& folder, const std::vector<std::int32_t>& records);
+
+// The commands, each in its own file.
+void AddImportCommand(CLI::App& app, Context& context);
+void AddReadingCommands(CLI::App& app, Context& context);
+
+}  // namespace marevo::cli

@@ -1,0 +1,64 @@
+#include "core/Failure.h"
+
+#include <utility>
+
+namespace marevo {
+
+FileFailure::FileFailure(int errorNumber, std::filesystem::path file, std::string attempt)
+    : std::system_error(errorNumber, std::generic_category(), attempt + " " + file.string()),
+      file_(std::move(file)),
+      attempt_(std::move(attempt)) {}
+
+DamagedFile::DamagedFile(const std::filesystem::path& file, const std::string& reason)
+    : std::runtime_error("Damaged file " + file.string() + ": " + reason),
+      file_(file),
+      reason_(reason) {}
+
+namespace {
+
+// What was tried on which file, and the description, of each kind of failure.
+std::pair<std::string, std::string> Parts(const std::exception& error) {
+    if (const auto* file = dynamic_cast<const FileFailure*>(&error))
+        return {file->Attempt() + " " + file->File().string(), file->code().message()};
+    if (const auto* damaged = dynamic_cast<const DamagedFile*>(&error))
+        return {"Damaged file " + damaged->File().string(), damaged->Reason()};
+    if (const auto* fs = dynamic_cast<const std::filesystem::filesystem_error*>(&error)) {
+        std::string files = fs->path1().string();
+        if (!fs->path2().empty())
+            files += " -> " + fs->path2().string();
+        return {files, fs->code().message()};
+    }
+    if (const auto* system = dynamic_cast<const std::system_error*>(&error)) {
+        // what() is "context: description"; the description is said once.
+        std::string context = system->what();
+        const std::string description = system->code().message();
+        const std::string suffix = ": " + description;
+        if (context.size() >= suffix.size() &&
+            context.compare(context.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            context.erase(context.size() - suffix.size());
+        }
+        return {context, description};
+    }
+    return {"", error.what()};
+}
+
+}  // namespace
+
+std::string FailureText(std::string_view doing, const std::exception& error,
+                        std::string_view separator) {
+    const auto [what, description] = Parts(error);
+    std::string text;
+    auto add = [&](const std::string& part) {
+        if (part.empty())
+            return;
+        if (!text.empty())
+            text += separator;
+        text += part;
+    };
+    add(doing.empty() ? std::string() : std::string(doing) + " failed");
+    add(what);
+    add(description);
+    return text;
+}
+
+}  // namespace marevo
