@@ -10,6 +10,7 @@
 #include <numeric>
 #include <system_error>
 
+#include "core/Failure.h"
 #include "core/Files.h"
 #include "core/Text.h"
 #include "import/AddTelex.h"
@@ -75,7 +76,7 @@ std::string ErrorText(const std::exception& error) {
     if (const auto* system = dynamic_cast<const std::system_error*>(&error)) {
         text += std::to_string(system->code().value()) + " ";
     }
-    return text + error.what();
+    return text + FailureText("", error, kCrLf);
 }
 
 // One target folder of a run: its index in memory and its open data file.
