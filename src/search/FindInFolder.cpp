@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "store/Archive.h"
+#include "store/DateOrder.h"
 
 namespace marevo {
 

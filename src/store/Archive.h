@@ -103,17 +103,6 @@ public:
     std::vector<std::int32_t> FindInFolder(std::string_view query) const;
 };
 
-// Sorts positions first..last of order by the dTime of the records they name,
-// newest first, by the archive's own quicksort (equal times end up in the
-// order its steps decide). last < first does nothing.
-void SortByDate(std::vector<std::int32_t>& order, std::int32_t first, std::int32_t last,
-                const std::vector<IndexRecord>& records);
-
-// Looks a time up in index.DateOrder: a position >= 0 when a record has
-// exactly that time, else minus the position where it belongs; 0 also for an
-// empty index and for a time newer than all.
-std::int32_t FindDate(const FolderIndex& index, double date);
-
 // Sorts entries lo..hi of a text map ascending by lEnd.
 void SortTextMap(std::vector<TextMapEntry>& map, std::int32_t lo, std::int32_t hi);
 

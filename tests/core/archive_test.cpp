@@ -11,6 +11,7 @@
 #include "core/Dates.h"
 #include "core/Routines.h"
 #include "store/Archive.h"
+#include "store/DateOrder.h"
 #include "store_support.h"
 
 namespace marevo {
@@ -404,14 +405,14 @@ TEST(LoadedFolderTest, RecordsPointingOutsideTheTextShowAsEmpty) {
     for (std::int32_t hit : archive.FindInFolder("@")) EXPECT_TRUE(hit >= 0 && hit <= 9);
 }
 
-// Builds an index whose records carry these times.
+// Builds an index whose records carry these times, its date order made as a
+// load makes it.
 FolderIndex IndexOfTimes(const std::vector<double>& times) {
     FolderIndex index;
     index.IndexRecords.clear();
     for (double t : times) index.IndexRecords.push_back(Rec(1, 3, t));
     index.IndexCount = static_cast<std::int32_t>(times.size()) - 1;
-    for (std::int32_t i = 0; i <= index.IndexCount; ++i) index.DateOrder.push_back(i);
-    SortByDate(index.DateOrder, 0, index.IndexCount, index.IndexRecords);
+    RebuildDateOrder(index);
     return index;
 }
 

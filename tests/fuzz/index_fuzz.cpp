@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "store/Archive.h"
+#include "store/DateOrder.h"
 #include "store/IndexFile.h"
 
 namespace {
@@ -65,8 +66,7 @@ void ExerciseRecords(std::string_view bytes) {
     archive.loaded.index = std::move(index);
     archive.loaded.FolderText = "abc@@@de@@@";
     marevo::FolderIndex& loaded = archive.loaded.index;
-    for (std::int32_t i = 0; i <= loaded.IndexCount; ++i) loaded.DateOrder.push_back(i);
-    marevo::SortByDate(loaded.DateOrder, 0, loaded.IndexCount, loaded.IndexRecords);
+    marevo::RebuildDateOrder(loaded);
     for (std::int32_t r = -1; r <= loaded.IndexCount + 1; ++r) {
         const std::string_view text = archive.loaded.TelexText(r);
         const std::string_view stored = archive.loaded.StoredTelex(r);
