@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/View.h"
+#include "search/FindInFolder.h"
 #include "store/Archive.h"
 #include "support/FolderGenerator.h"
 #include "support/Timing.h"
@@ -60,7 +61,8 @@ int main() {
 
     for (const char* word : {marevo::bench::kRareWord, marevo::bench::kCommonWord}) {
         std::size_t hits = 0;
-        const double find = BestOf3([&] { hits = archive.FindInFolder(word).size(); });
+        const double find =
+            BestOf3([&] { hits = marevo::FindInFolder(archive.loaded, word).size(); });
         std::size_t memmemHits = 0;
         const double withMemmem =
             BestOf3([&] { memmemHits = CountWithMemmem(archive.loaded, word); });

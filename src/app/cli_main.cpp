@@ -18,6 +18,7 @@
 #include "core/Text.h"
 #include "core/View.h"
 #include "import/Import.h"
+#include "search/FindInFolder.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"
 
@@ -266,7 +267,8 @@ int Search(Archive& archive, const std::string& folderArg, const std::string& qu
     const int folder = FolderArgument(archive, folderArg);
     LoadWholeFolder(archive, folder);
     archive.BuildTextMap();
-    const std::vector<std::int32_t> hits = archive.FindInFolder(LowerCase(Utf8ToCp1252(query)));
+    const std::vector<std::int32_t> hits =
+        FindInFolder(archive.loaded, LowerCase(Utf8ToCp1252(query)));
     PrintRecords(archive, hits);
     return hits.empty() ? kExitFailure : 0;
 }

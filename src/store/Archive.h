@@ -97,10 +97,6 @@ public:
     // Deletes record rec from the shown folder and appends it unchanged to
     // folder target; the shown folder is loaded again at the end.
     void MoveTelex(std::int32_t rec, int target);
-
-    // Every record of the loaded folder whose stored telex contains query
-    // (exact comparison), newest first. Empty when none.
-    std::vector<std::int32_t> FindInFolder(std::string_view query) const;
 };
 
 // Sorts entries lo..hi of a text map ascending by lEnd.

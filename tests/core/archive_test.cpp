@@ -10,6 +10,7 @@
 
 #include "core/Dates.h"
 #include "core/Routines.h"
+#include "search/FindInFolder.h"
 #include "store/Archive.h"
 #include "store/DateOrder.h"
 #include "store_support.h"
@@ -402,7 +403,7 @@ TEST(LoadedFolderTest, RecordsPointingOutsideTheTextShowAsEmpty) {
     EXPECT_EQ(archive.loaded.StoredTelex(8), "de@@@");
     // A search over such an index can't tell where telexes lie, but it stays
     // inside the text and names only records of the folder.
-    for (std::int32_t hit : archive.FindInFolder("@")) EXPECT_TRUE(hit >= 0 && hit <= 9);
+    for (std::int32_t hit : FindInFolder(archive.loaded, "@")) EXPECT_TRUE(hit >= 0 && hit <= 9);
 }
 
 // Builds an index whose records carry these times, its date order made as a

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "search/FindInFolder.h"
 #include "store/Archive.h"
 #include "store/DateOrder.h"
 #include "store/IndexFile.h"
@@ -80,7 +81,7 @@ TEST(IndexFuzzFixturesTest, EveryStoredInputIsReadSafely) {
         }
         RebuildDateOrder(archive.loaded.index);
         archive.BuildTextMap();
-        for (std::int32_t hit : archive.FindInFolder("@@")) {
+        for (std::int32_t hit : FindInFolder(archive.loaded, "@@")) {
             EXPECT_TRUE(hit >= 0 && hit <= index.IndexCount);
         }
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "search/FindInFolder.h"
 #include "store/Archive.h"
 #include "store/DateOrder.h"
 #include "store/IndexFile.h"
@@ -82,7 +83,7 @@ void ExerciseRecords(std::string_view bytes) {
     for (std::size_t k = 1; k < archive.loaded.TextMap.size(); ++k) {
         Check(archive.loaded.TextMap[k - 1].lEnd <= archive.loaded.TextMap[k].lEnd);
     }
-    for (std::int32_t hit : archive.FindInFolder("@@")) {
+    for (std::int32_t hit : marevo::FindInFolder(archive.loaded, "@@")) {
         Check(hit >= 0 && hit <= loaded.IndexCount);
     }
 }
