@@ -99,7 +99,9 @@ public:
     void MoveTelex(std::int32_t rec, int target);
 };
 
-// Sorts entries lo..hi of a text map ascending by lEnd.
+// Sorts entries lo..hi of a text map ascending by lEnd (equal ends, which
+// only a damaged index gives, by lRecord). hi <= lo does nothing; a range
+// outside the map throws std::out_of_range.
 void SortTextMap(std::vector<TextMapEntry>& map, std::int32_t lo, std::int32_t hi);
 
 }  // namespace marevo

@@ -496,5 +496,30 @@ TEST(TextMapTest, SortsAnyOrderOfDistinctEnds) {
     }
 }
 
+TEST(TextMapTest, EqualEndsOfADamagedIndexGoByRecord) {
+    std::vector<TextMapEntry> map = {{2, 5}, {3, 5}, {0, 5}, {1, 4}};
+    SortTextMap(map, 0, 3);
+    std::vector<std::int32_t> records;
+    for (const TextMapEntry& e : map) records.push_back(e.lRecord);
+    EXPECT_EQ(records, (std::vector<std::int32_t>{1, 0, 2, 3}));
+}
+
+TEST(TextMapTest, SortsOnlyTheRangeItIsGiven) {
+    std::vector<TextMapEntry> map = {{0, 9}, {1, 5}, {2, 3}, {3, 1}};
+    const auto ends = [&] {
+        std::vector<std::int32_t> out;
+        for (const TextMapEntry& e : map) out.push_back(e.lEnd);
+        return out;
+    };
+    SortTextMap(map, 1, 2);
+    EXPECT_EQ(ends(), (std::vector<std::int32_t>{9, 3, 5, 1}));
+    SortTextMap(map, 3, 3);
+    SortTextMap(map, 9, 2);  // an empty range, wherever it lies
+    EXPECT_EQ(ends(), (std::vector<std::int32_t>{9, 3, 5, 1}));
+    EXPECT_THROW(SortTextMap(map, 2, 4), std::out_of_range);
+    EXPECT_THROW(SortTextMap(map, -1, 2), std::out_of_range);
+    EXPECT_EQ(ends(), (std::vector<std::int32_t>{9, 3, 5, 1}));
+}
+
 }  // namespace
 }  // namespace marevo
