@@ -1,5 +1,6 @@
 // The date order of a folder: the quicksort that puts record numbers newest
-// first and the bisection that looks a time up in that order. Both follow the
+// first (and with it the whole order made anew from an index) and the
+// bisection that looks a time up in that order. Both follow the
 // archive's long-standing steps exactly, because the import and the duplicate
 // check depend on where equal times end up and on what the lookup returns.
 #include "store/DateOrder.h"
