@@ -39,10 +39,15 @@ void SortTextMap(std::vector<TextMapEntry>& map, std::int32_t lo, std::int32_t h
     // The ends of one folder's telexes all differ, so any sort gives the same
     // map. Only a damaged index can repeat an end; the record number then
     // decides, so the map doesn't depend on the library's sort.
-    std::sort(map.begin() + lo, map.begin() + hi + 1,
-              [](const TextMapEntry& a, const TextMapEntry& b) {
-                  return a.lEnd != b.lEnd ? a.lEnd < b.lEnd : a.lRecord < b.lRecord;
-              });
+    const auto byEnd = [](const TextMapEntry& a, const TextMapEntry& b) {
+        return a.lEnd != b.lEnd ? a.lEnd < b.lEnd : a.lRecord < b.lRecord;
+    };
+    const auto first = map.begin() + lo;
+    const auto last = map.begin() + hi + 1;
+    // Telexes go to the index and to the data file in the same order, so the
+    // map is nearly always in order already: a look costs less than a sort.
+    if (!std::is_sorted(first, last, byEnd))
+        std::sort(first, last, byEnd);
 }
 
 }  // namespace marevo
