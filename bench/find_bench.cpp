@@ -1,28 +1,23 @@
 // Times the quick search's text scan (FindInFolder) on a folder of 100,000
 // telexes beside grep -F -c on the same data file, best of three each, and
-// beside the same scan made with memmem, to show what the substring search
-// itself costs.
+// beside the bare scan of the text and the map (no hit list, no date sort),
+// to show what the substring search itself costs.
+//
+// Usage: find_bench [--benchmark_... options]
 #include <string.h>
 
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <functional>
 #include <string>
-#include <vector>
 
 #include "core/View.h"
+#include "search/FindInFolder.h"
 #include "store/Archive.h"
+#include "support/Compare.h"
 #include "support/FolderGenerator.h"
-#include "support/Timing.h"
 
 namespace {
 
-
-using marevo::bench::BestOf3;
-
-// The scan of FindInFolder with memmem in place of string_view::find: the
-// hits in file order, before the date sort.
+// The scan of FindInFolder alone: the hits in file order, counted.
 std::size_t CountWithMemmem(const marevo::LoadedFolder& folder, std::string_view query) {
     const std::string& text = folder.FolderText;
     const auto& map = folder.TextMap;
@@ -46,7 +41,9 @@ std::size_t CountWithMemmem(const marevo::LoadedFolder& folder, std::string_view
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    using marevo::bench::BestOf;
+    using marevo::bench::Ratio;
     const marevo::bench::GeneratedFolder generated = marevo::bench::BenchFolder100k();
     marevo::Archive archive(generated.workFolder);
     marevo::QuietView view;
@@ -58,23 +55,24 @@ int main() {
     std::printf("folder: %d telexes, %.1f MB in %s\n", archive.loaded.IndexCount() + 1,
                 archive.loaded.FolderText.size() / 1e6, generated.dataFile.c_str());
 
-    for (const char* word : {marevo::bench::kRareWord, marevo::bench::kCommonWord}) {
-        std::size_t hits = 0;
-        const double find = BestOf3([&] { hits = archive.FindInFolder(word).size(); });
-        std::size_t memmemHits = 0;
-        const double withMemmem =
-            BestOf3([&] { memmemHits = CountWithMemmem(archive.loaded, word); });
+    for (const std::string word : {marevo::bench::kRareWord, marevo::bench::kCommonWord}) {
+        BestOf(3, "FindInFolder/" + word, [&archive, word](benchmark::State& state) {
+            std::size_t hits = 0;
+            for (auto _ : state) hits = marevo::FindInFolder(archive.loaded, word).size();
+            state.counters["hits"] = static_cast<double>(hits);
+        });
+        BestOf(3, "MemmemScan/" + word, [&archive, word](benchmark::State& state) {
+            std::size_t hits = 0;
+            for (auto _ : state) hits = CountWithMemmem(archive.loaded, word);
+            state.counters["hits"] = static_cast<double>(hits);
+        });
         // Not to /dev/null: grep notices that and stops at the first match.
-        const std::string command = std::string("grep -F -c '") + word + "' '" +
-                                    generated.dataFile.string() + "' > '" +
-                                    (generated.workFolder / "grep.out").string() + "'";
-        int status = 0;
-        const double grep = BestOf3([&] { status = std::system(command.c_str()); });
-        std::printf(
-            "%-10s hits %6zu  FindInFolder %8.1f ms  grep -F -c %8.1f ms  ratio %.2f  "
-            "(memmem scan %8.1f ms, %zu hits, ratio %.2f)%s\n",
-            word, hits, find, grep, find / grep, withMemmem, memmemHits, withMemmem / grep,
-            status == 0 ? "" : "  [grep failed]");
+        const std::string command = "grep -F -c '" + word + "' '" + generated.dataFile.string() +
+                                    "' > '" + (generated.workFolder / "grep.out").string() + "'";
+        BestOf(3, "GrepCount/" + word,
+               [command](benchmark::State& state) { marevo::bench::TimeCommand(state, command); });
+        Ratio("FindInFolder / grep -F -c, " + word, "FindInFolder/" + word, "GrepCount/" + word);
+        Ratio("memmem scan / grep -F -c, " + word, "MemmemScan/" + word, "GrepCount/" + word);
     }
-    return 0;
+    return marevo::bench::RunAndCompare(argc, argv);
 }

@@ -4,6 +4,8 @@
 // Also shows where the time goes: the archive's own loading, the window's
 // layout and paint of the list, and what a list of one widget item per telex
 // would cost instead of the model.
+//
+// Usage: open_folder_gui_bench [--benchmark_... options]
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -11,25 +13,19 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QWidget>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <string>
 
 #include "core/Settings.h"
 #include "core/Text.h"
 #include "store/Archive.h"
+#include "support/Compare.h"
 #include "support/FolderGenerator.h"
-#include "support/Timing.h"
 #include "ui/FolderView.h"
 #include "ui/TelexListModel.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-using marevo::bench::BestOf3;
 
 // The folder list as the main window keeps it.
 class ComboView : public marevo::QuietView {
@@ -90,70 +86,72 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
 
     archive.LoadFolders(view);
+    using marevo::bench::BestOf;
     // The first open reads into fresh memory; later opens reuse the text's.
-    const auto firstStart = Clock::now();
-    folderList->setCurrentIndex(folderList->findData(1));
-    const double firstMs =
-        std::chrono::duration<double, std::milli>(Clock::now() - firstStart).count();
-    QApplication::processEvents();
-    const int listed = w.telexModel->rowCount();
-
-    const std::string cat = "cat '" + generated.dataFile.string() + "' > /dev/null";
-    const double catMs = BestOf3([&] {
-        if (std::system(cat.c_str()) != 0)
-            std::fprintf(stderr, "cat failed\n");
-    });
-    const double coreMs = BestOf3([&] {
-        archive.LoadIndex(1);
-        archive.LoadFolderText(1);
-        archive.BuildTextMap();
-    });
-    const double indexMs = BestOf3([&] { archive.LoadIndex(1); });
-    const double textMs = BestOf3([&] { archive.LoadFolderText(1); });
-    const double mapMs = BestOf3([&] { archive.BuildTextMap(); });
-    const double handlerMs = BestOf3([&] { folderView.LoadSelectedFolder(); });
-    const double shownMs = BestOf3([&] {
-        folderView.LoadSelectedFolder();
-        QApplication::processEvents();  // layout and paint of the lists
-    });
-
-    const std::vector<std::int32_t>& order = archive.loaded.index.DateOrder;
-    const double modelMs = BestOf3([&] {
-        w.telexModel->Set(order);
-        telexList->selectionModel()->setCurrentIndex(w.telexModel->index(0),
-                                                     QItemSelectionModel::ClearAndSelect);
+    // It happens once, so it runs first and once.
+    BestOf(1, "FirstOpen", [&](benchmark::State& state) {
+        for (auto _ : state) folderList->setCurrentIndex(folderList->findData(1));
         QApplication::processEvents();
+        state.counters["listed"] = w.telexModel->rowCount();
+        state.counters["months"] = monthList->count();
     });
-
+    const std::string cat = "cat '" + generated.dataFile.string() + "' > /dev/null";
+    BestOf(3, "Cat", [&](benchmark::State& state) { marevo::bench::TimeCommand(state, cat); });
+    BestOf(3, "ArchiveLoad", [&](benchmark::State& state) {
+        for (auto _ : state) {
+            archive.LoadIndex(1);
+            archive.LoadFolderText(1);
+            archive.BuildTextMap();
+        }
+    });
+    BestOf(3, "LoadIndex", [&](benchmark::State& state) {
+        for (auto _ : state) archive.LoadIndex(1);
+    });
+    BestOf(3, "LoadFolderText", [&](benchmark::State& state) {
+        for (auto _ : state) archive.LoadFolderText(1);
+    });
+    BestOf(3, "BuildTextMap", [&](benchmark::State& state) {
+        for (auto _ : state) archive.BuildTextMap();
+    });
+    BestOf(3, "LoadSelectedFolder", [&](benchmark::State& state) {
+        for (auto _ : state) folderView.LoadSelectedFolder();
+    });
+    BestOf(3, "LoadSelectedFolderShown", [&](benchmark::State& state) {
+        for (auto _ : state) {
+            folderView.LoadSelectedFolder();
+            QApplication::processEvents();  // layout and paint of the lists
+        }
+    });
+    BestOf(3, "TelexListModel", [&](benchmark::State& state) {
+        for (auto _ : state) {
+            w.telexModel->Set(archive.loaded.index.DateOrder);
+            telexList->selectionModel()->setCurrentIndex(w.telexModel->index(0),
+                                                         QItemSelectionModel::ClearAndSelect);
+            QApplication::processEvents();
+        }
+    });
     // What one widget item per telex would cost: the list the model replaces.
     QListWidget items(&window);
     items.setGeometry(8, 300, 129, 100);
-    const double itemsMs = BestOf3([&] {
-        items.clear();
-        for (std::int32_t r : order) {
-            auto* item = new QListWidgetItem(
-                QString::fromStdString(marevo::Cp1252ToUtf8(
-                    archive.loaded.index.IndexRecords[static_cast<std::size_t>(r)].Label())),
-                &items);
-            item->setData(Qt::UserRole, r);
+    BestOf(3, "ListWidgetItems", [&](benchmark::State& state) {
+        for (auto _ : state) {
+            items.clear();
+            for (std::int32_t r : archive.loaded.index.DateOrder) {
+                auto* item = new QListWidgetItem(
+                    QString::fromStdString(marevo::Cp1252ToUtf8(
+                        archive.loaded.index.IndexRecords[static_cast<std::size_t>(r)].Label())),
+                    &items);
+                item->setData(Qt::UserRole, r);
+            }
+            QApplication::processEvents();
         }
-        QApplication::processEvents();
     });
 
-    std::printf("folder: %d telexes listed, %.1f MB data file, %d month entries\n", listed,
-                generated.dataBytes / 1e6, monthList->count());
-    std::printf("cat of the data file           %8.1f ms\n", catMs);
-    std::printf("archive load (index, text, map) %7.1f ms  ratio %.2f\n", coreMs, coreMs / catMs);
-    std::printf("  LoadIndex %.1f ms, LoadFolderText %.1f ms, BuildTextMap %.1f ms\n", indexMs,
-                textMs, mapMs);
-    std::printf("first open (fresh memory)      %8.1f ms  ratio %.2f\n", firstMs,
-                firstMs / catMs);
-    std::printf("LoadSelectedFolder             %8.1f ms  ratio %.2f\n", handlerMs,
-                handlerMs / catMs);
-    std::printf("  + layout and paint            %8.1f ms  ratio %.2f\n", shownMs, shownMs / catMs);
-    std::printf("telex list model, 100,000 rows  %8.1f ms (filled, laid out and painted)\n",
-                modelMs);
-    std::printf("list widget of 100,000 items    %8.1f ms (the same with one item per telex)\n",
-                itemsMs);
-    return 0;
+    std::printf("folder: %d telexes, %.1f MB data file\n", generated.telexes,
+                generated.dataBytes / 1e6);
+    marevo::bench::Ratio("archive load (index, text, map) / cat", "ArchiveLoad", "Cat");
+    marevo::bench::Ratio("first open (fresh memory) / cat", "FirstOpen", "Cat");
+    marevo::bench::Ratio("LoadSelectedFolder / cat", "LoadSelectedFolder", "Cat");
+    marevo::bench::Ratio("  + layout and paint / cat", "LoadSelectedFolderShown", "Cat");
+    return marevo::bench::RunAndCompare(argc, argv);
 }

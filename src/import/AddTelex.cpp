@@ -6,12 +6,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <limits>
-#include <numeric>
 #include <string>
 
 #include "core/Files.h"
 #include "core/Text.h"
-#include "store/Archive.h"
+#include "store/DateOrder.h"
 
 namespace marevo {
 namespace {
@@ -61,9 +60,7 @@ bool AddTelex(FolderIndex& index, DataFile& data, std::string_view text, double 
     const std::string lower = LowerCase(text);
     if (index.DateOrder.size() < static_cast<std::size_t>(index.IndexCount + 1)) {
         // An index handed over without its date order gets one first.
-        index.DateOrder.resize(static_cast<std::size_t>(index.IndexCount + 1));
-        std::iota(index.DateOrder.begin(), index.DateOrder.end(), 0);
-        SortByDate(index.DateOrder, 0, index.IndexCount, index.IndexRecords);
+        RebuildDateOrder(index);
     }
     const Place place = FindPlace(index, time);
     if (place.equalRecord >= 0) {

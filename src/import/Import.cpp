@@ -7,7 +7,6 @@
 #include <chrono>
 #include <map>
 #include <memory>
-#include <numeric>
 #include <system_error>
 
 #include "core/Failure.h"
@@ -17,6 +16,7 @@
 #include "import/DataFile.h"
 #include "rules/ClassifyTelex.h"
 #include "store/Archive.h"
+#include "store/DateOrder.h"
 #include "store/IndexFile.h"
 
 namespace marevo {
@@ -193,11 +193,8 @@ class ImportRun {
         Target target;
         const std::filesystem::path indexPath = archive_.PathOf(record.sIndexFile);
         target.index = ParseIndexRecords(ReadWholeFile(indexPath), indexPath);
-        const std::int32_t count = target.index.IndexCount;
-        target.index.DateOrder.resize(static_cast<std::size_t>(count + 1));
-        std::iota(target.index.DateOrder.begin(), target.index.DateOrder.end(), 0);
-        SortByDate(target.index.DateOrder, 0, count, target.index.IndexRecords);
-        target.firstNew = count + 1;
+        RebuildDateOrder(target.index);
+        target.firstNew = target.index.IndexCount + 1;
         target.dataPath = archive_.PathOf(record.sDataFile);
         target.data = std::make_unique<DataFile>(target.dataPath);
         target.startSize = target.data->Size();

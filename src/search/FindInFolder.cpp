@@ -1,21 +1,23 @@
 // The text search of the loaded folder: every telex whose stored text holds a
 // query, found in one forward pass over the folder text and the text map.
+#include "search/FindInFolder.h"
+
 #include <cstring>
 #include <stdexcept>
 
-#include "store/Archive.h"
+#include "store/DateOrder.h"
 
 namespace marevo {
 
-std::vector<std::int32_t> Archive::FindInFolder(std::string_view query) const {
-    const std::int32_t count = loaded.IndexCount();
+std::vector<std::int32_t> FindInFolder(const LoadedFolder& folder, std::string_view query) {
+    const std::int32_t count = folder.IndexCount();
     if (count < 0)
         return {};
-    if (loaded.TextMap.size() != static_cast<std::size_t>(count) + 1) {
+    if (folder.TextMap.size() != static_cast<std::size_t>(count) + 1) {
         throw std::logic_error("the text map doesn't describe the loaded folder");
     }
-    const std::string_view text = loaded.FolderText;
-    const std::vector<TextMapEntry>& map = loaded.TextMap;
+    const std::string_view text = folder.FolderText;
+    const std::vector<TextMapEntry>& map = folder.TextMap;
     std::vector<std::int32_t> hits;
     std::size_t j = 0;
     std::int64_t start = 1;  // 1-based position where the next find begins
@@ -45,7 +47,7 @@ std::vector<std::int32_t> Archive::FindInFolder(std::string_view query) const {
         ++j;
     }
     if (!hits.empty()) {
-        SortByDate(hits, 0, static_cast<std::int32_t>(hits.size()) - 1, loaded.index.IndexRecords);
+        SortByDate(hits, 0, static_cast<std::int32_t>(hits.size()) - 1, folder.index.IndexRecords);
     }
     return hits;
 }

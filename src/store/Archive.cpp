@@ -12,6 +12,7 @@
 #include "core/Files.h"
 #include "core/Routines.h"
 #include "core/Text.h"
+#include "store/DateOrder.h"
 #include "store/IndexFile.h"
 
 namespace marevo {
@@ -227,9 +228,7 @@ void Archive::LoadIndex(int folder) {
     CheckFolder(*this, folder);
     const std::filesystem::path path = PathOf(Folders[folder].sIndexFile);
     FolderIndex index = ParseIndexRecords(ReadWholeFile(path), path);
-    index.DateOrder.resize(static_cast<std::size_t>(index.IndexCount + 1));
-    for (std::int32_t i = 0; i <= index.IndexCount; ++i) index.DateOrder[i] = i;
-    SortByDate(index.DateOrder, 0, index.IndexCount, index.IndexRecords);
+    RebuildDateOrder(index);
     loaded.index = std::move(index);
     loaded.indexFolder = folder;
 }

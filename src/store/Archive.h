@@ -103,24 +103,11 @@ public:
     // Deletes record rec from the shown folder and appends it unchanged to
     // folder target; the shown folder is loaded again at the end.
     void MoveTelex(std::int32_t rec, int target);
-
-    // Every record of the loaded folder whose stored telex contains query
-    // (exact comparison), newest first. Empty when none.
-    std::vector<std::int32_t> FindInFolder(std::string_view query) const;
 };
 
-// Sorts positions first..last of order by the dTime of the records they name,
-// newest first, by the archive's own quicksort (equal times end up in the
-// order its steps decide). last < first does nothing.
-void SortByDate(std::vector<std::int32_t>& order, std::int32_t first, std::int32_t last,
-                const std::vector<IndexRecord>& records);
-
-// Looks a time up in index.DateOrder: a position >= 0 when a record has
-// exactly that time, else minus the position where it belongs; 0 also for an
-// empty index and for a time newer than all.
-std::int32_t FindDate(const FolderIndex& index, double date);
-
-// Sorts entries lo..hi of a text map ascending by lEnd.
+// Sorts entries lo..hi of a text map ascending by lEnd (equal ends, which
+// only a damaged index gives, by lRecord). hi <= lo does nothing; a range
+// outside the map throws std::out_of_range.
 void SortTextMap(std::vector<TextMapEntry>& map, std::int32_t lo, std::int32_t hi);
 
 }  // namespace marevo

@@ -1,10 +1,12 @@
 // The date order of a folder: the quicksort that puts record numbers newest
-// first and the bisection that looks a time up in that order. Both follow the
+// first (and with it the whole order made anew from an index) and the
+// bisection that looks a time up in that order. Both follow the
 // archive's long-standing steps exactly, because the import and the duplicate
 // check depend on where equal times end up and on what the lookup returns.
-#include "store/Archive.h"
+#include "store/DateOrder.h"
 
 #include <array>
+#include <numeric>
 #include <stdexcept>
 #include <utility>
 
@@ -53,6 +55,12 @@ void SortByDate(std::vector<std::int32_t>& order, std::int32_t first, std::int32
             }
         }
     }
+}
+
+void RebuildDateOrder(FolderIndex& index) {
+    index.DateOrder.resize(static_cast<std::size_t>(index.IndexCount + 1));
+    std::iota(index.DateOrder.begin(), index.DateOrder.end(), 0);
+    SortByDate(index.DateOrder, 0, index.IndexCount, index.IndexRecords);
 }
 
 std::int32_t FindDate(const FolderIndex& index, double date) {

@@ -11,6 +11,7 @@
 
 #include "core/Files.h"
 #include "store/Archive.h"
+#include "store/DateOrder.h"
 #include "store/IndexFile.h"
 
 namespace marevo {
@@ -88,9 +89,7 @@ void Archive::DeleteTelex(std::int32_t rec) {
         if (record.lStart > s)
             record.lStart -= n;
     }
-    index.DateOrder.resize(static_cast<std::size_t>(index.IndexCount + 1));
-    for (std::int32_t i = 0; i <= index.IndexCount; ++i) index.DateOrder[i] = i;
-    SortByDate(index.DateOrder, 0, index.IndexCount, index.IndexRecords);
+    RebuildDateOrder(index);
 
     WritePair(*this, CurrentFolder, std::move(before), telexesBefore, bytesBefore);
     BuildTextMap();

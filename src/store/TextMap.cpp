@@ -3,10 +3,8 @@
 #include "store/Archive.h"
 
 #include <algorithm>
-#include <array>
 #include <limits>
 #include <stdexcept>
-#include <utility>
 
 namespace marevo {
 
@@ -38,46 +36,18 @@ void SortTextMap(std::vector<TextMapEntry>& map, std::int32_t lo, std::int32_t h
     if (lo < 0 || static_cast<std::size_t>(hi) >= map.size()) {
         throw std::out_of_range("text map range outside the array");
     }
-    // The shorter part is always sorted next, so 33 waiting ranges suffice.
-    std::array<std::int32_t, 33> lows;
-    std::array<std::int32_t, 33> highs;
-    std::size_t pending = 0;
-    lows[pending] = lo;
-    highs[pending++] = hi;
-    while (pending > 0) {
-        --pending;
-        std::int32_t c = lows[pending];
-        std::int32_t d = highs[pending];
-        while (c < d) {
-            std::swap(map[c], map[c + (d - c) / 2]);
-            const std::int32_t p = map[c].lEnd;
-            std::int32_t j = c + 1;
-            std::int32_t i = d;
-            for (;;) {
-                while (j < i && map[j].lEnd < p) ++j;
-                while (i >= j && map[i].lEnd > p) --i;
-                if (j >= i)
-                    break;
-                std::swap(map[j], map[i]);
-                ++j;
-                --i;
-            }
-            std::swap(map[c], map[i]);
-            if (d - i < i - c) {
-                if (i - 1 > c) {
-                    lows[pending] = c;
-                    highs[pending++] = i - 1;
-                }
-                c = i + 1;
-            } else {
-                if (d > i + 1) {
-                    lows[pending] = i + 1;
-                    highs[pending++] = d;
-                }
-                d = i - 1;
-            }
-        }
-    }
+    // The ends of one folder's telexes all differ, so any sort gives the same
+    // map. Only a damaged index can repeat an end; the record number then
+    // decides, so the map doesn't depend on the library's sort.
+    const auto byEnd = [](const TextMapEntry& a, const TextMapEntry& b) {
+        return a.lEnd != b.lEnd ? a.lEnd < b.lEnd : a.lRecord < b.lRecord;
+    };
+    const auto first = map.begin() + lo;
+    const auto last = map.begin() + hi + 1;
+    // Telexes go to the index and to the data file in the same order, so the
+    // map is nearly always in order already: a look costs less than a sort.
+    if (!std::is_sorted(first, last, byEnd))
+        std::sort(first, last, byEnd);
 }
 
 }  // namespace marevo

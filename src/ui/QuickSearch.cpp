@@ -12,6 +12,7 @@
 
 #include "core/Routines.h"
 #include "core/Text.h"
+#include "search/FindInFolder.h"
 #include "ui/FolderView.h"
 #include "ui/TelexListModel.h"
 
@@ -87,7 +88,7 @@ void FolderView::QuickSearch() {
 
     SetDisplay("Searching...");
     w_.display->repaint();
-    std::vector<std::int32_t> hits = archive_.FindInFolder(query);
+    std::vector<std::int32_t> hits = FindInFolder(archive_.loaded, query);
     w_.telexModel->Clear();
 
     if (hits.empty()) {

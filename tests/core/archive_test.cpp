@@ -10,7 +10,9 @@
 
 #include "core/Dates.h"
 #include "core/Routines.h"
+#include "search/FindInFolder.h"
 #include "store/Archive.h"
+#include "store/DateOrder.h"
 #include "store_support.h"
 
 namespace marevo {
@@ -401,17 +403,17 @@ TEST(LoadedFolderTest, RecordsPointingOutsideTheTextShowAsEmpty) {
     EXPECT_EQ(archive.loaded.StoredTelex(8), "de@@@");
     // A search over such an index can't tell where telexes lie, but it stays
     // inside the text and names only records of the folder.
-    for (std::int32_t hit : archive.FindInFolder("@")) EXPECT_TRUE(hit >= 0 && hit <= 9);
+    for (std::int32_t hit : FindInFolder(archive.loaded, "@")) EXPECT_TRUE(hit >= 0 && hit <= 9);
 }
 
-// Builds an index whose records carry these times.
+// Builds an index whose records carry these times, its date order made as a
+// load makes it.
 FolderIndex IndexOfTimes(const std::vector<double>& times) {
     FolderIndex index;
     index.IndexRecords.clear();
     for (double t : times) index.IndexRecords.push_back(Rec(1, 3, t));
     index.IndexCount = static_cast<std::int32_t>(times.size()) - 1;
-    for (std::int32_t i = 0; i <= index.IndexCount; ++i) index.DateOrder.push_back(i);
-    SortByDate(index.DateOrder, 0, index.IndexCount, index.IndexRecords);
+    RebuildDateOrder(index);
     return index;
 }
 
@@ -492,6 +494,31 @@ TEST(TextMapTest, SortsAnyOrderOfDistinctEnds) {
         SortTextMap(map, 0, size - 1);
         for (int i = 0; i < size; ++i) ASSERT_EQ(map[i].lRecord, i) << size;
     }
+}
+
+TEST(TextMapTest, EqualEndsOfADamagedIndexGoByRecord) {
+    std::vector<TextMapEntry> map = {{2, 5}, {3, 5}, {0, 5}, {1, 4}};
+    SortTextMap(map, 0, 3);
+    std::vector<std::int32_t> records;
+    for (const TextMapEntry& e : map) records.push_back(e.lRecord);
+    EXPECT_EQ(records, (std::vector<std::int32_t>{1, 0, 2, 3}));
+}
+
+TEST(TextMapTest, SortsOnlyTheRangeItIsGiven) {
+    std::vector<TextMapEntry> map = {{0, 9}, {1, 5}, {2, 3}, {3, 1}};
+    const auto ends = [&] {
+        std::vector<std::int32_t> out;
+        for (const TextMapEntry& e : map) out.push_back(e.lEnd);
+        return out;
+    };
+    SortTextMap(map, 1, 2);
+    EXPECT_EQ(ends(), (std::vector<std::int32_t>{9, 3, 5, 1}));
+    SortTextMap(map, 3, 3);
+    SortTextMap(map, 9, 2);  // an empty range, wherever it lies
+    EXPECT_EQ(ends(), (std::vector<std::int32_t>{9, 3, 5, 1}));
+    EXPECT_THROW(SortTextMap(map, 2, 4), std::out_of_range);
+    EXPECT_THROW(SortTextMap(map, -1, 2), std::out_of_range);
+    EXPECT_EQ(ends(), (std::vector<std::int32_t>{9, 3, 5, 1}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "search/FindInFolder.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"
 #include "store_support.h"
@@ -119,8 +120,8 @@ TEST_F(DeleteMoveTest, DeleteCutsTheTelexAndRenumbers) {
 TEST_F(DeleteMoveTest, SearchFindsTheRenumberedTelexesAfterADelete) {
     Open({"alpha", "beta", "gamma"}, {1, 2, 3});
     archive.DeleteTelex(0);
-    EXPECT_EQ(archive.FindInFolder("gamma"), (std::vector<std::int32_t>{1}));
-    EXPECT_EQ(archive.FindInFolder("a"), (std::vector<std::int32_t>{1, 0}));
+    EXPECT_EQ(FindInFolder(archive.loaded, "gamma"), (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(FindInFolder(archive.loaded, "a"), (std::vector<std::int32_t>{1, 0}));
     EXPECT_EQ(archive.loaded.TelexText(0), "beta");
 }
 
@@ -154,7 +155,7 @@ TEST_F(DeleteMoveTest, FailedDeleteLeavesBothFilesAsTheyWere) {
         EXPECT_EQ(archive.loaded.IndexCount(), 1);
         EXPECT_EQ(archive.loaded.FolderText, "abc@@@de@@@");
         EXPECT_EQ(archive.TotalTelexes, telexes);
-        EXPECT_EQ(archive.FindInFolder("de"), (std::vector<std::int32_t>{1}));
+        EXPECT_EQ(FindInFolder(archive.loaded, "de"), (std::vector<std::int32_t>{1}));
     }
 }
 
@@ -228,7 +229,7 @@ TEST_F(DeleteMoveTest, FailedMoveLosesNoTelex) {
         // The shown folder is shown as it is on disk.
         EXPECT_EQ(archive.loaded.indexFolder, 1);
         EXPECT_EQ(archive.loaded.FolderText, c.source);
-        EXPECT_EQ(archive.FindInFolder("abc"), (std::vector<std::int32_t>{0}));
+        EXPECT_EQ(FindInFolder(archive.loaded, "abc"), (std::vector<std::int32_t>{0}));
     }
 }
 

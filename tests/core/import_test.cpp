@@ -5,6 +5,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -54,9 +55,10 @@ class RecordingView : public QuietView {
 class ImportTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("marevo-import-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        // A parameterised test's name holds a slash; the folder stays one level.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        dir_ = fs::temp_directory_path() / ("marevo-import-" + name);
         fs::remove_all(dir_);
         drop_ = dir_ / "drop";
         fs::create_directories(drop_);
@@ -265,41 +267,45 @@ TEST_F(ImportTest, SecondReadOfTheSameFilesStoresNothing) {
     EXPECT_EQ(settings_.decodedCount, 6);
 }
 
-TEST_F(ImportTest, FilesOfOneTimeAreShiftedOnce) {
-    const double t = DateFromTimeT(kFirstTime);
-    struct Case {
-        std::vector<std::string> texts;
-        std::multiset<double> firstRun;  // times listed after one import
-        std::size_t afterSecondRun;      // telexes listed after a second one
-    };
-    const std::vector<Case> cases = {
-        // The one stored 1e-5 day later is compared with the other one again
-        // on a second read, and stored again with that same shifted time.
-        {{"first text", "second text"}, {t, t + kShift}, 3},
-        {{"one", "two", "three"}, {t, t + kShift, t + kShift}, 5},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        for (std::size_t i = 0; i < c.texts.size(); ++i) {
-            Drop("F" + std::to_string(i), c.texts[i], kFirstTime);
-        }
-        ASSERT_TRUE(Import());
-        std::multiset<double> times;
-        for (const auto& telex : Listed(1)) times.insert(telex.second);
-        EXPECT_EQ(times, c.firstRun);
+struct ShiftCase {
+    const char* name;
+    std::vector<std::string> texts;  // received files, all of one time
+    std::multiset<int> firstRun;     // the times listed after one import, in shifts
+    std::size_t afterSecondRun;      // telexes listed after a second one
+};
 
-        ASSERT_TRUE(Import());
-        const auto listed = Listed(1);
-        EXPECT_EQ(listed.size(), c.afterSecondRun);
-        // Every text stored again is a copy of one of the same shifted time.
-        for (const auto& telex : listed) {
-            if (listed.count(telex) > 1) {
-                EXPECT_EQ(telex.second, t + kShift);
-            }
+class ImportShiftTest : public ImportTest, public ::testing::WithParamInterface<ShiftCase> {};
+
+TEST_P(ImportShiftTest, FilesOfOneTimeAreShiftedOnce) {
+    const ShiftCase& c = GetParam();
+    const double t = DateFromTimeT(kFirstTime);
+    for (std::size_t i = 0; i < c.texts.size(); ++i) {
+        Drop("F" + std::to_string(i), c.texts[i], kFirstTime);
+    }
+    ASSERT_TRUE(Import());
+    std::multiset<double> times, expected;
+    for (const auto& telex : Listed(1)) times.insert(telex.second);
+    for (int shifts : c.firstRun) expected.insert(t + shifts * kShift);
+    EXPECT_EQ(times, expected);
+
+    ASSERT_TRUE(Import());
+    const auto listed = Listed(1);
+    EXPECT_EQ(listed.size(), c.afterSecondRun);
+    // Every text stored again is a copy of one of the same shifted time.
+    for (const auto& telex : listed) {
+        if (listed.count(telex) > 1) {
+            EXPECT_EQ(telex.second, t + kShift);
         }
-        TearDown();
     }
 }
+
+// The one stored 1e-5 day later is compared with the other one again on a
+// second read, and stored again with that same shifted time.
+INSTANTIATE_TEST_SUITE_P(
+    , ImportShiftTest,
+    ::testing::Values(ShiftCase{"TwoTexts", {"first text", "second text"}, {0, 1}, 3},
+                      ShiftCase{"ThreeTexts", {"one", "two", "three"}, {0, 1, 1}, 5}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ImportTest, FilesAlternatingBetweenTwoFoldersAreAllListed) {
     const int ships = AddFolder("Ships", "ocean");
@@ -323,81 +329,86 @@ TEST_F(ImportTest, FilesAlternatingBetweenTwoFoldersAreAllListed) {
     }
 }
 
-TEST_F(ImportTest, FailureHalfwayKeepsStoredTelexesListed) {
-    enum class Fault { ReceivedFileGone, DataFileIsFolder };
-    struct Case {
-        Fault fault;
-        int code;
-    };
-    for (const Case& c :
-         {Case{Fault::ReceivedFileGone, ENOENT}, Case{Fault::DataFileIsFolder, EISDIR}}) {
-        SetUp();
-        view_ = RecordingView{};
-        const int ships = AddFolder("Ships", "ocean");
-        const int ports = AddFolder("Ports", "harbour");
-        for (int i = 0; i < 8; ++i) {
-            Drop("T" + std::to_string(i), (i % 2 ? "MV OCEAN " : "HARBOUR ") + std::to_string(i),
-                 kFirstTime + 60 * i);
-        }
-        std::set<std::string> extracted, targets;
-        std::vector<std::string> gone;  // the file or folder that fails is one of these
-        view_.onShow = [&](const std::string& text) {
-            const auto at = text.find("Extracting : ");
-            if (at == std::string::npos)
-                return;
-            extracted.insert(text.substr(at + 13, text.find("\r\n", at) - at - 13));
-            // The fault comes once both folders have received a telex.
-            const bool bothBefore = targets.size() == 2;
-            targets.insert(text.substr(text.find(" To : ") + 6));
-            if (bothBefore || targets.size() != 2)
-                return;
-            if (c.fault == Fault::ReceivedFileGone) {
-                // Every file not read yet disappears: the next one can't be read.
-                for (const auto& entry : fs::directory_iterator(drop_)) {
-                    const std::string name = entry.path().filename().string();
-                    if (!extracted.count(name)) {
-                        fs::remove(entry.path());
-                        gone.push_back(name);
-                    }
-                }
-            } else {
-                // Both folders are open by now, so the default folder's data
-                // file is what the next telex can't reach: the files still to
-                // come go there.
-                fs::remove(work_ / "Default.Tx1");
-                fs::create_directory(work_ / "Default.Tx1");
-                for (const auto& entry : fs::directory_iterator(drop_)) {
-                    const std::string name = entry.path().filename().string();
-                    if (!extracted.count(name)) {
-                        WriteFileAtomic(entry.path(), "weather " + name);
-                    }
-                }
-                gone.push_back("Default.Tx1");
-            }
-        };
-        EXPECT_FALSE(Import());
-        ASSERT_EQ(targets.size(), 2u);
+enum class HalfwayFault { ReceivedFileGone, DataFileIsFolder };
 
-        ASSERT_EQ(view_.messages.size(), 1u);
-        const std::string& message = view_.messages[0];
-        EXPECT_EQ(message.rfind("Error loading files\r\n" + std::to_string(c.code) + " ", 0), 0u)
-            << message;
-        EXPECT_NE(message.find(std::generic_category().message(c.code)), std::string::npos)
-            << message;
-        EXPECT_TRUE(std::any_of(gone.begin(), gone.end(), [&](const std::string& name) {
-            return message.find(name) != std::string::npos;
-        })) << message;
-        EXPECT_FALSE(view_.ShowedReport());
-        EXPECT_EQ(view_.refreshes, 1);
-        EXPECT_EQ(settings_.decodedCount, static_cast<int>(extracted.size()));
-        EXPECT_EQ(archive_.TotalTelexes, static_cast<long long>(extracted.size()));
-        // Both folders filled so far list everything they received.
-        EXPECT_EQ(ListedCount(ships) + ListedCount(ports), extracted.size());
-        EXPECT_GE(ListedCount(ships), 1u);
-        EXPECT_GE(ListedCount(ports), 1u);
-        TearDown();
+struct HalfwayCase {
+    const char* name;
+    HalfwayFault fault;
+    int code;  // the error the user is told
+};
+
+class ImportHalfwayTest : public ImportTest, public ::testing::WithParamInterface<HalfwayCase> {};
+
+TEST_P(ImportHalfwayTest, FailureHalfwayKeepsStoredTelexesListed) {
+    const HalfwayCase& c = GetParam();
+    const int ships = AddFolder("Ships", "ocean");
+    const int ports = AddFolder("Ports", "harbour");
+    for (int i = 0; i < 8; ++i) {
+        Drop("T" + std::to_string(i), (i % 2 ? "MV OCEAN " : "HARBOUR ") + std::to_string(i),
+             kFirstTime + 60 * i);
     }
+    std::set<std::string> extracted, targets;
+    std::vector<std::string> gone;  // the file or folder that fails is one of these
+    view_.onShow = [&](const std::string& text) {
+        const auto at = text.find("Extracting : ");
+        if (at == std::string::npos)
+            return;
+        extracted.insert(text.substr(at + 13, text.find("\r\n", at) - at - 13));
+        // The fault comes once both folders have received a telex.
+        const bool bothBefore = targets.size() == 2;
+        targets.insert(text.substr(text.find(" To : ") + 6));
+        if (bothBefore || targets.size() != 2)
+            return;
+        if (c.fault == HalfwayFault::ReceivedFileGone) {
+            // Every file not read yet disappears: the next one can't be read.
+            for (const auto& entry : fs::directory_iterator(drop_)) {
+                const std::string name = entry.path().filename().string();
+                if (!extracted.count(name)) {
+                    fs::remove(entry.path());
+                    gone.push_back(name);
+                }
+            }
+        } else {
+            // Both folders are open by now, so the default folder's data
+            // file is what the next telex can't reach: the files still to
+            // come go there.
+            fs::remove(work_ / "Default.Tx1");
+            fs::create_directory(work_ / "Default.Tx1");
+            for (const auto& entry : fs::directory_iterator(drop_)) {
+                const std::string name = entry.path().filename().string();
+                if (!extracted.count(name)) {
+                    WriteFileAtomic(entry.path(), "weather " + name);
+                }
+            }
+            gone.push_back("Default.Tx1");
+        }
+    };
+    EXPECT_FALSE(Import());
+    ASSERT_EQ(targets.size(), 2u);
+
+    ASSERT_EQ(view_.messages.size(), 1u);
+    const std::string& message = view_.messages[0];
+    EXPECT_EQ(message.rfind("Error loading files\r\n" + std::to_string(c.code) + " ", 0), 0u)
+        << message;
+    EXPECT_NE(message.find(std::generic_category().message(c.code)), std::string::npos) << message;
+    EXPECT_TRUE(std::any_of(gone.begin(), gone.end(), [&](const std::string& name) {
+        return message.find(name) != std::string::npos;
+    })) << message;
+    EXPECT_FALSE(view_.ShowedReport());
+    EXPECT_EQ(view_.refreshes, 1);
+    EXPECT_EQ(settings_.decodedCount, static_cast<int>(extracted.size()));
+    EXPECT_EQ(archive_.TotalTelexes, static_cast<long long>(extracted.size()));
+    // Both folders filled so far list everything they received.
+    EXPECT_EQ(ListedCount(ships) + ListedCount(ports), extracted.size());
+    EXPECT_GE(ListedCount(ships), 1u);
+    EXPECT_GE(ListedCount(ports), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    , ImportHalfwayTest,
+    ::testing::Values(HalfwayCase{"ReceivedFileGone", HalfwayFault::ReceivedFileGone, ENOENT},
+                      HalfwayCase{"DataFileIsFolder", HalfwayFault::DataFileIsFolder, EISDIR}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Fills a small file system with one file, as far as it takes.
 void FillUp(const fs::path& file) {
@@ -410,68 +421,73 @@ void FillUp(const fs::path& file) {
     std::fclose(out);
 }
 
-TEST_F(ImportTest, FullDiskLeavesNoTelexUnlisted) {
-    enum class Fault { DataSpace, Inodes };
-    for (const Fault fault : {Fault::DataSpace, Fault::Inodes}) {
-        SetUp();
-        const fs::path small = dir_ / "small";
-        fs::create_directory(small);
-        if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=256k,nr_inodes=32") != 0) {
-            GTEST_SKIP() << "no small file system can be mounted here";
-        }
-        mounted_ = small;
-        UseWorkFolder(small);
-        for (int i = 0; i < 4; ++i) {
-            Drop("T" + std::to_string(i), std::string(29000, static_cast<char>('a' + i)),
-                 kFirstTime + 60 * i);
-        }
-        const fs::path filler = small / "filler";
-        if (fault == Fault::DataSpace) {
-            // Room for two telexes and a half: the third append fails.
-            FillUp(filler);
-            fs::resize_file(filler, fs::file_size(filler) - 20 * 4096);
-        } else {
-            // Every telex fits, but no index can be written: no inode is left.
-            for (int i = 0; i < 1000; ++i) {
-                std::FILE* f = std::fopen((small / ("i" + std::to_string(i))).c_str(), "wb");
-                if (f == nullptr)
-                    break;
-                std::fclose(f);
-            }
-        }
+enum class DiskFault { DataSpace, Inodes };
 
-        EXPECT_FALSE(Import());
-        ASSERT_EQ(view_.messages.size(), 1u);
-        EXPECT_EQ(
-            view_.messages[0].rfind("Error loading files\r\n" + std::to_string(ENOSPC) + " ", 0),
-            0u)
-            << view_.messages[0];
-        EXPECT_FALSE(view_.ShowedReport());
-        // What is listed is whole, and nothing else is in the data file.
-        const std::size_t listed = ListedCount(1);
-        EXPECT_EQ(fs::file_size(work_ / "Default.Tx1"), listed * 29003);
-        EXPECT_EQ(settings_.decodedCount, static_cast<int>(listed));
-        EXPECT_EQ(archive_.TotalTelexes, static_cast<long long>(listed));
-        EXPECT_EQ(archive_.TotalBytes, static_cast<long long>(listed * 29003));
-        if (fault == Fault::DataSpace) {
-            EXPECT_EQ(listed, 2u);
-        } else {
-            EXPECT_EQ(listed, 0u);
-        }
+class ImportFullDiskTest : public ImportTest, public ::testing::WithParamInterface<DiskFault> {};
 
-        // With room again, the next import stores the rest.
-        for (const auto& entry : fs::directory_iterator(small)) {
-            const std::string name = entry.path().filename().string();
-            if (name == "filler" || name[0] == 'i')
-                fs::remove_all(entry.path());
-        }
-        view_.messages.clear();
-        EXPECT_TRUE(Import());
-        EXPECT_EQ(ListedCount(1), 4u);
-        EXPECT_EQ(fs::file_size(work_ / "Default.Tx1"), 4u * 29003);
-        TearDown();
+TEST_P(ImportFullDiskTest, FullDiskLeavesNoTelexUnlisted) {
+    const DiskFault fault = GetParam();
+    const fs::path small = dir_ / "small";
+    fs::create_directory(small);
+    if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=256k,nr_inodes=32") != 0) {
+        GTEST_SKIP() << "no small file system can be mounted here";
     }
+    mounted_ = small;
+    UseWorkFolder(small);
+    for (int i = 0; i < 4; ++i) {
+        Drop("T" + std::to_string(i), std::string(29000, static_cast<char>('a' + i)),
+             kFirstTime + 60 * i);
+    }
+    const fs::path filler = small / "filler";
+    if (fault == DiskFault::DataSpace) {
+        // Room for two telexes and a half: the third append fails.
+        FillUp(filler);
+        fs::resize_file(filler, fs::file_size(filler) - 20 * 4096);
+    } else {
+        // Every telex fits, but no index can be written: no inode is left.
+        for (int i = 0; i < 1000; ++i) {
+            std::FILE* f = std::fopen((small / ("i" + std::to_string(i))).c_str(), "wb");
+            if (f == nullptr)
+                break;
+            std::fclose(f);
+        }
+    }
+
+    EXPECT_FALSE(Import());
+    ASSERT_EQ(view_.messages.size(), 1u);
+    EXPECT_EQ(view_.messages[0].rfind("Error loading files\r\n" + std::to_string(ENOSPC) + " ", 0),
+              0u)
+        << view_.messages[0];
+    EXPECT_FALSE(view_.ShowedReport());
+    // What is listed is whole, and nothing else is in the data file.
+    const std::size_t listed = ListedCount(1);
+    EXPECT_EQ(fs::file_size(work_ / "Default.Tx1"), listed * 29003);
+    EXPECT_EQ(settings_.decodedCount, static_cast<int>(listed));
+    EXPECT_EQ(archive_.TotalTelexes, static_cast<long long>(listed));
+    EXPECT_EQ(archive_.TotalBytes, static_cast<long long>(listed * 29003));
+    if (fault == DiskFault::DataSpace) {
+        EXPECT_EQ(listed, 2u);
+    } else {
+        EXPECT_EQ(listed, 0u);
+    }
+
+    // With room again, the next import stores the rest.
+    for (const auto& entry : fs::directory_iterator(small)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "filler" || name[0] == 'i')
+            fs::remove_all(entry.path());
+    }
+    view_.messages.clear();
+    EXPECT_TRUE(Import());
+    EXPECT_EQ(ListedCount(1), 4u);
+    EXPECT_EQ(fs::file_size(work_ / "Default.Tx1"), 4u * 29003);
 }
+
+INSTANTIATE_TEST_SUITE_P(, ImportFullDiskTest,
+                         ::testing::Values(DiskFault::DataSpace, DiskFault::Inodes),
+                         [](const auto& info) {
+                             return info.param == DiskFault::DataSpace ? "DataSpace" : "Inodes";
+                         });
 
 TEST_F(ImportTest, LoadedFolderThatReceivedTelexesIsNotKeptStale) {
     const int ships = AddFolder("Ships", "ocean");

@@ -6,7 +6,9 @@
 
 #include <string>
 
+#include "search/FindInFolder.h"
 #include "store/Archive.h"
+#include "store/DateOrder.h"
 #include "store/IndexFile.h"
 #include "store_support.h"
 
@@ -77,11 +79,9 @@ TEST(IndexFuzzFixturesTest, EveryStoredInputIsReadSafely) {
                             (text.data() >= begin && text.data() + text.size() <= end));
             }
         }
-        std::vector<std::int32_t> order;
-        for (std::int32_t i = 0; i <= index.IndexCount; ++i) order.push_back(i);
-        SortByDate(order, 0, index.IndexCount, index.IndexRecords);
+        RebuildDateOrder(archive.loaded.index);
         archive.BuildTextMap();
-        for (std::int32_t hit : archive.FindInFolder("@@")) {
+        for (std::int32_t hit : FindInFolder(archive.loaded, "@@")) {
             EXPECT_TRUE(hit >= 0 && hit <= index.IndexCount);
         }
     }

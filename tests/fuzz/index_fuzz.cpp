@@ -8,7 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "search/FindInFolder.h"
 #include "store/Archive.h"
+#include "store/DateOrder.h"
 #include "store/IndexFile.h"
 
 namespace {
@@ -65,8 +67,7 @@ void ExerciseRecords(std::string_view bytes) {
     archive.loaded.index = std::move(index);
     archive.loaded.FolderText = "abc@@@de@@@";
     marevo::FolderIndex& loaded = archive.loaded.index;
-    for (std::int32_t i = 0; i <= loaded.IndexCount; ++i) loaded.DateOrder.push_back(i);
-    marevo::SortByDate(loaded.DateOrder, 0, loaded.IndexCount, loaded.IndexRecords);
+    marevo::RebuildDateOrder(loaded);
     for (std::int32_t r = -1; r <= loaded.IndexCount + 1; ++r) {
         const std::string_view text = archive.loaded.TelexText(r);
         const std::string_view stored = archive.loaded.StoredTelex(r);
@@ -82,7 +83,7 @@ void ExerciseRecords(std::string_view bytes) {
     for (std::size_t k = 1; k < archive.loaded.TextMap.size(); ++k) {
         Check(archive.loaded.TextMap[k - 1].lEnd <= archive.loaded.TextMap[k].lEnd);
     }
-    for (std::int32_t hit : archive.FindInFolder("@@")) {
+    for (std::int32_t hit : marevo::FindInFolder(archive.loaded, "@@")) {
         Check(hit >= 0 && hit <= loaded.IndexCount);
     }
 }
