@@ -12,6 +12,7 @@
 
 #include "core/Dates.h"
 #include "core/Files.h"
+#include "core/Platform.h"
 #include "core/Routines.h"
 #include "core/Settings.h"
 #include "core/Startup.h"
@@ -319,6 +320,7 @@ int Run(int argc, char** argv) {
 }  // namespace marevo
 
 int main(int argc, char** argv) {
+    marevo::SetBinaryStandardOutput();  // show prints a telex's bytes as they are stored
     try {
         return marevo::Run(argc, argv);
     } catch (const marevo::UsageError& error) {

@@ -9,6 +9,7 @@
 #include <exception>
 #include <system_error>
 
+#include "core/Platform.h"
 #include "core/Routines.h"
 #include "core/Text.h"
 #include "store/Archive.h"
@@ -42,13 +43,14 @@ void CreateDefaultIni(IniFile& ini) {
 
 std::filesystem::path ChooseWorkFolder(const Settings& settings) {
     const std::string stored =
-        ReadIni(settings.ini, "SetUp", "Work_Folder", settings.programFolder.string(), 250);
+        ReadIni(settings.ini, "SetUp", "Work_Folder", NameOfPath(settings.programFolder), 250);
+    const std::filesystem::path folder = PathOfName(stored);
     std::error_code ec;
-    if (stored.empty() || !std::filesystem::is_directory(stored, ec))
+    if (stored.empty() || !std::filesystem::is_directory(folder, ec))
         return settings.programFolder;
     // Kept as a full path: it is shown, and written back for the next start.
-    const std::filesystem::path full = std::filesystem::absolute(stored, ec);
-    return ec ? std::filesystem::path(stored) : full;
+    const std::filesystem::path full = std::filesystem::absolute(folder, ec);
+    return ec ? folder : full;
 }
 
 std::filesystem::path SearchFilePath(const Archive& archive, const Settings& settings, bool index) {
@@ -71,8 +73,8 @@ std::filesystem::path ProgramFolder(const char* argv0) {
     if (const char* home = std::getenv("MAREVO_HOME"); home && *home)
         return home;
     std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec && !exe.empty())
+    const std::filesystem::path exe = ExecutablePath();
+    if (!exe.empty())
         return exe.parent_path();
     if (argv0 && *argv0) {
         std::filesystem::path real = std::filesystem::weakly_canonical(argv0, ec);
@@ -126,7 +128,7 @@ void StartProgram(Settings& settings, const std::vector<std::string>& args, View
         settings.workFolder = settings.programFolder;
         std::filesystem::current_path(settings.workFolder);
     }
-    view.ShowStatus(settings.workFolder.string());
+    view.ShowStatus(NameOfPath(settings.workFolder));
 
     int decoded = 0;
     if (!RoundToInt32(LeadingNumber(ReadIni(settings.ini, "Counts", "Decoded", "0", 20)),
@@ -186,7 +188,7 @@ void SaveAndExit(Archive& archive, Settings& settings, double secondsNow) {
             total = 0;
         ini.Write("Counts", "Time", std::to_string(total));
     });
-    Try([&] { ini.Write("SetUp", "Work_Folder", settings.workFolder.string()); });
+    Try([&] { ini.Write("SetUp", "Work_Folder", NameOfPath(settings.workFolder)); });
 
     Try([&] {
         const auto data = SearchFilePath(archive, settings, false);

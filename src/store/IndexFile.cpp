@@ -7,6 +7,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "core/Platform.h"
+
 namespace marevo {
 namespace {
 
@@ -73,7 +75,7 @@ std::size_t CheckRecords(std::string_view bytes, const std::filesystem::path& fi
 }  // namespace
 
 DamagedFile::DamagedFile(const std::filesystem::path& file, const std::string& what)
-    : std::runtime_error("Damaged file " + file.string() + ": " + what), file_(file) {}
+    : std::runtime_error("Damaged file " + NameOfPath(file) + ": " + what), file_(file) {}
 
 IndexHeader ParseIndexHeader(std::string_view bytes, const std::filesystem::path& file) {
     CheckHeader(bytes, file);

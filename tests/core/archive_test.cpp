@@ -298,7 +298,8 @@ TEST(PathOfTest, OnlyPlainNamesInsideTheWorkFolder) {
     EXPECT_EQ(archive.PathOf("a..b.Tx1"), fs::path("/work/folder/a..b.Tx1"));
     for (const std::string& name :
          std::vector<std::string>{"", ".", "..", "../x.Tx1", "sub/x.Tx1", "/etc/passwd",
-                                  "..\\x.Tx1", "x\\y", std::string("x\0y", 3)}) {
+                                  "..\\x.Tx1", "x\\y", "C:x.Tx1", "Crew.Tx1:x",
+                                  std::string("x\0y", 3)}) {
         EXPECT_THROW(archive.PathOf(name), DamagedFile) << name;
     }
 }
@@ -331,8 +332,7 @@ TEST(WriteIndexTest, RefusesToWriteAnotherFoldersIndexOrText) {
     EXPECT_THROW(archive.WriteIndex(7), std::out_of_range);
 }
 
-// The new index goes to "<name>.tmp" first; a directory standing there makes
-// the write fail before the old index is touched.
+// A write that fails as on a full disk leaves the old index and text whole.
 TEST(WriteIndexTest, FailedWriteLeavesTheOldFilesComplete) {
     ScratchFolder dir;
     WriteFolder(dir.path(), DefaultFolder(), {"abc", "de"});
@@ -343,8 +343,7 @@ TEST(WriteIndexTest, FailedWriteLeavesTheOldFilesComplete) {
     Show(archive, 1);
     const std::string oldIndex = Bytes(dir / "Default.Tx2");
     const std::string oldText = Bytes(dir / "Default.Tx1");
-    fs::create_directories(dir / "Default.Tx2.tmp" / "held");
-    fs::create_directories(dir / "Default.Tx1.tmp" / "held");
+    FailingWritesForTests failing({"Default.Tx2", "Default.Tx1"});
 
     archive.loaded.index.IndexRecords.push_back(Rec(12, 4, 9));
     archive.loaded.index.IndexCount = 2;
