@@ -2,8 +2,10 @@
 // is on disk after a run, after a second run over the same files, and after a
 // failure halfway through.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/mount.h>
 #include <sys/stat.h>
+#endif
 
 #include <chrono>
 #include <ctime>
@@ -11,6 +13,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/Dates.h"
@@ -69,8 +72,10 @@ class ImportTest : public ::testing::Test {
         UseWorkFolder(dir_ / "work");
     }
     void TearDown() override {
+#ifndef _WIN32
         if (!mounted_.empty())
             ::umount2(mounted_.c_str(), MNT_DETACH);
+#endif
         mounted_.clear();
         fs::remove_all(dir_);
     }
@@ -327,10 +332,16 @@ TEST_F(ImportTest, FailureHalfwayKeepsStoredTelexesListed) {
     enum class Fault { ReceivedFileGone, DataFileIsFolder };
     struct Case {
         Fault fault;
-        int code;
+        std::error_code code;
     };
+#ifdef _WIN32
+    const std::error_code folderOpened(5, std::system_category());  // ERROR_ACCESS_DENIED
+#else
+    const std::error_code folderOpened(EISDIR, std::generic_category());
+#endif
     for (const Case& c :
-         {Case{Fault::ReceivedFileGone, ENOENT}, Case{Fault::DataFileIsFolder, EISDIR}}) {
+         {Case{Fault::ReceivedFileGone, make_error_code(std::errc::no_such_file_or_directory)},
+          Case{Fault::DataFileIsFolder, folderOpened}}) {
         SetUp();
         view_ = RecordingView{};
         const int ships = AddFolder("Ships", "ocean");
@@ -380,10 +391,10 @@ TEST_F(ImportTest, FailureHalfwayKeepsStoredTelexesListed) {
 
         ASSERT_EQ(view_.messages.size(), 1u);
         const std::string& message = view_.messages[0];
-        EXPECT_EQ(message.rfind("Error loading files\r\n" + std::to_string(c.code) + " ", 0), 0u)
+        EXPECT_EQ(
+            message.rfind("Error loading files\r\n" + std::to_string(c.code.value()) + " ", 0), 0u)
             << message;
-        EXPECT_NE(message.find(std::generic_category().message(c.code)), std::string::npos)
-            << message;
+        EXPECT_NE(message.find(c.code.message()), std::string::npos) << message;
         EXPECT_TRUE(std::any_of(gone.begin(), gone.end(), [&](const std::string& name) {
             return message.find(name) != std::string::npos;
         })) << message;
@@ -399,6 +410,7 @@ TEST_F(ImportTest, FailureHalfwayKeepsStoredTelexesListed) {
     }
 }
 
+#ifndef _WIN32
 // Fills a small file system with one file, as far as it takes.
 void FillUp(const fs::path& file) {
     std::FILE* out = std::fopen(file.c_str(), "wb");
@@ -410,7 +422,12 @@ void FillUp(const fs::path& file) {
     std::fclose(out);
 }
 
+#endif
+
 TEST_F(ImportTest, FullDiskLeavesNoTelexUnlisted) {
+#ifdef _WIN32
+    GTEST_SKIP() << "mounts a small tmpfs (Linux)";
+#else
     enum class Fault { DataSpace, Inodes };
     for (const Fault fault : {Fault::DataSpace, Fault::Inodes}) {
         SetUp();
@@ -471,6 +488,7 @@ TEST_F(ImportTest, FullDiskLeavesNoTelexUnlisted) {
         EXPECT_EQ(fs::file_size(work_ / "Default.Tx1"), 4u * 29003);
         TearDown();
     }
+#endif
 }
 
 TEST_F(ImportTest, LoadedFolderThatReceivedTelexesIsNotKeptStale) {
@@ -505,6 +523,7 @@ TEST_F(ImportTest, CheckFloppyListsAndAsks) {
     EXPECT_TRUE(view_.questions.empty());
     EXPECT_TRUE(view_.shown.empty());
 
+#ifndef _WIN32  // a link to itself: POSIX only
     // Another failure lets the import run into it and report it.
     fs::create_symlink(dir_ / "loop", dir_ / "loop");
     settings_.updatePath = (dir_ / "loop").string();
@@ -515,6 +534,7 @@ TEST_F(ImportTest, CheckFloppyListsAndAsks) {
               0u);
     EXPECT_TRUE(view_.questions.empty());
     view_.shown.clear();
+#endif
 
     settings_.updatePath = drop_.string();
     Drop("A.TXT", "telex", kFirstTime);
@@ -537,10 +557,12 @@ TEST_F(ImportTest, ListsOrdinaryVisibleFilesInDirectoryOrder) {
     for (const char* name : {"b.txt", "A.TXT", "c"}) Drop(name, "x", kFirstTime);
     Drop(".hidden", "x", kFirstTime);
     fs::create_directory(drop_ / "folder");
+#ifndef _WIN32  // pipes and links: POSIX only
     ASSERT_EQ(::mkfifo((drop_ / "pipe").c_str(), 0600), 0);
     fs::create_symlink(drop_ / "b.txt", drop_ / "link");        // names a file: listed
     fs::create_symlink(drop_ / "nowhere", drop_ / "dangling");  // names nothing
     fs::create_directory_symlink(drop_ / "folder", drop_ / "dirlink");
+#endif
 
     std::vector<std::string> expected;
     for (const auto& entry : fs::directory_iterator(drop_)) {
