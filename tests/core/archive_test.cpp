@@ -292,6 +292,28 @@ TEST(LoadFoldersTest, FailureAfterCreatingTheDefaultLeavesNoFolderToBeEmptied) {
     EXPECT_EQ(Bytes(dir / "Crew.Tx2"), crewIndex);
 }
 
+// Index files name their files in Windows-1252: a folder named with "é"
+// and "€" opens on any system, under the name that system spells them with.
+TEST(LoadFoldersTest, FolderWithAccentedNameOpens) {
+    ScratchFolder dir;
+    WriteFolder(dir.path(), DefaultFolder(), {});
+    const FolderRecord cafe = Folder("Caf\xE9 \x80");
+    WriteFolder(dir.path(), cafe, {"espresso"});
+#ifdef _WIN32
+    EXPECT_TRUE(fs::exists(dir.path() / fs::path(u8"Café €.Tx1")));
+#else
+    EXPECT_TRUE(fs::exists(dir.path() / "Caf\xE9 \x80.Tx1"));
+#endif
+    Archive archive(dir.path());
+    QuietView view;
+    archive.LoadFolders(view);
+    const int folder = FolderNumber(archive, cafe.sDataFile);
+    ASSERT_GT(folder, 1);
+    EXPECT_EQ(archive.Folders[folder].sName, "Caf\xE9 \x80");
+    Show(archive, folder);
+    EXPECT_EQ(archive.loaded.TelexText(0), "espresso");
+}
+
 TEST(PathOfTest, OnlyPlainNamesInsideTheWorkFolder) {
     const Archive archive("/work/folder");
     EXPECT_EQ(archive.PathOf("Crew.Tx1"), fs::path("/work/folder/Crew.Tx1"));
