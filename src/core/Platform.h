@@ -36,8 +36,19 @@ class File {
     // Opens path in mode. Throws std::system_error.
     File(const std::filesystem::path& path, Mode mode);
     ~File();
-    File(File&& other) noexcept;
-    File& operator=(File&& other) noexcept;
+    File(File&& other) noexcept
+        : path_(std::move(other.path_)),
+          handle_(std::exchange(other.handle_, kClosed)),
+          append_(other.append_) {}
+    File& operator=(File&& other) noexcept {
+        if (this != &other) {
+            File old(std::move(*this));  // closes what this held
+            path_ = std::move(other.path_);
+            handle_ = std::exchange(other.handle_, kClosed);
+            append_ = other.append_;
+        }
+        return *this;
+    }
 
     bool IsOpen() const { return handle_ != kClosed; }
     const std::filesystem::path& Path() const { return path_; }
@@ -62,7 +73,8 @@ class File {
 
   private:
     static constexpr std::intptr_t kClosed = -1;
-    File(std::filesystem::path path, std::intptr_t handle) : path_(std::move(path)), handle_(handle) {}
+    File(std::filesystem::path path, std::intptr_t handle)
+        : path_(std::move(path)), handle_(handle) {}
     friend File CreateTempBeside(const std::filesystem::path& target);
     friend class FileLock;
 

@@ -37,6 +37,22 @@ int Flags(File::Mode mode) {
     return O_RDWR | O_CREAT | O_APPEND;
 }
 
+// Calls readSome(bytes done so far) until size bytes are read or the file
+// ends; readSome returns what read(2) returns.
+template <typename ReadSome>
+std::size_t ReadFully(const std::filesystem::path& path, std::size_t size, ReadSome readSome) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = readSome(done);
+        if (got == 0)
+            break;
+        if (got < 0 && errno != EINTR)
+            throw FileError(errno, path, "Can't read");
+        done += got > 0 ? static_cast<std::size_t>(got) : 0;
+    }
+    return done;
+}
+
 // The rename itself is only durable once the folder that holds the names is
 // synced. A folder that can't be opened is no failure: the rename is done.
 void SyncFolder(const std::filesystem::path& folder) {
@@ -62,22 +78,6 @@ File::~File() {
         ::close(static_cast<int>(handle_));
 }
 
-File::File(File&& other) noexcept
-    : path_(std::move(other.path_)),
-      handle_(std::exchange(other.handle_, kClosed)),
-      append_(other.append_) {}
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        if (IsOpen())
-            ::close(static_cast<int>(handle_));
-        path_ = std::move(other.path_);
-        handle_ = std::exchange(other.handle_, kClosed);
-        append_ = other.append_;
-    }
-    return *this;
-}
-
 std::uint64_t File::Size() const {
     struct stat status;
     if (::fstat(static_cast<int>(handle_), &status) != 0)
@@ -86,30 +86,16 @@ std::uint64_t File::Size() const {
 }
 
 std::size_t File::Read(char* buffer, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::read(static_cast<int>(handle_), buffer + done, size - done);
-        if (got == 0)
-            break;
-        if (got < 0 && errno != EINTR)
-            throw FileError(errno, path_, "Can't read");
-        done += got > 0 ? static_cast<std::size_t>(got) : 0;
-    }
-    return done;
+    const int fd = static_cast<int>(handle_);
+    return ReadFully(path_, size,
+                     [&](std::size_t done) { return ::read(fd, buffer + done, size - done); });
 }
 
 std::size_t File::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::pread(static_cast<int>(handle_), buffer + done, size - done,
-                                    static_cast<off_t>(offset + done));
-        if (got == 0)
-            break;
-        if (got < 0 && errno != EINTR)
-            throw FileError(errno, path_, "Can't read");
-        done += got > 0 ? static_cast<std::size_t>(got) : 0;
-    }
-    return done;
+    const int fd = static_cast<int>(handle_);
+    return ReadFully(path_, size, [&](std::size_t done) {
+        return ::pread(fd, buffer + done, size - done, static_cast<off_t>(offset + done));
+    });
 }
 
 void File::Write(std::string_view bytes) {
@@ -190,8 +176,8 @@ std::string NameOfPath(const std::filesystem::path& path) {
 
 bool IsNoMediumError(const std::error_code& code) {
 #ifdef ENOMEDIUM
-    return code.value() == ENOMEDIUM &&
-           (code.category() == std::generic_category() || code.category() == std::system_category());
+    return code.value() == ENOMEDIUM && (code.category() == std::generic_category() ||
+                                         code.category() == std::system_category());
 #else
     (void)code;
     return false;
@@ -202,8 +188,9 @@ std::size_t FindBytes(std::string_view haystack, std::string_view needle) {
     if (needle.empty())
         return 0;
     const void* hit = ::memmem(haystack.data(), haystack.size(), needle.data(), needle.size());
-    return hit == nullptr ? std::string_view::npos
-                          : static_cast<std::size_t>(static_cast<const char*>(hit) - haystack.data());
+    return hit == nullptr
+               ? std::string_view::npos
+               : static_cast<std::size_t>(static_cast<const char*>(hit) - haystack.data());
 }
 
 void SetBinaryStandardOutput() {}

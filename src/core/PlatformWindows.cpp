@@ -5,9 +5,9 @@
 #define NOMINMAX
 #endif
 #define WIN32_LEAN_AND_MEAN
-#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -38,8 +38,7 @@ HANDLE Native(std::intptr_t handle) {
 
 std::system_error LastError(const std::filesystem::path& path, std::string_view doing,
                             DWORD error = ::GetLastError()) {
-    return FileError(std::error_code(static_cast<int>(error), std::system_category()), path,
-                     doing);
+    return FileError(std::error_code(static_cast<int>(error), std::system_category()), path, doing);
 }
 
 HANDLE OpenHandle(const std::filesystem::path& path, DWORD access, DWORD disposition) {
@@ -73,22 +72,6 @@ File::File(const std::filesystem::path& path, Mode mode)
 File::~File() {
     if (IsOpen())
         ::CloseHandle(Native(handle_));
-}
-
-File::File(File&& other) noexcept
-    : path_(std::move(other.path_)),
-      handle_(std::exchange(other.handle_, kClosed)),
-      append_(other.append_) {}
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        if (IsOpen())
-            ::CloseHandle(Native(handle_));
-        path_ = std::move(other.path_);
-        handle_ = std::exchange(other.handle_, kClosed);
-        append_ = other.append_;
-    }
-    return *this;
 }
 
 std::uint64_t File::Size() const {
@@ -187,8 +170,7 @@ constexpr int kReplaceAttempts = 2000;
 // open with FILE_SHARE_DELETE (every handle of this layer) is replaced all
 // the same. Returns 0 or the error; one of invalid parameter, not supported
 // or invalid function where the system or file system can't do it.
-DWORD RenameOverOpenTarget(const std::filesystem::path& temp,
-                           const std::filesystem::path& target) {
+DWORD RenameOverOpenTarget(const std::filesystem::path& temp, const std::filesystem::path& target) {
     const HANDLE handle = ::CreateFileW(temp.c_str(), DELETE | SYNCHRONIZE, kShareAll, nullptr,
                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
-#include <unistd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 #include <cerrno>
@@ -28,10 +28,21 @@ namespace fs = std::filesystem;
 TEST(FindBytesTest, AgreesWithFindOnEdgesAndRandomTexts) {
     using namespace std::string_literals;
     const std::pair<std::string, std::string> cases[] = {
-        {"", ""},           {"abc", ""},         {"", "a"},          {"ab", "abc"},
-        {"abc", "abc"},     {"xabc", "abc"},     {"abcx", "abc"},    {"aaaaab", "aaab"},
-        {"abababc", "abc"}, {"telex", "x"},      {"telex", "q"},     {"a\0b\xE9"s, "\0b\xE9"s},
-        {"\xFF\xFE\xFF", "\xFE\xFF"}, {"position posit", "posit"}, {"mississippi", "issip"},
+        {"", ""},
+        {"abc", ""},
+        {"", "a"},
+        {"ab", "abc"},
+        {"abc", "abc"},
+        {"xabc", "abc"},
+        {"abcx", "abc"},
+        {"aaaaab", "aaab"},
+        {"abababc", "abc"},
+        {"telex", "x"},
+        {"telex", "q"},
+        {"a\0b\xE9"s, "\0b\xE9"s},
+        {"\xFF\xFE\xFF", "\xFE\xFF"},
+        {"position posit", "posit"},
+        {"mississippi", "issip"},
     };
     for (const auto& [haystack, needle] : cases) {
         EXPECT_EQ(FindBytes(haystack, needle), haystack.find(needle)) << haystack << "|" << needle;
