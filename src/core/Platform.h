@@ -87,9 +87,10 @@ class File {
 // with a suffix that no other process or thread is using.
 File CreateTempBeside(const std::filesystem::path& target);
 
-// Puts the closed file temp in target's place in one step: a reader finds
-// the old or the new file, never none and never a mix. When it returns, the
-// change is on the disk.
+// Puts the closed file temp, which lies in target's folder (CreateTempBeside),
+// in target's place in one step: a reader finds the old or the new file,
+// never none and never a mix. Asks the system to put the change on the disk
+// before it returns (the folder's fsync on POSIX).
 void ReplaceWithTemp(const std::filesystem::path& temp, const std::filesystem::path& target);
 
 // An exclusive lock on a lock file, held while the object lives. The system

@@ -166,16 +166,18 @@ constexpr auto kFileRenameInfoEx =
     static_cast<FILE_INFO_BY_HANDLE_CLASS>(FileIdExtdDirectoryRestartInfo + 2);
 constexpr int kReplaceAttempts = 2000;
 
-// Renames temp over target with POSIX semantics: a target that others hold
-// open with FILE_SHARE_DELETE (every handle of this layer) is replaced all
-// the same. Returns 0 or the error; one of invalid parameter, not supported
-// or invalid function where the system or file system can't do it.
+// Renames temp over target, which lie in one folder, with POSIX semantics:
+// a target that others hold open with FILE_SHARE_DELETE (every handle of
+// this layer) is replaced all the same. Returns 0 or the error (invalid
+// parameter where the system or the file system can't do it).
 DWORD RenameOverOpenTarget(const std::filesystem::path& temp, const std::filesystem::path& target) {
     const HANDLE handle = ::CreateFileW(temp.c_str(), DELETE | SYNCHRONIZE, kShareAll, nullptr,
                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return ::GetLastError();
-    const std::wstring& name = target.native();
+    // A bare name renames the file within its folder: no path format to get
+    // wrong.
+    const std::wstring name = target.filename().native();
     std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
     auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
     info->Flags = FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS;
@@ -189,23 +191,19 @@ DWORD RenameOverOpenTarget(const std::filesystem::path& temp, const std::filesys
     return error;
 }
 
-bool CantRenameOverOpenFiles(DWORD error) {
-    return error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED ||
-           error == ERROR_INVALID_FUNCTION;
-}
-
 }  // namespace
 
 // A rename, not ReplaceFileW: the rename is one step of the file system,
 // while ReplaceFileW takes several and can fail between them with the target
-// renamed away. Where the rename can't replace an open file (before Windows
-// 10 1709, other file systems, wine), a reader or another writer holding the
-// target for a moment makes it fail with "access denied": then it is tried
-// again for a while. WRITE_THROUGH returns once the move is on the disk.
+// renamed away. What the POSIX rename can't do (before Windows 10 1709, on
+// other file systems, under wine) MoveFileExW does, whose WRITE_THROUGH
+// returns once the move is on the disk; but it fails with "access denied"
+// while any other handle holds the target, a reader's or another writer's
+// for a moment, so then it is tried again for a while.
 void ReplaceWithTemp(const std::filesystem::path& temp, const std::filesystem::path& target) {
     for (int attempt = 1;; ++attempt) {
         DWORD error = RenameOverOpenTarget(temp, target);
-        if (CantRenameOverOpenFiles(error)) {
+        if (error != 0) {
             error = ::MoveFileExW(temp.c_str(), target.c_str(),
                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
                         ? 0
