@@ -7,14 +7,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
+started=$SECONDS
+phase() { echo "windows-check: $1 ($((SECONDS - started)) s)"; }
 ensure_packages g++-mingw-w64-x86-64-posix wine64 wine
+phase "packages there"
 
 # One zone for both sides: telex dates come from the files' local times.
 # Wine spells Windows file names in the locale's character set: UTF-8.
 export TZ=UTC LC_ALL=C.UTF-8
 export WINEPREFIX="$PWD/build-windows/wine" WINEDEBUG=-all
-started=$SECONDS
-phase() { echo "windows-check: $1 ($((SECONDS - started)) s)"; }
 
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAREVO_GUI=OFF -DMAREVO_BENCH=OFF >/dev/null
