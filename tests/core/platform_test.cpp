@@ -108,11 +108,14 @@ TEST(FileLockTest, OneHolderAtATimeWhoseNameOthersCanRead) {
     EXPECT_TRUE(FileLock::TryLock(path));
 }
 
-#ifndef _WIN32
 // The holder is another process that ends without a word, as a crash would:
 // while it lives the lock is refused here and its name is readable; after it
 // the lock is free.
 TEST(FileLockTest, ProcessThatEndsLeavesTheLockFree) {
+#ifdef _WIN32
+    GTEST_SKIP() << "starts the holder with fork; on Windows the test above holds the lock "
+                    "through a second handle, which LockFileEx treats as another holder";
+#else
     ScratchFolder dir("platform");
     const fs::path path = dir / "Marevo.lck";
     int locked[2], release[2];
@@ -139,8 +142,8 @@ TEST(FileLockTest, ProcessThatEndsLeavesTheLockFree) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(FileLock::TryLock(path));
     for (int fd : {locked[0], locked[1], release[0], release[1]}) ::close(fd);
-}
 #endif
+}
 
 // Names in the archive's files are Windows-1252 bytes. POSIX keeps them as
 // bytes; Windows spells them in Unicode, never through the ANSI code page.
