@@ -42,7 +42,7 @@ bash scripts/make-sample-telexes.sh "$drop" >/dev/null
 printf 'ZCZC\r\nCAF\xc9 AU LAIT FOR THE CREW: 12 \x80\r\nNNNN\r\n' >"$drop/TLX0100.TXT"
 printf 'NOON REPORT\r\nPOS 12N 045E\x00 SPEED 12\r\n' >"$drop/TLX0101.TXT"
 printf 'ok' >"$drop/TLX0102.TXT"  # too short to be a telex
-touch -d "2026-11-30 23:59:59" "$drop/TLX0100.TXT" "$drop/TLX0101.TXT"  # one time: shifted once
+touch -d "2026-11-30 23:59:59" "$drop/TLX0100.TXT" "$drop/TLX0101.TXT"
 touch -d "2026-12-01 00:00:00" "$drop/TLX0102.TXT"
 
 for file in "$drop"/*; do
@@ -120,7 +120,9 @@ for file in "$trip/linux/out/"*; do
         *) cmp "$file" "$other" ;;
     esac
 done
-for file in "$trip/linux/work/"*.Tx[12]; do
+[ "$(ls "$trip/linux/work" | wc -l)" = "$(ls "$trip/windows/work" | wc -l)" ] ||
+    { echo "windows-check: the work folders hold different files" >&2; exit 1; }
+for file in "$trip/linux/work/"*; do
     name=$(basename "$file")
     [ "$name" = $'Caf\xe9.Tx1' ] && other='Café.Tx1' || other=$name
     [ "$name" = $'Caf\xe9.Tx2' ] && other='Café.Tx2'
