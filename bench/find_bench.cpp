@@ -1,14 +1,13 @@
-// Times the quick search's text scan (FindInFolder) on a folder of 100,000
-// telexes beside grep -F -c on the same data file, best of three each, and
-// beside the bare scan of the text and the map (no hit list, no date sort),
-// to show what the substring search itself costs.
+// Times the quick search's text scan (FindInFolder, memmem on Linux) on a
+// folder of 100,000 telexes beside grep -F -c on the same data file, best of
+// three each, and beside the same scan made with the search that systems
+// without memmem (Windows) use, to show what that one costs.
 //
 // Usage: find_bench [--benchmark_... options]
-#include <string.h>
-
 #include <cstdio>
 #include <string>
 
+#include "core/Platform.h"
 #include "core/View.h"
 #include "search/FindInFolder.h"
 #include "store/Archive.h"
@@ -17,18 +16,18 @@
 
 namespace {
 
-// The scan of FindInFolder alone: the hits in file order, counted.
-std::size_t CountWithMemmem(const marevo::LoadedFolder& folder, std::string_view query) {
+// The scan of FindInFolder with the portable search in place of memmem: the
+// hits in file order, before the date sort.
+std::size_t CountWithPortableSearch(const marevo::LoadedFolder& folder, std::string_view query) {
     const std::string& text = folder.FolderText;
     const auto& map = folder.TextMap;
     std::size_t hits = 0, j = 0, start = 0;
     while (start <= text.size()) {
-        const void* found =
-            memmem(text.data() + start, text.size() - start, query.data(), query.size());
-        if (found == nullptr)
+        const std::size_t found =
+            marevo::FindBytesPortable(std::string_view(text).substr(start), query);
+        if (found == std::string_view::npos)
             break;
-        const auto position =
-            static_cast<std::int64_t>(static_cast<const char*>(found) - text.data()) + 1;
+        const auto position = static_cast<std::int64_t>(start + found) + 1;
         while (j < map.size() && map[j].lEnd <= position) ++j;
         if (j == map.size())
             break;
@@ -61,9 +60,9 @@ int main(int argc, char** argv) {
             for (auto _ : state) hits = marevo::FindInFolder(archive.loaded, word).size();
             state.counters["hits"] = static_cast<double>(hits);
         });
-        BestOf(3, "MemmemScan/" + word, [&archive, word](benchmark::State& state) {
+        BestOf(3, "PortableScan/" + word, [&archive, word](benchmark::State& state) {
             std::size_t hits = 0;
-            for (auto _ : state) hits = CountWithMemmem(archive.loaded, word);
+            for (auto _ : state) hits = CountWithPortableSearch(archive.loaded, word);
             state.counters["hits"] = static_cast<double>(hits);
         });
         // Not to /dev/null: grep notices that and stops at the first match.
@@ -72,7 +71,7 @@ int main(int argc, char** argv) {
         BestOf(3, "GrepCount/" + word,
                [command](benchmark::State& state) { marevo::bench::TimeCommand(state, command); });
         Ratio("FindInFolder / grep -F -c, " + word, "FindInFolder/" + word, "GrepCount/" + word);
-        Ratio("memmem scan / grep -F -c, " + word, "MemmemScan/" + word, "GrepCount/" + word);
+        Ratio("portable scan / grep -F -c, " + word, "PortableScan/" + word, "GrepCount/" + word);
     }
     return marevo::bench::RunAndCompare(argc, argv);
 }

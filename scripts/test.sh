@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Marevo and runs every test: the whole build, then the archive library
-# again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# again under AddressSanitizer and UndefinedBehaviorSanitizer, then cross built
+# for Windows and run under wine (windows-check.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -12,3 +13,4 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DMAREVO_SANITIZE=ON -DMAREVO_
       -DMAREVO_BENCH=OFF >/dev/null
 cmake --build build-asan -j2 --target marevo_core_tests marevo-cli
 (cd build-asan && ctest --output-on-failure -j2 --timeout 600)
+bash scripts/windows-check.sh

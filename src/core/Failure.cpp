@@ -2,15 +2,17 @@
 
 #include <utility>
 
+#include "core/Platform.h"
+
 namespace marevo {
 
-FileFailure::FileFailure(int errorNumber, std::filesystem::path file, std::string attempt)
-    : std::system_error(errorNumber, std::generic_category(), attempt + " " + file.string()),
+FileFailure::FileFailure(std::error_code code, std::filesystem::path file, std::string attempt)
+    : std::system_error(code, attempt + " " + NameOfPath(file)),
       file_(std::move(file)),
       attempt_(std::move(attempt)) {}
 
 DamagedFile::DamagedFile(const std::filesystem::path& file, const std::string& reason)
-    : std::runtime_error("Damaged file " + file.string() + ": " + reason),
+    : std::runtime_error("Damaged file " + NameOfPath(file) + ": " + reason),
       file_(file),
       reason_(reason) {}
 
@@ -19,13 +21,13 @@ namespace {
 // What was tried on which file, and the description, of each kind of failure.
 std::pair<std::string, std::string> Parts(const std::exception& error) {
     if (const auto* file = dynamic_cast<const FileFailure*>(&error))
-        return {file->Attempt() + " " + file->File().string(), file->code().message()};
+        return {file->Attempt() + " " + NameOfPath(file->File()), file->code().message()};
     if (const auto* damaged = dynamic_cast<const DamagedFile*>(&error))
-        return {"Damaged file " + damaged->File().string(), damaged->Reason()};
+        return {"Damaged file " + NameOfPath(damaged->File()), damaged->Reason()};
     if (const auto* fs = dynamic_cast<const std::filesystem::filesystem_error*>(&error)) {
-        std::string files = fs->path1().string();
+        std::string files = NameOfPath(fs->path1());
         if (!fs->path2().empty())
-            files += " -> " + fs->path2().string();
+            files += " -> " + NameOfPath(fs->path2());
         return {files, fs->code().message()};
     }
     if (const auto* system = dynamic_cast<const std::system_error*>(&error)) {

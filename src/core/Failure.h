@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace marevo {
 
@@ -17,7 +18,10 @@ namespace marevo {
 // description", as std::system_error words it.
 class FileFailure : public std::system_error {
 public:
-    FileFailure(int errorNumber, std::filesystem::path file, std::string attempt);
+    FileFailure(std::error_code code, std::filesystem::path file, std::string attempt);
+    FileFailure(int errorNumber, std::filesystem::path file, std::string attempt)
+        : FileFailure(std::error_code(errorNumber, std::generic_category()), std::move(file),
+                      std::move(attempt)) {}
     const std::filesystem::path& File() const { return file_; }
     const std::string& Attempt() const { return attempt_; }
 

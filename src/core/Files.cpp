@@ -1,68 +1,56 @@
-// The one place that uses POSIX calls: fsync of a file and of its folder,
-// which standard C++ can't ask for.
+// Whole-file reads and safe whole-file writes, on the platform layer's files.
 #include "core/Files.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <memory>
 #include <system_error>
+
+#include "core/Platform.h"
 
 namespace marevo {
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-FilePtr OpenOrThrow(const std::filesystem::path& path, const char* mode, std::string_view doing) {
-    FilePtr file(std::fopen(path.c_str(), mode));
-    if (!file) throw FileError(errno, path, doing);
-    return file;
+std::vector<std::string>& FailingNames() {
+    static std::vector<std::string> names;
+    return names;
 }
 
-void SyncDescriptor(int fd, const std::filesystem::path& path) {
-    if (::fsync(fd) != 0) throw FileError(errno, path, "Can't sync");
-}
-
-void SyncFolder(const std::filesystem::path& folder) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;  // the rename is done; a folder that can't be opened is not a failure
-    ::fsync(fd);
-    ::close(fd);
+bool FailsForTests(const std::filesystem::path& path) {
+    const std::vector<std::string>& names = FailingNames();
+    return !names.empty() &&
+           std::find(names.begin(), names.end(), NameOfPath(path.filename())) != names.end();
 }
 
 }  // namespace
+
+FileFailure FileError(std::error_code code, const std::filesystem::path& path,
+                      std::string_view doing) {
+    return FileFailure(code, path, std::string(doing));
+}
 
 FileFailure FileError(int errorNumber, const std::filesystem::path& path, std::string_view doing) {
     return FileFailure(errorNumber, path, std::string(doing));
 }
 
 std::string ReadFileHead(const std::filesystem::path& path, std::size_t maxBytes) {
-    FilePtr file = OpenOrThrow(path, "rb", "Can't open");
+    File file(path, File::Mode::Read);
     std::string content;
     char buffer[65536];
     while (content.size() < maxBytes) {
         const std::size_t want = std::min(sizeof buffer, maxBytes - content.size());
-        const std::size_t got = std::fread(buffer, 1, want, file.get());
+        const std::size_t got = file.Read(buffer, want);
         content.append(buffer, got);
-        if (got < want) {
-            if (std::ferror(file.get())) throw FileError(errno ? errno : EIO, path, "Can't read");
+        if (got < want)
             break;
-        }
     }
     return content;
 }
 
 void ReadWholeFileInto(const std::filesystem::path& path, std::string& content) {
-    FilePtr file = OpenOrThrow(path, "rb", "Can't open");
-    std::error_code ec;
-    const auto size = static_cast<std::size_t>(std::filesystem::file_size(path, ec));
+    File file(path, File::Mode::Read);
+    const auto size = static_cast<std::size_t>(file.Size());
     content.clear();
-    if (!ec && size > 0) {
+    if (size > 0) {
         // A folder's text can be hundreds of megabytes. It is read straight
         // into the string, reusing its memory when it is large enough: the
         // page faults of fresh memory cost more than the read itself.
@@ -71,13 +59,11 @@ void ReadWholeFileInto(const std::filesystem::path& path, std::string& content) 
             content.reserve(size);
         }
         content.resize(size);
-        const std::size_t got = std::fread(content.data(), 1, size, file.get());
-        content.resize(got);
+        content.resize(file.Read(content.data(), size));
     }
     char buffer[65536];
     std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) content.append(buffer, got);
-    if (std::ferror(file.get())) throw FileError(errno ? errno : EIO, path, "Can't read");
+    while ((got = file.Read(buffer, sizeof buffer)) > 0) content.append(buffer, got);
 }
 
 std::string ReadWholeFile(const std::filesystem::path& path) {
@@ -87,35 +73,33 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
 }
 
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view content) {
-    std::filesystem::path temp = path;
-    temp += ".tmp";
+    File temp = CreateTempBeside(path);
+    const std::filesystem::path tempPath = temp.Path();
     try {
-        FilePtr file = OpenOrThrow(temp, "wb", "Can't create");
-        if (!content.empty() &&
-            std::fwrite(content.data(), 1, content.size(), file.get()) != content.size()) {
-            throw FileError(errno ? errno : EIO, temp, "Can't write");
-        }
-        if (std::fflush(file.get()) != 0) throw FileError(errno ? errno : EIO, temp, "Can't write");
-        SyncDescriptor(fileno(file.get()), temp);
-        if (std::fclose(file.release()) != 0) throw FileError(errno ? errno : EIO, temp, "Can't write");
-        std::error_code ec;
-        std::filesystem::rename(temp, path, ec);
-        if (ec) throw FileError(ec.value(), path, "Can't replace");
+        temp.Write(content);
+        if (FailsForTests(path))
+            throw FileError(ENOSPC, tempPath, "Can't write");
+        temp.Sync();
+        temp.Close();
+        ReplaceWithTemp(tempPath, path);
     } catch (...) {
+        temp = File();
         std::error_code ignored;
-        if (!std::filesystem::is_directory(temp, ignored)) std::filesystem::remove(temp, ignored);
+        std::filesystem::remove(tempPath, ignored);
         throw;
     }
-    SyncFolder(path.parent_path());
+}
+
+FailingWritesForTests::FailingWritesForTests(std::vector<std::string> fileNames) {
+    FailingNames() = std::move(fileNames);
+}
+
+FailingWritesForTests::~FailingWritesForTests() {
+    FailingNames().clear();
 }
 
 void SyncFile(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) throw FileError(errno, path, "Can't open");
-    const int result = ::fsync(fd);
-    const int error = errno;
-    ::close(fd);
-    if (result != 0) throw FileError(error, path, "Can't sync");
+    File(path, File::Mode::Update).Sync();
 }
 
 }  // namespace marevo

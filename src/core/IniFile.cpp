@@ -107,7 +107,7 @@ std::string LoadForWrite(const std::filesystem::path& path) {
     std::error_code ec;
     const auto status = std::filesystem::symlink_status(path, ec);
     if (ec && ec != std::errc::no_such_file_or_directory)
-        throw FileError(ec.value(), path, "Can't open");
+        throw FileError(ec, path, "Can't open");
     if (!std::filesystem::exists(status))
         return {};
     return ReadWholeFile(path);

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "core/Failure.h"
+#include "core/Platform.h"
 #include "core/Text.h"
 
 namespace marevo {
@@ -17,9 +18,8 @@ std::string StripNull(std::string_view text) {
 
 bool FileExists(const std::filesystem::path& path) {
     try {
-        std::string name = path.string();
-        if (!name.empty() && name.back() == '/')
-            name.pop_back();
+        // One trailing separator leaves an empty file name; the file is its parent.
+        const std::filesystem::path name = path.has_filename() ? path : path.parent_path();
         if (name.empty())
             return false;
         std::error_code ec;
@@ -33,6 +33,9 @@ bool FileExists(const std::filesystem::path& path) {
     }
 }
 
+// Our own matcher, not fnmatch: Windows has none, and the names are folded
+// by Windows-1252 (LowerChar), which fnmatch's FNM_CASEFOLD would do by the
+// C locale, if at all (it is a GNU extension).
 bool MatchesPattern(std::string_view name, std::string_view pattern) {
     // Greedy match with one backtrack point: the last star seen.
     std::size_t n = 0, p = 0;
@@ -71,7 +74,7 @@ void RemoveFile(const std::filesystem::path& path) {
 
 void KillFile(const std::filesystem::path& path) {
     try {
-        const std::string pattern = path.filename().string();
+        const std::string pattern = NameOfPath(path.filename());
         if (pattern.find_first_of("*?") == std::string::npos) {
             RemoveFile(path);
             return;
@@ -82,7 +85,7 @@ void KillFile(const std::filesystem::path& path) {
         std::filesystem::directory_iterator it(folder, ec), end;
         std::vector<std::filesystem::path> matches;
         for (; !ec && it != end; it.increment(ec)) {
-            if (MatchesPattern(it->path().filename().string(), pattern)) {
+            if (MatchesPattern(NameOfPath(it->path().filename()), pattern)) {
                 matches.push_back(it->path());
             }
         }

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "core/Failure.h"
+#include "core/Platform.h"
 #include "core/Routines.h"
 #include "core/Text.h"
 #include "store/Archive.h"
@@ -24,11 +25,18 @@ const char* const kDefaultUpdatePath = "/media/floppy/";
 
 // Runs one shutdown step; a failure is noted so that the next step runs and
 // the user learns what could not be written.
+// A kind of step that fails again (a read-only Telex.Ini fails every key) is
+// told once, by its first failure.
 template <typename Step>
 void Try(std::vector<std::string>& failures, std::string_view doing, Step step) {
     try {
         step();
     } catch (const std::exception& error) {
+        const std::string failed = std::string(doing) + " failed";
+        for (const std::string& told : failures) {
+            if (told.rfind(failed, 0) == 0)
+                return;
+        }
         failures.push_back(FailureText(doing, error));
     }
 }
@@ -45,13 +53,14 @@ void CreateDefaultIni(IniFile& ini) {
 
 std::filesystem::path ChooseWorkFolder(const Settings& settings) {
     const std::string stored =
-        ReadIni(settings.ini, "SetUp", "Work_Folder", settings.programFolder.string(), 250);
+        ReadIni(settings.ini, "SetUp", "Work_Folder", NameOfPath(settings.programFolder), 250);
+    const std::filesystem::path folder = PathOfName(stored);
     std::error_code ec;
-    if (stored.empty() || !std::filesystem::is_directory(stored, ec))
+    if (stored.empty() || !std::filesystem::is_directory(folder, ec))
         return settings.programFolder;
     // Kept as a full path: it is shown, and written back for the next start.
-    const std::filesystem::path full = std::filesystem::absolute(stored, ec);
-    return ec ? std::filesystem::path(stored) : full;
+    const std::filesystem::path full = std::filesystem::absolute(folder, ec);
+    return ec ? folder : full;
 }
 
 std::filesystem::path SearchFilePath(const Archive& archive, const Settings& settings, bool index) {
@@ -74,8 +83,8 @@ std::filesystem::path ProgramFolder(const char* argv0) {
     if (const char* home = std::getenv("MAREVO_HOME"); home && *home)
         return home;
     std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec && !exe.empty())
+    const std::filesystem::path exe = ExecutablePath();
+    if (!exe.empty())
         return exe.parent_path();
     if (argv0 && *argv0) {
         std::filesystem::path real = std::filesystem::weakly_canonical(argv0, ec);
@@ -129,7 +138,7 @@ void StartProgram(Settings& settings, const std::vector<std::string>& args, View
         settings.workFolder = settings.programFolder;
         std::filesystem::current_path(settings.workFolder);
     }
-    view.ShowStatus(settings.workFolder.string());
+    view.ShowStatus(NameOfPath(settings.workFolder));
 
     int decoded = 0;
     if (!RoundToInt32(LeadingNumber(ReadIni(settings.ini, "Counts", "Decoded", "0", 20)),
@@ -193,7 +202,7 @@ std::vector<std::string> SaveAndExit(Archive& archive, Settings& settings, doubl
         ini.Write("Counts", "Time", std::to_string(total));
     });
     Try(failures, "Saving the work folder",
-        [&] { ini.Write("SetUp", "Work_Folder", settings.workFolder.string()); });
+        [&] { ini.Write("SetUp", "Work_Folder", NameOfPath(settings.workFolder)); });
 
     // Deleting the search results swallows its failures: they are rebuilt
     // at the next start anyway.
@@ -210,13 +219,7 @@ std::vector<std::string> SaveAndExit(Archive& archive, Settings& settings, doubl
         Try(failures, history,
             [&] { ini.Write("Search", "S" + std::to_string(i), settings.searchHistory[i]); });
     }
-    // A read-only Telex.Ini fails every settings step alike: it is told once.
-    std::vector<std::string> distinct;
-    for (std::string& failure : failures) {
-        if (std::find(distinct.begin(), distinct.end(), failure) == distinct.end())
-            distinct.push_back(std::move(failure));
-    }
-    return distinct;
+    return failures;
 }
 
 }  // namespace marevo

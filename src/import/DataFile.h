@@ -1,10 +1,11 @@
 // A folder's data file open for appending telexes during an import.
 #pragma once
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "core/Platform.h"
 
 namespace marevo {
 
@@ -13,9 +14,6 @@ public:
     // Opens (creating when missing) the data file for reading and appending.
     // Throws std::system_error.
     explicit DataFile(std::filesystem::path path);
-    ~DataFile();
-    DataFile(const DataFile&) = delete;
-    DataFile& operator=(const DataFile&) = delete;
 
     const std::filesystem::path& Path() const { return path_; }
     long long Size() const { return size_; }
@@ -30,7 +28,7 @@ public:
 
 private:
     std::filesystem::path path_;
-    std::FILE* file_ = nullptr;
+    File file_;  // closed after a failed write
     long long size_ = 0;
 };
 

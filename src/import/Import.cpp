@@ -3,7 +3,6 @@
 #include "import/Import.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -11,6 +10,7 @@
 
 #include "core/Failure.h"
 #include "core/Files.h"
+#include "core/Platform.h"
 #include "core/Text.h"
 #include "import/AddTelex.h"
 #include "import/DataFile.h"
@@ -34,21 +34,12 @@ void EnsureSeparator(std::string& path) {
 }
 
 // The failures that listing a drive without a medium, or a path that isn't
-// there, gives: the floppy is simply not in.
+// there, gives: the floppy is simply not in. Compared as conditions, so that
+// a system's own codes for these (Windows' ERROR_PATH_NOT_FOUND) count too.
 bool Unreachable(const std::error_code& code) {
-    if (code.category() != std::generic_category() && code.category() != std::system_category()) {
-        return false;
-    }
-    switch (code.value()) {
-        case ENOENT:
-        case ENOTDIR:
-        case ENOMEDIUM:
-        case ENODEV:
-        case ENXIO:
-            return true;
-        default:
-            return false;
-    }
+    return code == std::errc::no_such_file_or_directory || code == std::errc::not_a_directory ||
+           code == std::errc::no_such_device || code == std::errc::no_such_device_or_address ||
+           IsNoMediumError(code);
 }
 
 bool ContainsAny(std::string_view text, const std::vector<std::string>& entries) {
@@ -65,7 +56,7 @@ double ModifiedTime(const std::filesystem::path& path) {
     std::error_code ec;
     const auto written = std::filesystem::last_write_time(path, ec);
     if (ec)
-        throw FileError(ec.value(), path, "Can't read the time of");
+        throw FileError(ec, path, "Can't read the time of");
     const auto system = std::chrono::file_clock::to_sys(written);
     const auto seconds = std::chrono::floor<std::chrono::seconds>(system);
     return DateFromTimeT(std::chrono::system_clock::to_time_t(seconds));
@@ -106,7 +97,7 @@ class ImportRun {
     const std::vector<int>& Counts() const { return counts_; }
 
     void ImportAll() {
-        const std::filesystem::path folder = settings_.updatePath;
+        const std::filesystem::path folder = PathOfName(settings_.updatePath);
         for (const std::string& name : ListReceivedFiles(folder)) ImportFile(folder, name);
     }
 
@@ -156,7 +147,7 @@ class ImportRun {
     void ImportFile(const std::filesystem::path& folder, const std::string& name) {
         if (!AcceptFile(folder, name, settings_.lists))
             return;
-        const std::filesystem::path path = folder / name;
+        const std::filesystem::path path = folder / PathOfName(name);
         const double time = ModifiedTime(path);
         std::string text = ReadFileHead(path, kTelexReadLimit);
         if (text.size() < kSmallestTelex)
@@ -273,11 +264,16 @@ std::vector<std::string> ListReceivedFiles(const std::filesystem::path& folder) 
     std::error_code ec;
     std::filesystem::directory_iterator it(folder, ec);
     if (ec)
-        throw FileError(ec.value(), folder, "Can't list");
+        throw FileError(ec, folder, "Can't list");
     for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        std::string name = it->path().filename().string();
+        const std::filesystem::path fileName = it->path().filename();
+        std::string name = NameOfPath(fileName);
         if (name.empty() || name.front() == '.')
             continue;  // hidden
+        // A name the archive's code page can't hold (Windows only) couldn't
+        // be opened again through it: no telex of this terminal.
+        if (PathOfName(name) != fileName)
+            continue;
         std::error_code typeError;
         // A link counts as the file it names; one that names nothing is no file.
         if (!it->is_regular_file(typeError))
@@ -285,7 +281,7 @@ std::vector<std::string> ListReceivedFiles(const std::filesystem::path& folder) 
         names.push_back(std::move(name));
     }
     if (ec)
-        throw FileError(ec.value(), folder, "Can't list");
+        throw FileError(ec, folder, "Can't list");
     return names;
 }
 
@@ -302,11 +298,11 @@ bool AcceptFile(const std::filesystem::path& folder, const std::string& name,
     if (!exempt && !ContainsAny(name, lists.exemptNames))
         return true;
 
-    const std::filesystem::path path = folder / name;
+    const std::filesystem::path path = folder / PathOfName(name);
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
     if (ec)
-        throw FileError(ec.value(), path, "Can't read the size of");
+        throw FileError(ec, path, "Can't read the size of");
     if (size > kExemptReadLimit)
         return true;
     return ContainsAny(ReadWholeFile(path), lists.includeStrings);
@@ -316,7 +312,7 @@ bool CheckFloppy(Settings& settings, View& view) {
     EnsureSeparator(settings.updatePath);
     std::vector<std::string> names;
     try {
-        names = ListReceivedFiles(settings.updatePath);
+        names = ListReceivedFiles(PathOfName(settings.updatePath));
     } catch (const std::system_error& error) {
         // Any other failure lets the import run into it and report it.
         return !Unreachable(error.code());

@@ -3,18 +3,19 @@
 // outcome can still change.
 #include "rules/ClassifyTelex.h"
 
-#include <string.h>
-
 #include <algorithm>
+
+#include "core/Platform.h"
 
 namespace marevo {
 namespace {
 
-// memmem rather than string_view::find: telex text is full of the first
-// letters of the rule texts, and the first-letter scan of find stops at each
-// of them; memmem scanned about three times as fast over generated telexes.
+// FindBytes (memmem) rather than string_view::find: telex text is full of
+// the first letters of the rule texts, and the first-letter scan of find
+// stops at each of them; memmem scanned about three times as fast over
+// generated telexes.
 bool Contains(std::string_view text, std::string_view part) {
-    return ::memmem(text.data(), text.size(), part.data(), part.size()) != nullptr;
+    return FindBytes(text, part) != std::string_view::npos;
 }
 
 }  // namespace

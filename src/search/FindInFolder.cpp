@@ -2,9 +2,9 @@
 // query, found in one forward pass over the folder text and the text map.
 #include "search/FindInFolder.h"
 
-#include <cstring>
 #include <stdexcept>
 
+#include "core/Platform.h"
 #include "store/DateOrder.h"
 
 namespace marevo {
@@ -22,16 +22,15 @@ std::vector<std::int32_t> FindInFolder(const LoadedFolder& folder, std::string_v
     std::size_t j = 0;
     std::int64_t start = 1;  // 1-based position where the next find begins
     while (start >= 1 && static_cast<std::uint64_t>(start) <= text.size() + 1) {
-        // memmem: on a 64 MB folder of telex-like text it beat string_view::find
-        // on the queries that begin with a common letter (the slow ones, by
-        // about half) and in total over a set of typical queries, and its time
-        // stays linear on texts of long repeated runs.
+        // FindBytes (memmem): on a 64 MB folder of telex-like text it beat
+        // string_view::find on the queries that begin with a common letter
+        // (the slow ones, by about half) and in total over a set of typical
+        // queries, and its time stays linear on texts of long repeated runs.
         const std::size_t from = static_cast<std::size_t>(start) - 1;
-        const void* hit =
-            memmem(text.data() + from, text.size() - from, query.data(), query.size());
-        if (hit == nullptr)
+        const std::size_t hit = FindBytes(text.substr(from), query);
+        if (hit == std::string_view::npos)
             break;
-        const auto found = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+        const std::size_t found = from + hit;
         const auto position = static_cast<std::int64_t>(found) + 1;
         while (j < map.size() && map[j].lEnd <= position) ++j;
         if (j == map.size())

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <stdexcept>
 #include <utility>
 
 #include "core/Files.h"
+#include "core/Platform.h"
 #include "core/Routines.h"
 #include "core/Text.h"
 #include "store/DateOrder.h"
@@ -39,10 +39,7 @@ FolderRecord DefaultFolderRecord() {
 
 // Creates an empty file when none exists; an existing file keeps its content.
 void TouchFile(const std::filesystem::path& path) {
-    std::FILE* file = std::fopen(path.c_str(), "ab");
-    if (!file)
-        throw FileError(errno, path, "Can't create");
-    std::fclose(file);
+    File(path, File::Mode::Append).Close();
 }
 
 // Folder numbers come from the view and from other folders' operations; one
@@ -61,12 +58,13 @@ Archive::Archive(std::filesystem::path folder) : workFolder(std::move(folder)) {
 std::filesystem::path Archive::PathOf(const std::string& fileName) const {
     // The names come from index files, which are outside input: a name that
     // could reach another folder is refused, so nothing outside the work
-    // folder is ever read, written or deleted through the folder table.
+    // folder is ever read, written or deleted through the folder table. On
+    // Windows a colon would name a drive ("C:x") or a stream of a file.
     if (fileName.empty() || fileName == "." || fileName == ".." ||
-        fileName.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos) {
+        fileName.find_first_of(std::string_view("/\\:\0", 4)) != std::string::npos) {
         throw DamagedFile(workFolder, "unsafe file name \"" + fileName + "\"");
     }
-    return workFolder / fileName;
+    return workFolder / PathOfName(fileName);
 }
 
 namespace {
@@ -79,7 +77,7 @@ std::vector<std::filesystem::path> IndexFilesInOrder(const std::filesystem::path
     std::vector<std::pair<std::string, std::filesystem::path>> found;
     const std::filesystem::path listed = workFolder.empty() ? "." : workFolder;
     for (const auto& entry : std::filesystem::directory_iterator(listed)) {
-        std::string fileName = entry.path().filename().string();
+        std::string fileName = NameOfPath(entry.path().filename());
         std::error_code ec;
         if (MatchesPattern(fileName, "*.Tx2") && entry.is_regular_file(ec))
             found.emplace_back(std::move(fileName), entry.path());
@@ -115,7 +113,7 @@ void SetAside(const std::filesystem::path& path) {
             continue;
         std::filesystem::rename(path, aside, ec);
         if (ec)
-            throw FileError(ec.value(), path, "Can't set aside");
+            throw FileError(ec, path, "Can't set aside");
         return;
     }
     throw FileError(EEXIST, path, "Can't set aside");

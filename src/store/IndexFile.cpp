@@ -7,6 +7,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "core/Platform.h"
+
 namespace marevo {
 namespace {
 

@@ -281,13 +281,36 @@ TEST(LoadFoldersTest, FailureAfterCreatingTheDefaultLeavesNoFolderToBeEmptied) {
     EXPECT_EQ(Bytes(dir / "Crew.Tx2"), crewIndex);
 }
 
+// Index files name their files in Windows-1252: a folder named with "é"
+// and "€" opens on any system, under the name that system spells them with.
+TEST(LoadFoldersTest, FolderWithAccentedNameOpens) {
+    ScratchFolder dir;
+    WriteFolder(dir.path(), DefaultFolder(), {});
+    const FolderRecord cafe = Folder("Caf\xE9 \x80");
+    WriteFolder(dir.path(), cafe, {"espresso"});
+#ifdef _WIN32
+    EXPECT_TRUE(fs::exists(dir.path() / fs::path(u8"Café €.Tx1")));
+#else
+    EXPECT_TRUE(fs::exists(dir.path() / "Caf\xE9 \x80.Tx1"));
+#endif
+    Archive archive(dir.path());
+    QuietView view;
+    archive.LoadFolders(view);
+    const int folder = FolderNumber(archive, cafe.sDataFile);
+    ASSERT_GT(folder, 1);
+    EXPECT_EQ(archive.Folders[folder].sName, "Caf\xE9 \x80");
+    Show(archive, folder);
+    EXPECT_EQ(archive.loaded.TelexText(0), "espresso");
+}
+
 TEST(PathOfTest, OnlyPlainNamesInsideTheWorkFolder) {
     const Archive archive("/work/folder");
     EXPECT_EQ(archive.PathOf("Crew.Tx1"), fs::path("/work/folder/Crew.Tx1"));
     EXPECT_EQ(archive.PathOf("a..b.Tx1"), fs::path("/work/folder/a..b.Tx1"));
     for (const std::string& name :
          std::vector<std::string>{"", ".", "..", "../x.Tx1", "sub/x.Tx1", "/etc/passwd",
-                                  "..\\x.Tx1", "x\\y", std::string("x\0y", 3)}) {
+                                  "..\\x.Tx1", "x\\y", "C:x.Tx1", "Crew.Tx1:x",
+                                  std::string("x\0y", 3)}) {
         EXPECT_THROW(archive.PathOf(name), DamagedFile) << name;
     }
 }
@@ -320,8 +343,7 @@ TEST(WriteIndexTest, RefusesToWriteAnotherFoldersIndexOrText) {
     EXPECT_THROW(archive.WriteIndex(7), std::out_of_range);
 }
 
-// The new index goes to "<name>.tmp" first; a directory standing there makes
-// the write fail before the old index is touched.
+// A write that fails as on a full disk leaves the old index and text whole.
 TEST(WriteIndexTest, FailedWriteLeavesTheOldFilesComplete) {
     ScratchFolder dir;
     WriteFolder(dir.path(), DefaultFolder(), {"abc", "de"});
@@ -332,8 +354,7 @@ TEST(WriteIndexTest, FailedWriteLeavesTheOldFilesComplete) {
     Show(archive, 1);
     const std::string oldIndex = Bytes(dir / "Default.Tx2");
     const std::string oldText = Bytes(dir / "Default.Tx1");
-    fs::create_directories(dir / "Default.Tx2.tmp" / "held");
-    fs::create_directories(dir / "Default.Tx1.tmp" / "held");
+    FailingWritesForTests failing({"Default.Tx2", "Default.Tx1"});
 
     archive.loaded.index.IndexRecords.push_back(Rec(12, 4, 9));
     archive.loaded.index.IndexCount = 2;

@@ -1,7 +1,9 @@
 // marevo-cli as a script uses it: the built program run on a work folder and
 // a drop folder, its output, its exit status, and what it leaves on disk.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -29,6 +31,10 @@ struct Result {
 class CliTest : public ::testing::Test {
   protected:
     void SetUp() override {
+#ifdef _WIN32
+        GTEST_SKIP() << "runs marevo-cli through a POSIX shell; on Windows "
+                        "scripts/windows-check.sh runs it under wine instead";
+#endif
         dir_ = fs::temp_directory_path() /
                ("marevo-cli-" +
                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -38,7 +44,10 @@ class CliTest : public ::testing::Test {
         drop_ = dir_ / "drop";
         for (const auto& folder : {home_, work_, drop_}) fs::create_directories(folder);
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override {
+        if (!dir_.empty())
+            fs::remove_all(dir_);
+    }
 
     static std::string Quote(const std::string& text) { return "'" + text + "'"; }
 
@@ -50,7 +59,11 @@ class CliTest : public ::testing::Test {
             " >" + Quote(out.string()) + " 2>" + Quote(err.string()) + " </dev/null";
         Result result;
         const int raw = std::system(command.c_str());
+#ifndef _WIN32
         result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+#else
+        result.status = raw;
+#endif
         result.out = ReadWholeFile(out);
         result.err = ReadWholeFile(err);
         return result;

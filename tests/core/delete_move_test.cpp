@@ -141,13 +141,13 @@ TEST_F(DeleteMoveTest, DamagedRecordLeavesWithoutTakingText) {
 // A delete rewrites both files; when the data file can't be written, the
 // index on disk and everything in memory are as before.
 TEST_F(DeleteMoveTest, FailedDeleteLeavesBothFilesAsTheyWere) {
-    for (const char* held : {"Default.Tx2.tmp", "Default.Tx1.tmp"}) {
-        SCOPED_TRACE(held);
+    for (const char* failing : {"Default.Tx2", "Default.Tx1"}) {
+        SCOPED_TRACE(failing);
         for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove_all(entry.path());
         Open({"abc", "de"}, {2, 1});
         const std::string index = Index("Default.Tx2");
         const long long telexes = archive.TotalTelexes;
-        fs::create_directories(dir / held / "x");
+        FailingWritesForTests failingWrites({failing});
 
         EXPECT_THROW(archive.DeleteTelex(0), std::system_error);
         EXPECT_EQ(Index("Default.Tx2"), index);
@@ -204,21 +204,21 @@ TEST_F(DeleteMoveTest, MoveAppendsToTheTargetUnchanged) {
 // folder leaves the telex in both, never in neither.
 TEST_F(DeleteMoveTest, FailedMoveLosesNoTelex) {
     struct Case {
-        const char* held;
+        const char* failing;
         std::string source, target;
         long long extraTelexes;
     };
     const Case cases[] = {
-        {"Crew.Tx2.tmp", "abc@@@de@@@", "xy@@@", 0},
-        {"Crew.Tx1.tmp", "abc@@@de@@@", "xy@@@", 0},
-        {"Default.Tx1.tmp", "abc@@@de@@@", "xy@@@abc@@@", 1},
+        {"Crew.Tx2", "abc@@@de@@@", "xy@@@", 0},
+        {"Crew.Tx1", "abc@@@de@@@", "xy@@@", 0},
+        {"Default.Tx1", "abc@@@de@@@", "xy@@@abc@@@", 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.held);
+        SCOPED_TRACE(c.failing);
         for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove_all(entry.path());
         Open({"abc", "de"}, {2, 1}, {"xy"});
         const long long telexes = archive.TotalTelexes;
-        fs::create_directories(dir / c.held / "x");
+        FailingWritesForTests failingWrites({c.failing});
 
         EXPECT_THROW(archive.MoveTelex(0, crew), std::system_error);
         EXPECT_EQ(Bytes(dir / "Default.Tx1"), c.source);

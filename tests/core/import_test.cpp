@@ -2,8 +2,10 @@
 // is on disk after a run, after a second run over the same files, and after a
 // failure halfway through.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/mount.h>
 #include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +14,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/Dates.h"
@@ -71,8 +74,10 @@ class ImportTest : public ::testing::Test {
         UseWorkFolder(dir_ / "work");
     }
     void TearDown() override {
+#ifndef _WIN32
         if (!mounted_.empty())
             ::umount2(mounted_.c_str(), MNT_DETACH);
+#endif
         mounted_.clear();
         fs::remove_all(dir_);
     }
@@ -334,7 +339,7 @@ enum class HalfwayFault { ReceivedFileGone, DataFileIsFolder };
 struct HalfwayCase {
     const char* name;
     HalfwayFault fault;
-    int code;  // the error the user is told
+    std::error_code code;  // the error the user is told
 };
 
 class ImportHalfwayTest : public ImportTest, public ::testing::WithParamInterface<HalfwayCase> {};
@@ -388,9 +393,10 @@ TEST_P(ImportHalfwayTest, FailureHalfwayKeepsStoredTelexesListed) {
 
     ASSERT_EQ(view_.messages.size(), 1u);
     const std::string& message = view_.messages[0];
-    EXPECT_EQ(message.rfind("Error loading files\r\n" + std::to_string(c.code) + " ", 0), 0u)
+    EXPECT_EQ(message.rfind("Error loading files\r\n" + std::to_string(c.code.value()) + " ", 0),
+              0u)
         << message;
-    EXPECT_NE(message.find(std::generic_category().message(c.code)), std::string::npos) << message;
+    EXPECT_NE(message.find(c.code.message()), std::string::npos) << message;
     EXPECT_TRUE(std::any_of(gone.begin(), gone.end(), [&](const std::string& name) {
         return message.find(name) != std::string::npos;
     })) << message;
@@ -404,12 +410,21 @@ TEST_P(ImportHalfwayTest, FailureHalfwayKeepsStoredTelexesListed) {
     EXPECT_GE(ListedCount(ports), 1u);
 }
 
+#ifdef _WIN32
+const std::error_code kFolderOpened(5, std::system_category());  // ERROR_ACCESS_DENIED
+#else
+const std::error_code kFolderOpened(EISDIR, std::generic_category());
+#endif
+
 INSTANTIATE_TEST_SUITE_P(
     , ImportHalfwayTest,
-    ::testing::Values(HalfwayCase{"ReceivedFileGone", HalfwayFault::ReceivedFileGone, ENOENT},
-                      HalfwayCase{"DataFileIsFolder", HalfwayFault::DataFileIsFolder, EISDIR}),
+    ::testing::Values(HalfwayCase{"ReceivedFileGone", HalfwayFault::ReceivedFileGone,
+                                  make_error_code(std::errc::no_such_file_or_directory)},
+                      HalfwayCase{"DataFileIsFolder", HalfwayFault::DataFileIsFolder,
+                                  kFolderOpened}),
     [](const auto& info) { return std::string(info.param.name); });
 
+#ifndef _WIN32
 // Fills a small file system with one file, as far as it takes.
 void FillUp(const fs::path& file) {
     std::FILE* out = std::fopen(file.c_str(), "wb");
@@ -421,11 +436,16 @@ void FillUp(const fs::path& file) {
     std::fclose(out);
 }
 
+#endif
+
 enum class DiskFault { DataSpace, Inodes };
 
 class ImportFullDiskTest : public ImportTest, public ::testing::WithParamInterface<DiskFault> {};
 
 TEST_P(ImportFullDiskTest, FullDiskLeavesNoTelexUnlisted) {
+#ifdef _WIN32
+    GTEST_SKIP() << "mounts a small tmpfs (Linux)";
+#else
     const DiskFault fault = GetParam();
     const fs::path small = dir_ / "small";
     fs::create_directory(small);
@@ -481,6 +501,7 @@ TEST_P(ImportFullDiskTest, FullDiskLeavesNoTelexUnlisted) {
     EXPECT_TRUE(Import());
     EXPECT_EQ(ListedCount(1), 4u);
     EXPECT_EQ(fs::file_size(work_ / "Default.Tx1"), 4u * 29003);
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(, ImportFullDiskTest,
@@ -521,6 +542,7 @@ TEST_F(ImportTest, CheckFloppyListsAndAsks) {
     EXPECT_TRUE(view_.questions.empty());
     EXPECT_TRUE(view_.shown.empty());
 
+#ifndef _WIN32  // a link to itself: POSIX only
     // Another failure lets the import run into it and report it.
     fs::create_symlink(dir_ / "loop", dir_ / "loop");
     settings_.updatePath = (dir_ / "loop").string();
@@ -531,6 +553,7 @@ TEST_F(ImportTest, CheckFloppyListsAndAsks) {
               0u);
     EXPECT_TRUE(view_.questions.empty());
     view_.shown.clear();
+#endif
 
     settings_.updatePath = drop_.string();
     Drop("A.TXT", "telex", kFirstTime);
@@ -553,10 +576,12 @@ TEST_F(ImportTest, ListsOrdinaryVisibleFilesInDirectoryOrder) {
     for (const char* name : {"b.txt", "A.TXT", "c"}) Drop(name, "x", kFirstTime);
     Drop(".hidden", "x", kFirstTime);
     fs::create_directory(drop_ / "folder");
+#ifndef _WIN32  // pipes and links: POSIX only
     ASSERT_EQ(::mkfifo((drop_ / "pipe").c_str(), 0600), 0);
     fs::create_symlink(drop_ / "b.txt", drop_ / "link");        // names a file: listed
     fs::create_symlink(drop_ / "nowhere", drop_ / "dangling");  // names nothing
     fs::create_directory_symlink(drop_ / "folder", drop_ / "dirlink");
+#endif
 
     std::vector<std::string> expected;
     for (const auto& entry : fs::directory_iterator(drop_)) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -204,13 +205,13 @@ TEST_F(IniTest, WriteRefusesLineBreaksAndBadNames) {
 TEST_F(IniTest, FailedWriteLeavesOldFileComplete) {
     Put(kEdited);
     IniFile ini(path_);
-    // A directory where the temporary file goes makes the write fail halfway.
-    fs::path temp = path_;
-    temp += ".tmp";
-    fs::create_directory(temp);
-    EXPECT_THROW(ini.Write("Counts", "Run", "1"), std::system_error);
-    EXPECT_THROW(ini.DeleteSection("SetUp"), std::system_error);
+    {
+        FailingWritesForTests failing({"Telex.Ini"});
+        EXPECT_THROW(ini.Write("Counts", "Run", "1"), std::system_error);
+        EXPECT_THROW(ini.DeleteSection("SetUp"), std::system_error);
+    }
     EXPECT_EQ(Bytes(), kEdited);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 
     // A settings file whose folder has gone: nothing is created anywhere.
     IniFile lost(dir_ / "gone" / "Telex.Ini");

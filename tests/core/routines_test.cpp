@@ -1,7 +1,9 @@
 // The shared routines: NUL stripping, file checks and deletions that never
 // fail loudly, settings lists and usage counters.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -84,8 +86,12 @@ TEST_F(RoutinesTest, FileExistsOnlyForReadableFiles) {
 }
 
 TEST_F(RoutinesTest, FileExistsFalseForUnreadableFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no permission bits: Windows' read-only attribute leaves reading allowed";
+#else
     if (geteuid() == 0)
         GTEST_SKIP() << "root reads every file";
+#endif
     Touch(dir_ / "locked");
     fs::permissions(dir_ / "locked", fs::perms::none);
     EXPECT_FALSE(FileExists(dir_ / "locked"));
@@ -98,7 +104,7 @@ TEST_F(RoutinesTest, KillFileDeletesMatchesInAnyCase) {
     fs::create_directory(dir_ / "old.bak");  // a directory is never deleted
     KillFile(dir_ / "*.bAk");
     std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(dir_)) left.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(dir_)) left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"Crew.Tx1", "a.bak.keep", "old.bak"}));
 
@@ -121,8 +127,10 @@ TEST_F(RoutinesTest, KillFileIgnoresWhatItCannotDelete) {
     Touch(dir_ / "ExSearch.Tx2");
     const fs::path before = fs::current_path();
     fs::current_path(dir_);
+#ifndef _WIN32  // Windows' file names ignore letter case in any case
     KillFile("exsearch.tx2");  // no wildcard: the name is exact
     EXPECT_TRUE(fs::exists(dir_ / "ExSearch.Tx2"));
+#endif
     KillFile("ExSearch.Tx2");
     fs::current_path(before);
     EXPECT_FALSE(fs::exists(dir_ / "ExSearch.Tx2"));

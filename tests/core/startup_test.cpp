@@ -234,7 +234,7 @@ TEST_F(SaveAndExitTest, LoadedFolderGoesBackOnlyIntoItsOwnFiles) {
 
 TEST_F(SaveAndExitTest, EveryStepRunsAndFailedWritesKeepTheOldIni) {
     const std::string before = Ini();
-    fs::create_directory(home_ / "Telex.Ini.tmp");  // every settings write fails halfway
+    FailingWritesForTests failing({"Telex.Ini"});  // every settings write fails halfway
     std::ofstream(home_ / "ExSearch.Tx1") << "x";
     std::ofstream(home_ / "ExSearch.Tx2") << "x";
     settings_.searchHistory = {"pump"};
@@ -260,15 +260,27 @@ TEST_F(StartupTest, UnreadableIniIsNotReplacedByDefaults) {
     EXPECT_EQ(settings_.lists.exemptExtensions, (std::vector<std::string>{""}));
 }
 
+// Sets MAREVO_HOME, or removes it for none.
+void SetHome(const std::optional<std::string>& value) {
+#ifdef _WIN32
+    _putenv_s("MAREVO_HOME", value ? value->c_str() : "");  // an empty value removes it
+#else
+    if (value)
+        setenv("MAREVO_HOME", value->c_str(), 1);
+    else
+        unsetenv("MAREVO_HOME");
+#endif
+}
+
 TEST(ProgramFolderTest, HomeVariableOrExecutableFolder) {
     const char* old = std::getenv("MAREVO_HOME");
     const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
-    setenv("MAREVO_HOME", "/opt/marevo-test", 1);
+    SetHome("/opt/marevo-test");
     EXPECT_EQ(ProgramFolder("/usr/bin/marevo"), fs::path("/opt/marevo-test"));
-    unsetenv("MAREVO_HOME");
-    EXPECT_EQ(ProgramFolder("whatever"), fs::read_symlink("/proc/self/exe").parent_path());
-    if (saved)
-        setenv("MAREVO_HOME", saved->c_str(), 1);
+    SetHome(std::nullopt);
+    // The build puts the command-line program beside this test program.
+    EXPECT_TRUE(fs::equivalent(ProgramFolder("whatever"), fs::path(MAREVO_CLI).parent_path()));
+    SetHome(saved);
 }
 
 }  // namespace

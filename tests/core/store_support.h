@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/Files.h"
+#include "core/Platform.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"
 
@@ -123,8 +124,8 @@ inline void WriteFolder(const fs::path& dir, const FolderRecord& folder,
     const auto count = static_cast<std::int32_t>(records.size()) - 1;
     if (records.empty())
         records.push_back(IndexRecord{});
-    WriteBytes(dir / folder.sIndexFile, SerializeIndex(folder, count, records));
-    WriteBytes(dir / folder.sDataFile, data);
+    WriteBytes(dir / PathOfName(folder.sIndexFile), SerializeIndex(folder, count, records));
+    WriteBytes(dir / PathOfName(folder.sDataFile), data);
 }
 
 // The folder number of the table entry with this data file, -1 when none.

@@ -5,6 +5,7 @@
 
 #include "app/cli/Cli.h"
 #include "core/Failure.h"
+#include "core/Platform.h"
 
 namespace marevo::cli {
 namespace {
@@ -43,6 +44,8 @@ int WrongArgument(const std::string& text) {
 }
 
 int Run(int argc, char** argv) {
+    // show prints the stored bytes as they are.
+    SetBinaryStandardOutput();
     Context context(argc > 0 ? argv[0] : nullptr);
     CLI::App app("The telex archive of a work folder, without the window.", "marevo-cli");
     app.formatter(std::make_shared<Formatter>());

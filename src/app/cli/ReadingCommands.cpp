@@ -4,6 +4,7 @@
 #include "app/cli/Cli.h"
 #include "core/Files.h"
 #include "core/Text.h"
+#include "search/FindInFolder.h"
 #include "store/IndexFile.h"
 
 namespace fs = std::filesystem;
@@ -62,7 +63,8 @@ int Search(Context& context, const std::string& folderArg, const std::string& qu
     Archive& archive = context.OpenArchive();
     LoadWholeFolder(archive, FolderArgument(archive, folderArg));
     archive.BuildTextMap();
-    const std::vector<std::int32_t> hits = archive.FindInFolder(LowerCase(Utf8ToCp1252(query)));
+    const std::vector<std::int32_t> hits =
+        FindInFolder(archive.loaded, LowerCase(Utf8ToCp1252(query)));
     PrintRecords(archive.loaded, hits);
     return hits.empty() ? kExitFailure : kExitDone;
 }

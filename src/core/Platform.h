@@ -1,0 +1,164 @@
+// The few services of the operating system that standard C++ doesn't offer:
+// files opened by path with sync and truncate, a unique temporary file and
+// its atomic replacement of a target, an exclusive lock file, the
+// executable's own path, the archive's Windows-1252 file names as paths, and
+// a fast byte search. PlatformPosix.cpp and PlatformWindows.cpp implement it;
+// no other file of the program includes a system header.
+//
+// Failures throw std::system_error whose text names the file and whose code
+// keeps the system's own error and description.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+namespace marevo {
+
+// A file open by path, closed when the object goes. Readers and writers of
+// one file never lock each other out, and an open file can be renamed over.
+class File {
+  public:
+    enum class Mode {
+        Read,    // an existing file, for reading
+        Update,  // an existing file, read and written in place
+        Append,  // created empty when missing; readable, and every write goes to the end
+    };
+
+    File() = default;
+    // Opens path in mode. Throws std::system_error.
+    File(const std::filesystem::path& path, Mode mode);
+    ~File();
+    File(File&& other) noexcept
+        : path_(std::move(other.path_)),
+          handle_(std::exchange(other.handle_, kClosed)),
+          append_(other.append_) {}
+    File& operator=(File&& other) noexcept {
+        if (this != &other) {
+            File old(std::move(*this));  // closes what this held
+            path_ = std::move(other.path_);
+            handle_ = std::exchange(other.handle_, kClosed);
+            append_ = other.append_;
+        }
+        return *this;
+    }
+
+    bool IsOpen() const { return handle_ != kClosed; }
+    const std::filesystem::path& Path() const { return path_; }
+
+    // The file's size now.
+    std::uint64_t Size() const;
+    // Reads from the current position on into buffer; fewer than size bytes
+    // only at the end of the file.
+    std::size_t Read(char* buffer, std::size_t size);
+    // Reads from offset on, fewer than size bytes only at the end of the
+    // file. The position of a later Read is unspecified.
+    std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size);
+    // Writes all of bytes (at the end in Append mode), or throws; after a
+    // throw, part of bytes may be in the file.
+    void Write(std::string_view bytes);
+    // Puts the file's data and size on the disk.
+    void Sync();
+    // Cuts or extends the file to size bytes.
+    void Truncate(std::uint64_t size);
+    // Closes the file, reporting a failure of the close itself.
+    void Close();
+
+  private:
+    static constexpr std::intptr_t kClosed = -1;
+    File(std::filesystem::path path, std::intptr_t handle)
+        : path_(std::move(path)), handle_(handle) {}
+    friend File CreateTempBeside(const std::filesystem::path& target);
+    friend class FileLock;
+
+    std::filesystem::path path_;
+    std::intptr_t handle_ = kClosed;  // a descriptor, or a HANDLE on Windows
+    bool append_ = false;
+};
+
+// Creates a new empty file beside target for writing, named after target
+// with a suffix that no other process or thread is using.
+File CreateTempBeside(const std::filesystem::path& target);
+
+// Puts the closed file temp, which lies in target's folder (CreateTempBeside),
+// in target's place in one step: a reader finds the old or the new file,
+// never none and never a mix. Asks the system to put the change on the disk
+// before it returns (the folder's fsync on POSIX).
+void ReplaceWithTemp(const std::filesystem::path& temp, const std::filesystem::path& target);
+
+// An exclusive lock on a lock file, held while the object lives. The system
+// drops it when the process ends, however it ends, so a crash never leaves
+// the file locked.
+class FileLock {
+  public:
+    // Takes the lock on path (creating the file when missing) without
+    // waiting: none when another process, or another FileLock, holds it.
+    // Throws std::system_error when the file can't be opened or locked.
+    static std::optional<FileLock> TryLock(const std::filesystem::path& path);
+
+    // Replaces the lock file's text by who: who holds the lock, for others
+    // to read with ReadLockOwner while it is held. Throws std::system_error.
+    void WriteOwner(std::string_view who) {
+        file_.Truncate(0);
+        file_.Write(who);  // the file is open for appending: this lands at 0
+    }
+
+  private:
+    explicit FileLock(File file) : file_(std::move(file)) {}
+    File file_;
+};
+
+// The text the holder of a lock file wrote into it (at most 4096 bytes);
+// readable while the lock is held. Throws std::system_error.
+inline std::string ReadLockOwner(const std::filesystem::path& path) {
+    File file(path, File::Mode::Read);
+    std::string text(4096, '\0');
+    text.resize(file.Read(text.data(), text.size()));
+    return text;
+}
+
+// The running program's own file; empty when the system can't tell.
+std::filesystem::path ExecutablePath();
+
+// The path of a file name kept in the archive's files as Windows-1252 bytes:
+// the bytes as they are on POSIX, the same characters in UTF-16 on Windows
+// (never through the machine's ANSI code page).
+std::filesystem::path PathOfName(const std::string& cp1252Name);
+
+// The Windows-1252 name of a path, for names read from a directory listing;
+// a character outside the code page becomes '?' (never on POSIX, where the
+// bytes are kept as they are).
+std::string NameOfPath(const std::filesystem::path& path);
+
+// Whether an error says that a drive holds no medium, as a floppy drive
+// without its disk does (ENOMEDIUM; ERROR_NOT_READY on Windows).
+bool IsNoMediumError(const std::error_code& code);
+
+// The position of the first needle in haystack; npos when there is none, 0
+// for an empty needle. As fast as the C library's memmem where it has one.
+std::size_t FindBytes(std::string_view haystack, std::string_view needle);
+
+// The search FindBytes makes where the C library has no memmem; in this
+// header so that the benchmark can time it beside memmem on Linux.
+inline std::size_t FindBytesPortable(std::string_view haystack, std::string_view needle) {
+    // One byte is a memchr, which find makes; the skip table would not pay.
+    if (needle.size() < 2)
+        return haystack.find(needle);
+    const auto hit = std::search(haystack.begin(), haystack.end(),
+                                 std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
+    return hit == haystack.end() ? std::string_view::npos
+                                 : static_cast<std::size_t>(hit - haystack.begin());
+}
+
+// Standard output passes bytes as they are written: on Windows it would
+// otherwise write every LF as CR LF.
+void SetBinaryStandardOutput();
+
+}  // namespace marevo

@@ -1,0 +1,198 @@
+// The platform layer on POSIX systems, Linux first: descriptors with fsync,
+// rename with an fsync of the folder, flock and memmem.
+#include <fcntl.h>
+#include <string.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
+
+#include "core/Files.h"
+#include "core/Platform.h"
+
+namespace marevo {
+namespace {
+
+constexpr int kTempAttempts = 100;
+
+int OpenDescriptor(const std::filesystem::path& path, int flags) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+int Flags(File::Mode mode) {
+    switch (mode) {
+        case File::Mode::Read:
+            return O_RDONLY;
+        case File::Mode::Update:
+            return O_RDWR;
+        case File::Mode::Append:
+            break;
+    }
+    return O_RDWR | O_CREAT | O_APPEND;
+}
+
+// Calls readSome(bytes done so far) until size bytes are read or the file
+// ends; readSome returns what read(2) returns.
+template <typename ReadSome>
+std::size_t ReadFully(const std::filesystem::path& path, std::size_t size, ReadSome readSome) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = readSome(done);
+        if (got == 0)
+            break;
+        if (got < 0 && errno != EINTR)
+            throw FileError(errno, path, "Can't read");
+        done += got > 0 ? static_cast<std::size_t>(got) : 0;
+    }
+    return done;
+}
+
+// The rename itself is only durable once the folder that holds the names is
+// synced. A folder that can't be opened is no failure: the rename is done.
+void SyncFolder(const std::filesystem::path& folder) {
+    const int fd = OpenDescriptor(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+File::File(const std::filesystem::path& path, Mode mode)
+    : path_(path), append_(mode == Mode::Append) {
+    const int fd = OpenDescriptor(path, Flags(mode));
+    if (fd < 0)
+        throw FileError(errno, path, "Can't open");
+    handle_ = fd;
+}
+
+File::~File() {
+    if (IsOpen())
+        ::close(static_cast<int>(handle_));
+}
+
+std::uint64_t File::Size() const {
+    struct stat status;
+    if (::fstat(static_cast<int>(handle_), &status) != 0)
+        throw FileError(errno, path_, "Can't read the size of");
+    return static_cast<std::uint64_t>(status.st_size);
+}
+
+std::size_t File::Read(char* buffer, std::size_t size) {
+    const int fd = static_cast<int>(handle_);
+    return ReadFully(path_, size,
+                     [&](std::size_t done) { return ::read(fd, buffer + done, size - done); });
+}
+
+std::size_t File::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {
+    const int fd = static_cast<int>(handle_);
+    return ReadFully(path_, size, [&](std::size_t done) {
+        return ::pread(fd, buffer + done, size - done, static_cast<off_t>(offset + done));
+    });
+}
+
+void File::Write(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t put = ::write(static_cast<int>(handle_), bytes.data(), bytes.size());
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            throw FileError(put < 0 ? errno : EIO, path_, "Can't write");
+        bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+}
+
+void File::Sync() {
+    if (::fsync(static_cast<int>(handle_)) != 0)
+        throw FileError(errno, path_, "Can't sync");
+}
+
+void File::Truncate(std::uint64_t size) {
+    if (::ftruncate(static_cast<int>(handle_), static_cast<off_t>(size)) != 0)
+        throw FileError(errno, path_, "Can't resize");
+}
+
+void File::Close() {
+    const int fd = static_cast<int>(std::exchange(handle_, kClosed));
+    // After a failed close the descriptor is gone all the same (Linux), so
+    // it is never closed twice.
+    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR)
+        throw FileError(errno, path_, "Can't close");
+}
+
+// Like mkstemp, but the new file gets the permissions of any other new file
+// (0666 less the umask): mkstemp's owner-only file would pass its mode on to
+// every index and data file that a rewrite replaces.
+File CreateTempBeside(const std::filesystem::path& target) {
+    std::random_device random;
+    for (int attempt = 1;; ++attempt) {
+        std::filesystem::path temp = target;
+        temp += "." + std::to_string(random()) + ".tmp";
+        const int fd = OpenDescriptor(temp, O_WRONLY | O_CREAT | O_EXCL);
+        if (fd >= 0)
+            return File(temp, fd);
+        if (errno != EEXIST || attempt == kTempAttempts)
+            throw FileError(errno, temp, "Can't create");
+    }
+}
+
+void ReplaceWithTemp(const std::filesystem::path& temp, const std::filesystem::path& target) {
+    if (::rename(temp.c_str(), target.c_str()) != 0)
+        throw FileError(errno, target, "Can't replace");
+    SyncFolder(target.parent_path());
+}
+
+std::optional<FileLock> FileLock::TryLock(const std::filesystem::path& path) {
+    File file(path, File::Mode::Append);
+    // flock rather than fcntl locks: those belong to the process, so closing
+    // any other descriptor of the file (a reader's) would drop them.
+    if (::flock(static_cast<int>(file.handle_), LOCK_EX | LOCK_NB) == 0)
+        return FileLock(std::move(file));
+    if (errno == EWOULDBLOCK)
+        return std::nullopt;
+    throw FileError(errno, path, "Can't lock");
+}
+
+std::filesystem::path ExecutablePath() {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : exe;
+}
+
+std::filesystem::path PathOfName(const std::string& cp1252Name) {
+    return std::filesystem::path(cp1252Name);
+}
+
+std::string NameOfPath(const std::filesystem::path& path) {
+    return path.string();
+}
+
+bool IsNoMediumError(const std::error_code& code) {
+#ifdef ENOMEDIUM
+    return code.value() == ENOMEDIUM && (code.category() == std::generic_category() ||
+                                         code.category() == std::system_category());
+#else
+    (void)code;
+    return false;
+#endif
+}
+
+std::size_t FindBytes(std::string_view haystack, std::string_view needle) {
+    if (needle.empty())
+        return 0;
+    const void* hit = ::memmem(haystack.data(), haystack.size(), needle.data(), needle.size());
+    return hit == nullptr
+               ? std::string_view::npos
+               : static_cast<std::size_t>(static_cast<const char*>(hit) - haystack.data());
+}
+
+void SetBinaryStandardOutput() {}
+
+}  // namespace marevo

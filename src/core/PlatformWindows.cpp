@@ -1,0 +1,278 @@
+// The platform layer on Windows: file handles that let others read, write
+// and rename the file, MoveFileExW, LockFileEx, and the Windows-1252 code
+// page for the archive's file names.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "core/Files.h"
+#include "core/Platform.h"
+#include "core/Text.h"
+
+namespace marevo {
+namespace {
+
+// As on POSIX, an open file never keeps another handle from reading or
+// writing it, nor a rewrite from renaming its new file over it.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr int kTempAttempts = 100;
+constexpr std::size_t kMaxChunk = std::size_t{1} << 30;  // per ReadFile or WriteFile call
+// Locks on Windows are mandatory: a lock over the owner's text would keep
+// everyone else from reading it. The lock covers one byte far past it.
+constexpr std::uint64_t kLockOffset = std::uint64_t{1} << 62;
+// An offset of all ones asks WriteFile for the end of the file.
+constexpr std::uint64_t kEndOfFile = ~std::uint64_t{0};
+
+HANDLE Native(std::intptr_t handle) {
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+std::system_error LastError(const std::filesystem::path& path, std::string_view doing,
+                            DWORD error = ::GetLastError()) {
+    return FileError(std::error_code(static_cast<int>(error), std::system_category()), path, doing);
+}
+
+HANDLE OpenHandle(const std::filesystem::path& path, DWORD access, DWORD disposition) {
+    return ::CreateFileW(path.c_str(), access, kShareAll, nullptr, disposition,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+OVERLAPPED At(std::uint64_t offset) {
+    OVERLAPPED where{};
+    where.Offset = static_cast<DWORD>(offset);
+    where.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return where;
+}
+
+DWORD Chunk(std::size_t left) {
+    return static_cast<DWORD>(std::min(left, kMaxChunk));
+}
+
+}  // namespace
+
+File::File(const std::filesystem::path& path, Mode mode)
+    : path_(path), append_(mode == Mode::Append) {
+    const DWORD access = mode == Mode::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
+    const HANDLE handle =
+        OpenHandle(path, access, mode == Mode::Append ? OPEN_ALWAYS : OPEN_EXISTING);
+    if (handle == INVALID_HANDLE_VALUE)
+        throw LastError(path, "Can't open");
+    handle_ = reinterpret_cast<std::intptr_t>(handle);
+}
+
+File::~File() {
+    if (IsOpen())
+        ::CloseHandle(Native(handle_));
+}
+
+std::uint64_t File::Size() const {
+    LARGE_INTEGER size;
+    if (!::GetFileSizeEx(Native(handle_), &size))
+        throw LastError(path_, "Can't read the size of");
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+std::size_t File::Read(char* buffer, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        DWORD got = 0;
+        if (!::ReadFile(Native(handle_), buffer + done, Chunk(size - done), &got, nullptr))
+            throw LastError(path_, "Can't read");
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
+std::size_t File::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        OVERLAPPED where = At(offset + done);
+        DWORD got = 0;
+        if (!::ReadFile(Native(handle_), buffer + done, Chunk(size - done), &got, &where)) {
+            const DWORD error = ::GetLastError();
+            if (error == ERROR_HANDLE_EOF)
+                break;
+            throw LastError(path_, "Can't read", error);
+        }
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
+void File::Write(std::string_view bytes) {
+    while (!bytes.empty()) {
+        OVERLAPPED end = At(kEndOfFile);
+        DWORD put = 0;
+        if (!::WriteFile(Native(handle_), bytes.data(), Chunk(bytes.size()), &put,
+                         append_ ? &end : nullptr)) {
+            throw LastError(path_, "Can't write");
+        }
+        if (put == 0)
+            throw LastError(path_, "Can't write", ERROR_WRITE_FAULT);
+        bytes.remove_prefix(put);
+    }
+}
+
+void File::Sync() {
+    if (!::FlushFileBuffers(Native(handle_)))
+        throw LastError(path_, "Can't sync");
+}
+
+void File::Truncate(std::uint64_t size) {
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
+    if (!::SetFileInformationByHandle(Native(handle_), FileEndOfFileInfo, &end, sizeof end))
+        throw LastError(path_, "Can't resize");
+}
+
+void File::Close() {
+    const HANDLE handle = Native(std::exchange(handle_, kClosed));
+    if (handle != INVALID_HANDLE_VALUE && !::CloseHandle(handle))
+        throw LastError(path_, "Can't close");
+}
+
+File CreateTempBeside(const std::filesystem::path& target) {
+    std::random_device random;
+    for (int attempt = 1;; ++attempt) {
+        std::filesystem::path temp = target;
+        temp += "." + std::to_string(random()) + ".tmp";
+        const HANDLE handle = OpenHandle(temp, GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
+        if (handle != INVALID_HANDLE_VALUE)
+            return File(temp, reinterpret_cast<std::intptr_t>(handle));
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_FILE_EXISTS || attempt == kTempAttempts)
+            throw LastError(temp, "Can't create", error);
+    }
+}
+
+namespace {
+
+// FileRenameInfoEx (Windows 10 1607 on), which MinGW's headers declare only
+// for an unusual _WIN32_WINNT; it follows FileDispositionInfoEx.
+constexpr auto kFileRenameInfoEx =
+    static_cast<FILE_INFO_BY_HANDLE_CLASS>(FileIdExtdDirectoryRestartInfo + 2);
+constexpr int kReplaceAttempts = 2000;
+
+// Renames temp over target, which lie in one folder, with POSIX semantics:
+// a target that others hold open with FILE_SHARE_DELETE (every handle of
+// this layer) is replaced all the same. Returns 0 or the error (invalid
+// parameter where the system or the file system can't do it).
+DWORD RenameOverOpenTarget(const std::filesystem::path& temp, const std::filesystem::path& target) {
+    const HANDLE handle = ::CreateFileW(temp.c_str(), DELETE | SYNCHRONIZE, kShareAll, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return ::GetLastError();
+    // A bare name renames the file within its folder: no path format to get
+    // wrong.
+    const std::wstring name = target.filename().native();
+    std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->Flags = FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+    std::copy(name.begin(), name.end(), info->FileName);
+    const bool renamed = ::SetFileInformationByHandle(handle, kFileRenameInfoEx, info,
+                                                      static_cast<DWORD>(buffer.size()));
+    const DWORD error = renamed ? 0 : ::GetLastError();
+    ::CloseHandle(handle);
+    return error;
+}
+
+}  // namespace
+
+// A rename, not ReplaceFileW: the rename is one step of the file system,
+// while ReplaceFileW takes several and can fail between them with the target
+// renamed away. What the POSIX rename can't do (before Windows 10 1709, on
+// other file systems, under wine) MoveFileExW does, whose WRITE_THROUGH
+// returns once the move is on the disk; but it fails with "access denied"
+// while any other handle holds the target, a reader's or another writer's
+// for a moment, so then it is tried again for a while.
+void ReplaceWithTemp(const std::filesystem::path& temp, const std::filesystem::path& target) {
+    for (int attempt = 1;; ++attempt) {
+        DWORD error = RenameOverOpenTarget(temp, target);
+        if (error != 0) {
+            error = ::MoveFileExW(temp.c_str(), target.c_str(),
+                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+                        ? 0
+                        : ::GetLastError();
+        }
+        if (error == 0)
+            return;
+        std::error_code ec;
+        const bool busy = (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) &&
+                          !std::filesystem::is_directory(target, ec);
+        if (!busy || attempt == kReplaceAttempts)
+            throw LastError(target, "Can't replace", error);
+        ::Sleep(attempt < 10 ? 0 : 1);
+    }
+}
+
+std::optional<FileLock> FileLock::TryLock(const std::filesystem::path& path) {
+    File file(path, File::Mode::Append);
+    OVERLAPPED where = At(kLockOffset);
+    if (::LockFileEx(Native(file.handle_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                     1, 0, &where)) {
+        return FileLock(std::move(file));
+    }
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING)
+        return std::nullopt;
+    throw LastError(path, "Can't lock", error);
+}
+
+std::filesystem::path ExecutablePath() {
+    std::wstring name(MAX_PATH, L'\0');
+    // A name longer than the buffer comes back cut off at its size.
+    while (name.size() <= 32768) {
+        const DWORD length =
+            ::GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        if (length == 0)
+            return {};
+        if (length < name.size()) {
+            name.resize(length);
+            return name;
+        }
+        name.resize(name.size() * 2);
+    }
+    return {};
+}
+
+std::filesystem::path PathOfName(const std::string& cp1252Name) {
+    const std::string utf8 = Cp1252ToUtf8(cp1252Name);
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string NameOfPath(const std::filesystem::path& path) {
+    const std::u8string utf8 = path.u8string();
+    return Utf8ToCp1252(std::string(utf8.begin(), utf8.end()));
+}
+
+bool IsNoMediumError(const std::error_code& code) {
+    return code.category() == std::system_category() &&
+           (code.value() == ERROR_NOT_READY || code.value() == ERROR_NO_MEDIA_IN_DRIVE);
+}
+
+// The Windows C library has no memmem.
+std::size_t FindBytes(std::string_view haystack, std::string_view needle) {
+    return FindBytesPortable(haystack, needle);
+}
+
+void SetBinaryStandardOutput() {
+    std::fflush(stdout);
+    _setmode(_fileno(stdout), _O_BINARY);
+}
+
+}  // namespace marevo

@@ -1,0 +1,183 @@
+// The platform layer: the byte search against a plain reference, files open
+// for appending, the lock file between two holders (two processes where fork
+// exists), the archive's Windows-1252 names as paths, and the program's path.
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "core/Platform.h"
+#include "store_support.h"
+
+namespace marevo {
+namespace {
+
+using store_test::ScratchFolder;
+namespace fs = std::filesystem;
+
+TEST(FindBytesTest, AgreesWithFindOnEdgesAndRandomTexts) {
+    using namespace std::string_literals;
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {"abc", ""},
+        {"", "a"},
+        {"ab", "abc"},
+        {"abc", "abc"},
+        {"xabc", "abc"},
+        {"abcx", "abc"},
+        {"aaaaab", "aaab"},
+        {"abababc", "abc"},
+        {"telex", "x"},
+        {"telex", "q"},
+        {"a\0b\xE9"s, "\0b\xE9"s},
+        {"\xFF\xFE\xFF", "\xFE\xFF"},
+        {"position posit", "posit"},
+        {"mississippi", "issip"},
+    };
+    for (const auto& [haystack, needle] : cases) {
+        EXPECT_EQ(FindBytes(haystack, needle), haystack.find(needle)) << haystack << "|" << needle;
+        EXPECT_EQ(FindBytesPortable(haystack, needle), haystack.find(needle))
+            << haystack << "|" << needle;
+    }
+    // A small alphabet makes near misses and overlaps, where skip tables err.
+    std::mt19937 random(7);
+    const auto text = [&](std::size_t length) {
+        std::string s(length, 'a');
+        for (char& c : s) c = static_cast<char>('a' + random() % 3);
+        return s;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const std::string haystack = text(random() % 40);
+        const std::string needle = text(1 + random() % 5);
+        ASSERT_EQ(FindBytes(haystack, needle), haystack.find(needle)) << haystack << "|" << needle;
+        ASSERT_EQ(FindBytesPortable(haystack, needle), haystack.find(needle))
+            << haystack << "|" << needle;
+    }
+}
+
+TEST(FileTest, AppendsAtTheEndAndReadsAnywhere) {
+    ScratchFolder dir("platform");
+    const fs::path path = dir / "Default.Tx1";
+    File file(path, File::Mode::Append);  // created
+    file.Write("abc@@@");
+    char buffer[8];
+    EXPECT_EQ(file.ReadAt(1, buffer, sizeof buffer), 5u);  // fewer at the end
+    EXPECT_EQ(std::string(buffer, 5), "bc@@@");
+    file.Write("de@@@");  // after a read: still at the end
+    EXPECT_EQ(file.Size(), 11u);
+    file.Close();
+    File again(path, File::Mode::Append);  // kept, not emptied
+    again.Write("f");
+    again.Truncate(3);
+    again.Write("g");
+    again.Close();
+    EXPECT_EQ(ReadWholeFile(path), "abcg");
+
+    try {
+        File missing(dir / "nothing.Tx2", File::Mode::Update);
+        FAIL() << "a missing file opened for update";
+    } catch (const std::system_error& e) {
+        EXPECT_EQ(e.code(), std::errc::no_such_file_or_directory);
+        EXPECT_NE(std::string(e.what()).find("nothing.Tx2"), std::string::npos) << e.what();
+    }
+}
+
+TEST(FileLockTest, OneHolderAtATimeWhoseNameOthersCanRead) {
+    ScratchFolder dir("platform");
+    const fs::path path = dir / "Marevo.lck";
+    {
+        std::optional<FileLock> first = FileLock::TryLock(path);
+        ASSERT_TRUE(first);
+        first->WriteOwner("marevo-cli import, a longer first text");
+        first->WriteOwner("marevo 4242");  // replaces the text, leaves none of the old
+        // Windows' locks keep other handles from the bytes they cover: the
+        // name must stay readable all the same.
+        EXPECT_EQ(ReadLockOwner(path), "marevo 4242");
+        EXPECT_FALSE(FileLock::TryLock(path));
+    }
+    EXPECT_TRUE(FileLock::TryLock(path));
+}
+
+// The holder is another process that ends without a word, as a crash would:
+// while it lives the lock is refused here and its name is readable; after it
+// the lock is free.
+TEST(FileLockTest, ProcessThatEndsLeavesTheLockFree) {
+#ifdef _WIN32
+    GTEST_SKIP() << "starts the holder with fork; on Windows the test above holds the lock "
+                    "through a second handle, which LockFileEx treats as another holder";
+#else
+    ScratchFolder dir("platform");
+    const fs::path path = dir / "Marevo.lck";
+    int locked[2], release[2];
+    ASSERT_EQ(::pipe(locked), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::optional<FileLock> lock = FileLock::TryLock(path);
+        if (lock)
+            lock->WriteOwner("child");
+        char byte = lock ? 'y' : 'n';
+        (void)!::write(locked[1], &byte, 1);
+        (void)!::read(release[0], &byte, 1);
+        std::_Exit(0);  // the lock is never released by the program
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(locked[0], &byte, 1), 1);
+    ASSERT_EQ(byte, 'y');
+    EXPECT_FALSE(FileLock::TryLock(path));
+    EXPECT_EQ(ReadLockOwner(path), "child");
+    ASSERT_EQ(::write(release[1], &byte, 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(FileLock::TryLock(path));
+    for (int fd : {locked[0], locked[1], release[0], release[1]}) ::close(fd);
+#endif
+}
+
+// Names in the archive's files are Windows-1252 bytes. POSIX keeps them as
+// bytes; Windows spells them in Unicode, never through the ANSI code page.
+TEST(NamesTest, Windows1252NamesAsPaths) {
+    const std::string cafe = "Caf\xE9 \x80 \x9C.Tx2";  // é, the euro sign, œ
+#ifdef _WIN32
+    EXPECT_EQ(PathOfName(cafe).u8string(), u8"Café € œ.Tx2");
+    EXPECT_EQ(NameOfPath(fs::path(u8"Ωmega.Tx2")), "?mega.Tx2");
+#else
+    EXPECT_EQ(PathOfName(cafe).native(), cafe);
+#endif
+    std::string every;
+    for (int c = 0x20; c <= 0xFF; ++c) {
+        if (c != '/' && c != '\\' && c != 0x7F)
+            every += static_cast<char>(c);
+    }
+    EXPECT_EQ(NameOfPath(PathOfName(every)), every);
+}
+
+TEST(ExecutablePathTest, NamesThisTestProgram) {
+    const fs::path exe = ExecutablePath();
+    EXPECT_EQ(exe.stem(), "marevo_core_tests");
+    EXPECT_TRUE(fs::is_regular_file(exe));
+}
+
+TEST(NoMediumTest, OnlyTheEmptyDriveError) {
+#ifdef _WIN32
+    EXPECT_TRUE(IsNoMediumError(std::error_code(21, std::system_category())));  // ERROR_NOT_READY
+#else
+    EXPECT_TRUE(IsNoMediumError(std::error_code(ENOMEDIUM, std::generic_category())));
+#endif
+    EXPECT_FALSE(IsNoMediumError(make_error_code(std::errc::no_such_file_or_directory)));
+    EXPECT_FALSE(IsNoMediumError(make_error_code(std::errc::permission_denied)));
+}
+
+}  // namespace
+}  // namespace marevo
