@@ -80,23 +80,29 @@ TEST(LoadFoldersTest, DefaultAndTwoFoldersShowsTheDefault) {
 TEST(LoadFoldersTest, TableFollowsNamesWithDefaultSwappedIn) {
     ScratchFolder dir;
     // "\xC9lan" is "Elan" with an acute accent in Windows-1252: lower-cased
-    // it is 0xE9, after every ASCII letter.
-    for (const char* name : {"echo", "\xC9lan", "bravo", "Delta", "case", "Alpha", "CASE", "Zulu"})
-        WriteFolder(dir.path(), Folder(name), {name});
+    // it is 0xE9, after every ASCII letter. "CASE" and "case" tie without
+    // letter case and go by their bytes; on Windows they would be one file.
+    std::vector<std::string> names = {"echo", "\xC9lan", "bravo", "Delta", "case", "Alpha", "Zulu"};
+    std::vector<std::string> expected = {"ExSearch.Tx2", "Default.Tx2", "bravo.Tx2", "case.Tx2",
+                                         "Alpha.Tx2",    "Delta.Tx2",   "echo.Tx2",  "Zulu.Tx2",
+                                         "\xC9lan.Tx2"};
+#ifndef _WIN32
+    names.push_back("CASE");
+    expected.insert(expected.begin() + 3, "CASE.Tx2");
+#endif
+    for (const std::string& name : names) WriteFolder(dir.path(), Folder(name), {name});
     WriteFolder(dir.path(), DefaultFolder(), {});
 
     Archive archive(dir.path());
     QuietView view;
     archive.LoadFolders(view);
-    // By name: Alpha bravo CASE case Default Delta echo Zulu Elan; the
-    // default (fifth) trades places with Alpha.
-    const std::vector<std::string> expected = {
-        "ExSearch.Tx2", "Default.Tx2", "bravo.Tx2", "CASE.Tx2",     "case.Tx2",
-        "Alpha.Tx2",    "Delta.Tx2",   "echo.Tx2",  "Zulu.Tx2",     "\xC9lan.Tx2"};
-    ASSERT_EQ(archive.FolderCount, 9);
+    // By name: Alpha bravo [CASE] case Default Delta echo Zulu Elan; the
+    // default trades places with Alpha, the first.
+    ASSERT_EQ(archive.FolderCount + 1, static_cast<int>(expected.size()));
     for (int i = 0; i <= archive.FolderCount; ++i) {
-        EXPECT_EQ(archive.Folders[i].sIndexFile, expected[i]) << "element " << i;
-        EXPECT_EQ(view.folderEntries[i].second, i);
+        EXPECT_EQ(archive.Folders[i].sIndexFile, expected[static_cast<std::size_t>(i)])
+            << "element " << i;
+        EXPECT_EQ(view.folderEntries[static_cast<std::size_t>(i)].second, i);
     }
 }
 
