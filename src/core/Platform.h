@@ -127,6 +127,9 @@ inline std::string ReadLockOwner(const std::filesystem::path& path) {
 // The running program's own file; empty when the system can't tell.
 std::filesystem::path ExecutablePath();
 
+// The running program's process id, as the system's tools show it.
+long CurrentProcessId();
+
 // The path of a file name kept in the archive's files as Windows-1252 bytes:
 // the bytes as they are on POSIX, the same characters in UTF-16 on Windows
 // (never through the machine's ANSI code page).

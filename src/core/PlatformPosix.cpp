@@ -160,6 +160,10 @@ std::optional<FileLock> FileLock::TryLock(const std::filesystem::path& path) {
     throw FileError(errno, path, "Can't lock");
 }
 
+long CurrentProcessId() {
+    return static_cast<long>(::getpid());
+}
+
 std::filesystem::path ExecutablePath() {
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);

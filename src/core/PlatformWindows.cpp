@@ -233,6 +233,10 @@ std::optional<FileLock> FileLock::TryLock(const std::filesystem::path& path) {
     throw LastError(path, "Can't lock", error);
 }
 
+long CurrentProcessId() {
+    return static_cast<long>(::GetCurrentProcessId());
+}
+
 std::filesystem::path ExecutablePath() {
     std::wstring name(MAX_PATH, L'\0');
     // A name longer than the buffer comes back cut off at its size.

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "core/Failure.h"
+#include "core/Files.h"
 #include "core/Platform.h"
 #include "core/Routines.h"
 #include "core/Text.h"
@@ -112,22 +113,29 @@ std::optional<std::string> UpdatePathOption(const std::vector<std::string>& args
 }
 
 void StartProgram(Settings& settings, const std::vector<std::string>& args, View& view,
-                  double secondsNow, double today) {
+                  double secondsNow, double today, bool writeSettings) {
     settings.startTime = secondsNow;
     if (settings.programFolder.empty())
         settings.programFolder = ProgramFolder(nullptr);
     settings.ini = IniFile(settings.programFolder / kIniName);
     settings.lastQuery = "Search query is empty";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(settings.programFolder, ec)) {
+        throw FileError(ec ? ec : std::make_error_code(std::errc::not_a_directory),
+                        settings.programFolder, "Can't use the program folder (MAREVO_HOME)");
+    }
 
     // A program folder that can't be written (a read-only install) still
     // starts, with the defaults that reading a missing file gives.
-    try {
-        CreateDefaultIni(settings.ini);
-        if (ReadIni(settings.ini, "SetUp", "Installed", "", 30).empty()) {
-            settings.ini.Write("SetUp", "Installed",
-                               FormatDate(today, "ddd, dd mmm yyyy", settings.names));
+    if (writeSettings) {
+        try {
+            CreateDefaultIni(settings.ini);
+            if (ReadIni(settings.ini, "SetUp", "Installed", "", 30).empty()) {
+                settings.ini.Write("SetUp", "Installed",
+                                   FormatDate(today, "ddd, dd mmm yyyy", settings.names));
+            }
+        } catch (const std::system_error&) {
         }
-    } catch (const std::system_error&) {
     }
 
     settings.workFolder = ChooseWorkFolder(settings);
@@ -178,9 +186,10 @@ std::vector<std::string> SaveAndExit(Archive& archive, Settings& settings, doubl
     IniFile& ini = settings.ini;
     std::vector<std::string> failures;
 
-    // The loaded state is written only into the folder it was read from.
-    const int indexFolder = archive.loaded.indexFolder;
-    const int textFolder = archive.loaded.textFolder;
+    // The loaded state is written only into the folder it was read from, and
+    // nothing into an archive opened read-only.
+    const int indexFolder = archive.readOnly ? -1 : archive.loaded.indexFolder;
+    const int textFolder = archive.readOnly ? -1 : archive.loaded.textFolder;
     Try(failures, "Saving the shown folder's index", [&] {
         if (indexFolder >= 0)
             archive.WriteIndex(indexFolder);
@@ -207,6 +216,8 @@ std::vector<std::string> SaveAndExit(Archive& archive, Settings& settings, doubl
     // Deleting the search results swallows its failures: they are rebuilt
     // at the next start anyway.
     for (const bool index : {false, true}) {
+        if (archive.readOnly)
+            break;
         const auto path = SearchFilePath(archive, settings, index);
         if (!path.empty())
             KillFile(path);

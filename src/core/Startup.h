@@ -28,9 +28,11 @@ std::optional<std::string> UpdatePathOption(const std::vector<std::string>& args
 // program folder when the stored one is no directory) and shows it in the
 // status line, reads the counters, the update path, the import lists and the
 // search history, and applies "/F:". secondsNow is the time of day; today the
-// day number of this moment.
+// day number of this moment. Without writeSettings (a command that only
+// reads) Telex.Ini is read and never created or written. Throws when the
+// program folder is no folder.
 void StartProgram(Settings& settings, const std::vector<std::string>& args, View& view,
-                  double secondsNow, double today);
+                  double secondsNow, double today, bool writeSettings = true);
 
 // The shutdown work before the process ends, each step tried even when an
 // earlier one failed: the loaded folder written back into the folder it

@@ -45,6 +45,16 @@ long long DataFile::Append(std::string_view bytes) {
     return start;
 }
 
+void DataFile::CutTo(long long size) {
+    if (!file_.IsOpen())
+        throw FileError(EIO, path_, "Can't write");
+    if (size < 0 || size >= size_)
+        return;
+    file_.Truncate(static_cast<std::uint64_t>(size));
+    file_.Sync();
+    size_ = size;
+}
+
 void DataFile::Sync() {
     if (!file_.IsOpen())
         throw FileError(EIO, path_, "Can't write");

@@ -25,6 +25,9 @@ public:
     long long Append(std::string_view bytes);
     // Writes everything out and syncs it to the disk.
     void Sync();
+    // Cuts the file back to size bytes (nothing when it is no longer), on
+    // the disk before it returns.
+    void CutTo(long long size);
 
 private:
     std::filesystem::path path_;

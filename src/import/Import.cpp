@@ -188,7 +188,13 @@ class ImportRun {
         target.firstNew = target.index.IndexCount + 1;
         target.dataPath = archive_.PathOf(record.sDataFile);
         target.data = std::make_unique<DataFile>(target.dataPath);
+        // Text after the last listed telex is the tail of a run that was cut
+        // off (a crash, a full disk): no record will ever list it, so it goes
+        // before this run appends, and repeated failures don't grow the file.
+        const long long found = target.data->Size();
+        target.data->CutTo(ListedEnd(target.index, found));
         target.startSize = target.data->Size();
+        archive_.TotalBytes -= found - target.startSize;
         return targets_.emplace(number, std::move(target)).first->second;
     }
 
@@ -332,6 +338,7 @@ bool CheckFloppy(Settings& settings, View& view) {
 }
 
 bool ReadFloppy(Archive& archive, Settings& settings, View& view) {
+    archive.CheckWritable();
     EnsureSeparator(settings.updatePath);
     ImportRun run(archive, settings, view);
     try {

@@ -18,7 +18,12 @@
 namespace marevo {
 namespace {
 
-constexpr int kInitialFolders = 31;  // elements 0..30
+// Creates an empty file when none exists; an existing file keeps its content.
+void TouchFile(const std::filesystem::path& path) {
+    File(path, File::Mode::Append).Close();
+}
+
+}  // namespace
 
 FolderRecord SearchFolderRecord() {
     FolderRecord folder;
@@ -37,21 +42,8 @@ FolderRecord DefaultFolderRecord() {
     return folder;
 }
 
-// Creates an empty file when none exists; an existing file keeps its content.
-void TouchFile(const std::filesystem::path& path) {
-    File(path, File::Mode::Append).Close();
-}
-
-// Folder numbers come from the view and from other folders' operations; one
-// outside the table is a fault of the caller.
-void CheckFolder(const Archive& archive, int folder) {
-    if (folder < 0 || folder > archive.FolderCount ||
-        static_cast<std::size_t>(folder) >= archive.Folders.size()) {
-        throw std::out_of_range("no folder " + std::to_string(folder));
-    }
-}
-
-}  // namespace
+ReadOnlyArchive::ReadOnlyArchive(const std::filesystem::path& workFolder, const std::string& why)
+    : std::runtime_error("The archive in " + NameOfPath(workFolder) + " is open read-only: " + why) {}
 
 Archive::Archive(std::filesystem::path folder) : workFolder(std::move(folder)) {}
 
@@ -67,136 +59,27 @@ std::filesystem::path Archive::PathOf(const std::string& fileName) const {
     return workFolder / PathOfName(fileName);
 }
 
-namespace {
-
-// The index files of the work folder sorted by name without regard to letter
-// case (ties by the exact bytes). The directory's own order is no order:
-// every atomic rewrite of an index moves its entry, and the table's order
-// decides which folder gets a telex that meets the rules of several.
-std::vector<std::filesystem::path> IndexFilesInOrder(const std::filesystem::path& workFolder) {
-    std::vector<std::pair<std::string, std::filesystem::path>> found;
-    const std::filesystem::path listed = workFolder.empty() ? "." : workFolder;
-    for (const auto& entry : std::filesystem::directory_iterator(listed)) {
-        std::string fileName = NameOfPath(entry.path().filename());
-        std::error_code ec;
-        if (MatchesPattern(fileName, "*.Tx2") && entry.is_regular_file(ec))
-            found.emplace_back(std::move(fileName), entry.path());
-    }
-    auto unsignedLess = [](std::string_view a, std::string_view b) {
-        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                            [](char x, char y) {
-                                                return static_cast<unsigned char>(x) <
-                                                       static_cast<unsigned char>(y);
-                                            });
-    };
-    std::sort(found.begin(), found.end(), [&](const auto& a, const auto& b) {
-        const std::string lowerA = LowerCase(a.first);
-        const std::string lowerB = LowerCase(b.first);
-        if (lowerA != lowerB)
-            return unsignedLess(lowerA, lowerB);
-        return unsignedLess(a.first, b.first);
-    });
-    std::vector<std::filesystem::path> paths;
-    paths.reserve(found.size());
-    for (auto& entry : found) paths.push_back(std::move(entry.second));
-    return paths;
+void Archive::CheckFolder(int folder) const {
+    // Folder numbers come from the view and from other folders' operations;
+    // one outside the table is a fault of the caller.
+    if (folder < 0 || folder > FolderCount || static_cast<std::size_t>(folder) >= Folders.size())
+        throw std::out_of_range("no folder " + std::to_string(folder));
 }
 
-void SetAside(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec))
-        return;
-    for (int n = 1; n < 1000; ++n) {
-        std::filesystem::path aside = path;
-        aside += n == 1 ? ".damaged" : ".damaged" + std::to_string(n);
-        if (std::filesystem::exists(aside, ec))
-            continue;
-        std::filesystem::rename(path, aside, ec);
-        if (ec)
-            throw FileError(ec, path, "Can't set aside");
-        return;
-    }
-    throw FileError(EEXIST, path, "Can't set aside");
+void Archive::CheckWritable() const {
+    if (readOnly)
+        throw ReadOnlyArchive(workFolder, readOnlyReason);
 }
 
-}  // namespace
-
-void Archive::ReadFolderTable() {
-    // The loaded state belongs to a folder of the table being replaced; keeping
-    // it would let it be written into a folder of the new table.
-    loaded = LoadedFolder{};
-    Folders.assign(kInitialFolders, FolderRecord{});
-    Folders[0] = SearchFolderRecord();
-    TotalTelexes = 0;
-    TotalBytes = 0;
-
-    KillFile(PathOf(kSearchDataFile));
-    KillFile(PathOf(kSearchIndexFile));
-
-    FolderCount = 0;
-    int defaultAt = -1;
-    for (const std::filesystem::path& indexPath : IndexFilesInOrder(workFolder)) {
-        IndexHeader header;
-        std::filesystem::path dataPath;
-        try {
-            header = ParseIndexHeader(ReadWholeFile(indexPath), indexPath);
-            PathOf(header.folder.sIndexFile);
-            dataPath = PathOf(header.folder.sDataFile);
-        } catch (const DamagedFile&) {
-            continue;  // left out like a foreign file; it stays on disk untouched
-        }
-        if (!FileExists(dataPath))
-            continue;
-        TotalBytes += static_cast<long long>(std::filesystem::file_size(dataPath));
-        TotalTelexes += static_cast<long long>(header.count) + 1;
-        ++FolderCount;
-        if (FolderCount >= static_cast<int>(Folders.size()))
-            Folders.resize(FolderCount + 1);
-        Folders[FolderCount] = std::move(header.folder);
-        if (Folders[FolderCount].sDataFile == kDefaultDataFile)
-            defaultAt = FolderCount;
-    }
-
-    if (defaultAt < 0) {
-        // A Default.Tx2 that wasn't taken (damaged, or its data file gone) is
-        // about to be replaced by an empty index: keep it aside instead, so
-        // that what it lists can still be recovered by hand.
-        SetAside(PathOf(kDefaultIndexFile));
-        ++FolderCount;
-        if (FolderCount >= static_cast<int>(Folders.size()))
-            Folders.resize(FolderCount + 1);
-        Folders[FolderCount] = DefaultFolderRecord();
-        defaultAt = FolderCount;
-        InitFolder(defaultAt);
-        // That empty index was loaded only to be written. The swap below
-        // gives its element number to another folder, whose index a later
-        // write-back of the loaded state would otherwise empty.
-        loaded = LoadedFolder{};
-    }
-    if (defaultAt != 1)
-        std::swap(Folders[1], Folders[defaultAt]);
-
-    InitFolder(0);
-}
-
-void Archive::FillFolderList(View& view) const {
-    view.ClearFolderList();
-    for (int i = 0; i <= FolderCount; ++i) view.AddFolderEntry(Folders[i].sName, i);
-}
-
-void Archive::LoadFolders(View& view) {
-    ReadFolderTable();
-    FillFolderList(view);
-    if (FolderCount + 1 > 2)
-        CurrentFolder = 1;
-    view.ShowFolder(CurrentFolder);
-    view.ShowTotalTelexes(TotalTelexes);
+bool Archive::Absent(int folder) const {
+    return readOnly && (folder == 0 || folder == 1) && absent_[static_cast<std::size_t>(folder)];
 }
 
 void Archive::WriteIndex(int folder) {
     if (folder == -1)
         return;
-    CheckFolder(*this, folder);
+    CheckFolder(folder);
+    CheckWritable();
     if (loaded.indexFolder != folder) {
         throw std::logic_error("the loaded index belongs to folder " +
                                std::to_string(loaded.indexFolder) + ", not to folder " +
@@ -208,7 +91,8 @@ void Archive::WriteIndex(int folder) {
 }
 
 void Archive::InitFolder(int folder) {
-    CheckFolder(*this, folder);
+    CheckFolder(folder);
+    CheckWritable();
     TouchFile(PathOf(Folders[folder].sDataFile));
     loaded.index = FolderIndex{};
     loaded.indexFolder = folder;
@@ -223,7 +107,13 @@ void Archive::FillFolderCombo(View& view) {
 }
 
 void Archive::LoadIndex(int folder) {
-    CheckFolder(*this, folder);
+    CheckFolder(folder);
+    if (Absent(folder)) {
+        // A built-in folder that a read-only archive doesn't hold is empty.
+        loaded.index = FolderIndex{};
+        loaded.indexFolder = folder;
+        return;
+    }
     const std::filesystem::path path = PathOf(Folders[folder].sIndexFile);
     FolderIndex index = ParseIndexRecords(ReadWholeFile(path), path);
     RebuildDateOrder(index);
@@ -232,10 +122,19 @@ void Archive::LoadIndex(int folder) {
 }
 
 void Archive::LoadFolderText(int folder) {
-    CheckFolder(*this, folder);
+    CheckFolder(folder);
     const std::filesystem::path path = PathOf(Folders[folder].sDataFile);
-    TouchFile(path);
     ++foldersRead;
+    // Reading creates nothing in a read-only archive: a missing data file
+    // reads as empty there.
+    std::error_code ec;
+    if (Absent(folder) || (readOnly && !std::filesystem::exists(path, ec))) {
+        loaded.FolderText.clear();
+        loaded.textFolder = folder;
+        return;
+    }
+    if (!readOnly)
+        TouchFile(path);
     // Until the read has succeeded the text belongs to no folder, so a failed
     // read can't have half a file saved over another folder's data.
     loaded.textFolder = -1;
@@ -249,7 +148,8 @@ void Archive::LoadFolderText(int folder) {
 }
 
 void Archive::SaveFolderText(int folder) {
-    CheckFolder(*this, folder);
+    CheckFolder(folder);
+    CheckWritable();
     if (loaded.textFolder != folder) {
         throw std::logic_error("the loaded text belongs to folder " +
                                std::to_string(loaded.textFolder) + ", not to folder " +

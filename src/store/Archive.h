@@ -3,7 +3,9 @@
 // the folders' files.
 #pragma once
 
+#include <array>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,23 @@ inline constexpr const char* kSearchIndexFile = "ExSearch.Tx2";
 inline constexpr const char* kSearchName = " ! Search Result";
 inline constexpr const char* kSearchRule = "$$##%%^^";
 
+// Where the last telex that index lists ends in a data file of dataSize
+// bytes: what follows belongs to no telex (the tail of an interrupted run). A
+// record that starts inside the file counts up to the file's end at most;
+// records outside it are ignored.
+std::int64_t ListedEnd(const FolderIndex& index, std::int64_t dataSize);
+
+// The records of the two built-in folders as the program makes them.
+FolderRecord SearchFolderRecord();
+FolderRecord DefaultFolderRecord();
+
+// A write asked of an archive opened read-only: a read-only work folder, or
+// one whose lock another Marevo holds.
+class ReadOnlyArchive : public std::runtime_error {
+public:
+    ReadOnlyArchive(const std::filesystem::path& workFolder, const std::string& why);
+};
+
 class Archive {
 public:
     explicit Archive(std::filesystem::path workFolder = {});
@@ -51,6 +70,21 @@ public:
     LoadedFolder loaded;
     long long foldersRead = 0;  // data files read into memory, for the view's tests
 
+    // Set before the table is read. A read-only archive creates, rewrites and
+    // deletes nothing: every write throws ReadOnlyArchive with the reason.
+    bool readOnly = false;
+    std::string readOnlyReason;
+    // Damage found by the last reading of the table, one text per file, for
+    // the user to be told: folders left out, a default index set aside.
+    std::vector<std::string> problems;
+
+    // Throws ReadOnlyArchive when the archive is open read-only; every
+    // operation that writes the work folder asks first.
+    void CheckWritable() const;
+    // Whether a built-in folder (0 or 1) has no files in a read-only archive;
+    // it reads as an empty folder.
+    bool Absent(int folder) const;
+
     // The path of a file name of the folder table, inside the work folder.
     // Throws DamagedFile when the name is not a plain file name (a separator,
     // "..", a NUL): nothing is ever read or written outside the work folder.
@@ -60,8 +94,14 @@ public:
     // work folder, taken in the order of their names without regard to letter
     // case (the default folder then moves to element 1, so the table's order
     // never depends on the directory listing), creates the default folder
-    // when missing and recreates the empty search-result files. Damaged index
-    // files are left out like foreign ones.
+    // when missing and recreates the empty search-result files. A folder
+    // whose index is damaged or whose data file is missing or can't be read
+    // is left out and named in problems; an intact index is never touched.
+    // A damaged default index (or one whose data file is gone) is kept aside
+    // with its data file under names ending ".damaged", and a new empty
+    // default folder made. Read-only, nothing is written: a missing or
+    // damaged default folder, and search results no window has made, read
+    // as empty folders.
     void ReadFolderTable();
     // Fills the view's folder list from the table; shows nothing.
     void FillFolderList(View& view) const;
@@ -86,7 +126,8 @@ public:
     // Reads folder's index into the loaded state and sorts its date order.
     // Throws std::system_error or DamagedFile.
     void LoadIndex(int folder);
-    // Reads folder's data file into FolderText (a missing one is created).
+    // Reads folder's data file into FolderText (a missing one is created, or
+    // in a read-only archive read as empty).
     void LoadFolderText(int folder);
     // Writes FolderText as folder's data file, atomically. Throws
     // std::logic_error when the loaded text belongs to another folder.
@@ -103,6 +144,15 @@ public:
     // Deletes record rec from the shown folder and appends it unchanged to
     // folder target; the shown folder is loaded again at the end.
     void MoveTelex(std::int32_t rec, int target);
+
+private:
+    // Puts a new empty default folder at element at (a damaged or orphaned
+    // default index and its text set aside first, and told); read-only, an
+    // absent one. Returns at.
+    int MakeDefaultFolder(const std::string& trouble, int at);
+    // Throws std::out_of_range for a folder number outside the table.
+    void CheckFolder(int folder) const;
+    std::array<bool, 2> absent_{};
 };
 
 // Sorts entries lo..hi of a text map ascending by lEnd (equal ends, which

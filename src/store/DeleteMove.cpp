@@ -45,6 +45,7 @@ void WritePair(Archive& archive, int folder, LoadedFolder before, long long tota
 }  // namespace
 
 void Archive::DeleteTelex(std::int32_t rec) {
+    CheckWritable();
     if (loaded.indexFolder != CurrentFolder || loaded.textFolder != CurrentFolder) {
         throw std::logic_error("the loaded folder is not the shown folder");
     }
@@ -96,6 +97,7 @@ void Archive::DeleteTelex(std::int32_t rec) {
 }
 
 void Archive::MoveTelex(std::int32_t rec, int target) {
+    CheckWritable();
     if (target < 1 || target > FolderCount || target == CurrentFolder) {
         throw std::invalid_argument("can't move a telex to folder " + std::to_string(target));
     }
@@ -118,6 +120,11 @@ void Archive::MoveTelex(std::int32_t rec, int target) {
     try {
         LoadIndex(target);
         LoadFolderText(target);
+        // The tail of an interrupted run belongs to no telex: the rewrite
+        // leaves it out.
+        const auto found = static_cast<std::int64_t>(loaded.FolderText.size());
+        loaded.FolderText.resize(static_cast<std::size_t>(ListedEnd(loaded.index, found)));
+        TotalBytes -= found - static_cast<std::int64_t>(loaded.FolderText.size());
         if (loaded.FolderText.size() + stored.size() >
             static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
             // Positions in the index are 32-bit: the target can't take it.

@@ -2,6 +2,8 @@
 // index is outside input: a record that points outside the text yields "".
 #include "store/Archive.h"
 
+#include <algorithm>
+
 namespace marevo {
 namespace {
 
@@ -29,6 +31,19 @@ std::string_view LoadedFolder::TelexText(std::int32_t r) const {
 
 std::string_view LoadedFolder::StoredTelex(std::int32_t r) const {
     return Cut(*this, r, 0);
+}
+
+std::int64_t ListedEnd(const FolderIndex& index, std::int64_t dataSize) {
+    std::int64_t end = 0;
+    const auto records = static_cast<std::size_t>(std::max<std::int32_t>(index.IndexCount + 1, 0));
+    for (std::size_t r = 0; r < records && r < index.IndexRecords.size(); ++r) {
+        const IndexRecord& record = index.IndexRecords[r];
+        const std::int64_t start = static_cast<std::int64_t>(record.lStart) - 1;
+        if (start < 0 || start >= dataSize || record.lLength <= 0)
+            continue;
+        end = std::max(end, std::min(dataSize, start + record.lLength));
+    }
+    return end;
 }
 
 }  // namespace marevo

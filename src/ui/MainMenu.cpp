@@ -44,11 +44,34 @@ bool MainWindow::FolderNotEmpty() const {
     return monthList_->currentIndex() >= 0;
 }
 
+bool MainWindow::Writes(Command command) {
+    switch (command) {
+        case Command::ReadFloppy:
+        case Command::DeleteTelex:
+        case Command::MoveTelex:
+        case Command::SetRules:
+        case Command::FilterFolder:
+        case Command::CheckDuplicates:
+        case Command::ExtendedSearch:  // its results are files of the archive
+            return true;
+        default:
+            return false;
+    }
+}
+
 void MainWindow::RunCommand(Command command) {
     // The pop-up folder list belongs to the command that showed it; any other
     // command closes it, so a later pick can't use a folder table that changed.
     if (command != Command::MoveTelex && targetFolders_->isVisible())
         targetFolders_->hide();
+    if (archive_.readOnly && Writes(command)) {
+        Prompts::Message(this,
+                         DisplayText("\"" + std::string(NameOf(command).caption) +
+                                     "\" changes the archive, which is open read-only: " +
+                                     archive_.readOnlyReason + "."),
+                         QMessageBox::Warning);
+        return;
+    }
     Guarded(NameOf(command).caption, [&] {
         switch (command) {
             case Command::ReadFloppy:
@@ -163,19 +186,22 @@ void MainWindow::ChangeFolder() {
     // A folder that can't be entered changes nothing.
     std::filesystem::current_path(chosen);
     settings_.workFolder = chosen;
-    archive_.workFolder = chosen;
     // The loaded folder belongs to the old work folder: the shutdown must not
     // write it into the new one over a folder of the same name.
     archive_.loaded = LoadedFolder{};
     const QString folder = QString::fromStdString(settings_.workFolder.string());
     if (FileExists(settings_.workFolder / kDefaultDataFile)) {
         // The new table, its list, and the default folder shown: read once.
+        TakeWorkFolder();
         archive_.ReadFolderTable();
         archive_.FillFolderList(*view_);
         view_->ShowTotalTelexes(archive_.TotalTelexes);
         view_->ShowFolder(1);
         ShowStatusText(folder);
+        TellArchiveState();
     } else {
+        lock_.reset();
+        archive_.workFolder = chosen;
         // The old folder table names files of the old work folder; none of
         // them may be opened here.
         archive_.Folders.resize(1);

@@ -13,12 +13,14 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/Settings.h"
 #include "store/Archive.h"
+#include "store/WorkFolderLock.h"
 #include "ui/Commands.h"
 
 class QAction;
@@ -102,6 +104,14 @@ class MainWindow : public QWidget {
     // Writes the loaded folder, the counters and the search history back,
     // once per run, and tells the user what could not be written.
     void ShutdownWork();
+    // Takes the lock of the work folder for this window; without it (another
+    // Marevo holds it, the folder can't be written) the archive is read-only.
+    void TakeWorkFolder();
+    // Tells the user once that the archive is read-only and why, and what
+    // damage reading its folder table found.
+    void TellArchiveState();
+    // Whether a command changes the archive, and so is refused read-only.
+    static bool Writes(Command command);
 
     void HoverStep(int index);
     void SetMenuLit(int index, bool lit);
@@ -124,6 +134,7 @@ class MainWindow : public QWidget {
     Archive& archive_;
     Settings& settings_;
     std::unique_ptr<QtView> view_;
+    std::optional<WorkFolderLock> lock_;
     FolderView* folderView_ = nullptr;
 
     QComboBox* folderList_ = nullptr;       // cmbFilter1

@@ -6,6 +6,7 @@
 #include <QCursor>
 
 #include "core/Dates.h"
+#include "core/Platform.h"
 #include "core/Startup.h"
 #include "core/Text.h"
 #include "import/Import.h"
@@ -25,12 +26,52 @@ void MainWindow::StartUp(const std::vector<std::string>& args) {
         StartProgram(settings_, args, *view_, SecondsSinceMidnight(), Now());
         if (!settings_.searchHistory.empty())
             SetSearchHistory(settings_.searchHistory);
-        archive_.workFolder = settings_.workFolder;
+        TakeWorkFolder();
         archive_.LoadFolders(*view_);
     });
     QApplication::restoreOverrideCursor();
+    TellArchiveState();
 
-    Guarded(NameOf(Command::ReadFloppy).caption, [&] { ReadFloppy(); });
+    if (!archive_.readOnly)
+        Guarded(NameOf(Command::ReadFloppy).caption, [&] { ReadFloppy(); });
+}
+
+void MainWindow::TakeWorkFolder() {
+    lock_.reset();
+    archive_.workFolder = settings_.workFolder;
+    archive_.readOnly = false;
+    archive_.readOnlyReason.clear();
+    try {
+        lock_ = WorkFolderLock::Take(settings_.workFolder, "the Marevo window");
+    } catch (const ArchiveInUse& error) {
+        // A second window on an archive, or a script writing it: this one
+        // may look, not write.
+        archive_.readOnly = true;
+        archive_.readOnlyReason = "it is in use by " + (error.Holder().empty()
+                                                            ? std::string("another Marevo")
+                                                            : error.Holder());
+    } catch (const std::system_error& error) {
+        archive_.readOnly = true;
+        archive_.readOnlyReason = "its folder can't be written (" + error.code().message() + ")";
+    }
+}
+
+void MainWindow::TellArchiveState() {
+    std::string text;
+    if (archive_.readOnly) {
+        text = "The archive in " + NameOfPath(archive_.workFolder) + " is open read-only: " +
+               archive_.readOnlyReason +
+               ". You can browse and search it; commands that change it are refused.";
+    }
+    if (!archive_.problems.empty()) {
+        if (!text.empty())
+            text += "\n\n";
+        text += "Some files of the archive in " + NameOfPath(archive_.workFolder) +
+                " are not as they should be:";
+        for (const std::string& problem : archive_.problems) text += "\n\n" + problem;
+    }
+    if (!text.empty())
+        Prompts::Message(this, DisplayText(text), QMessageBox::Warning);
 }
 
 void MainWindow::SetSearchHistory(const std::vector<std::string>& entries) {

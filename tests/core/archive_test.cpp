@@ -247,7 +247,7 @@ TEST(LoadFoldersTest, DamagedAndForeignIndexFilesAreLeftOut) {
     }
 }
 
-TEST(LoadFoldersTest, DamagedDefaultIndexIsKeptAsideNotOverwritten) {
+TEST(LoadFoldersTest, DamagedDefaultIndexIsKeptAsideWithItsTextAndTold) {
     ScratchFolder dir;
     const std::string damaged = "TlxIx0 but cut short";
     WriteBytes(dir / "Default.Tx2", damaged);
@@ -256,15 +256,111 @@ TEST(LoadFoldersTest, DamagedDefaultIndexIsKeptAsideNotOverwritten) {
     QuietView view;
     archive.LoadFolders(view);
 
+    // The pair stays together for recovery; the new default starts empty.
     EXPECT_EQ(Bytes(dir / "Default.Tx2.damaged"), damaged);
+    EXPECT_EQ(Bytes(dir / "Default.Tx1.damaged"), "abc@@@");
     EXPECT_EQ(Bytes(dir / "Default.Tx2").size(), 219u);
-    EXPECT_EQ(Bytes(dir / "Default.Tx1"), "abc@@@");  // the texts stay for recovery
+    EXPECT_EQ(Bytes(dir / "Default.Tx1"), "");
+    ASSERT_EQ(archive.problems.size(), 1u);
+    const std::string& told = archive.problems[0];
+    for (const char* part : {"Default.Tx2 is damaged (shorter than an index header)",
+                             "Default.Tx2.damaged", "Default.Tx1.damaged", "not shown"}) {
+        EXPECT_NE(told.find(part), std::string::npos) << told;
+    }
 
     // A second damaged default goes beside the first, not over it.
     WriteBytes(dir / "Default.Tx2", "junk");
     archive.LoadFolders(view);
     EXPECT_EQ(Bytes(dir / "Default.Tx2.damaged"), damaged);
     EXPECT_EQ(Bytes(dir / "Default.Tx2.damaged2"), "junk");
+    EXPECT_EQ(Bytes(dir / "Default.Tx1.damaged"), "abc@@@");
+}
+
+// A data file that can't be read (here a folder stands in its place) leaves
+// its intact index alone: the folder is left out and named, and is back as
+// soon as its data file is.
+TEST(LoadFoldersTest, UnreadableDataFileLeavesItsIndexIntactAndIsTold) {
+    ScratchFolder dir;
+    WriteFolder(dir.path(), DefaultFolder(), {"one", "two"});
+    WriteFolder(dir.path(), Folder("Crew"), {"three"});
+    const std::string defaultIndex = Bytes(dir / "Default.Tx2");
+    const std::string crewIndex = Bytes(dir / "Crew.Tx2");
+    for (const char* data : {"Default.Tx1", "Crew.Tx1"}) {
+        fs::rename(dir / data, dir / (std::string(data) + ".away"));
+        fs::create_directory(dir / data);
+    }
+    Archive archive(dir.path());
+    QuietView view;
+    archive.LoadFolders(view);
+    EXPECT_EQ(Bytes(dir / "Default.Tx2"), defaultIndex);
+    EXPECT_EQ(Bytes(dir / "Crew.Tx2"), crewIndex);
+    EXPECT_FALSE(fs::exists(dir / "Default.Tx2.damaged"));
+    EXPECT_EQ(FolderNumber(archive, "Crew.Tx1"), -1);
+    EXPECT_EQ(archive.Folders[1].sIndexFile, "Default.Tx2");
+    ASSERT_EQ(archive.problems.size(), 2u);
+    EXPECT_NE(archive.problems[0].find("Crew.Tx1"), std::string::npos) << archive.problems[0];
+    EXPECT_NE(archive.problems[0].find("left out"), std::string::npos) << archive.problems[0];
+    EXPECT_NE(archive.problems[1].find("Default.Tx1"), std::string::npos) << archive.problems[1];
+
+    for (const char* data : {"Default.Tx1", "Crew.Tx1"}) {
+        fs::remove(dir / data);
+        fs::rename(dir / (std::string(data) + ".away"), dir / data);
+    }
+    archive.LoadFolders(view);
+    EXPECT_TRUE(archive.problems.empty());
+    EXPECT_EQ(archive.TotalTelexes, 3);
+    EXPECT_NE(FolderNumber(archive, "Crew.Tx1"), -1);
+}
+
+TEST(LoadFoldersTest, DamagedOrOrphanedFoldersAreToldOnePerFile) {
+    ScratchFolder dir;
+    WriteFolder(dir.path(), DefaultFolder(), {"one"});
+    WriteFolder(dir.path(), Folder("Crew"), {"two"});
+    WriteFolder(dir.path(), Folder("Owners"), {"three"});
+    std::string flipped = Bytes(dir / "Crew.Tx2");
+    flipped[0] = 't';  // one flipped byte of the magic
+    WriteBytes(dir / "Crew.Tx2", flipped);
+    fs::remove(dir / "Owners.Tx1");
+    Archive archive(dir.path());
+    QuietView view;
+    archive.LoadFolders(view);
+    EXPECT_EQ(archive.FolderCount, 1);
+    ASSERT_EQ(archive.problems.size(), 2u);
+    EXPECT_NE(archive.problems[0].find("Crew.Tx2 is damaged (not an index file)"),
+              std::string::npos)
+        << archive.problems[0];
+    EXPECT_NE(archive.problems[1].find("Owners.Tx1"), std::string::npos) << archive.problems[1];
+    EXPECT_NE(archive.problems[1].find("is missing"), std::string::npos) << archive.problems[1];
+    EXPECT_EQ(Bytes(dir / "Crew.Tx2"), flipped);  // told, never changed
+}
+
+// Reading a read-only archive creates, rewrites and deletes nothing, also
+// where a writer would make the default folder and the search results.
+TEST(LoadFoldersTest, ReadOnlyArchiveWritesNothing) {
+    for (const bool withDefault : {true, false}) {
+        ScratchFolder dir;
+        if (withDefault)
+            WriteFolder(dir.path(), DefaultFolder(), {"one", "two"});
+        WriteFolder(dir.path(), Folder("Crew"), {"three"});
+        WriteBytes(dir / "ExSearch.Tx1", "results of a window");
+        const auto before = Snapshot(dir.path());
+
+        Archive archive(dir.path());
+        archive.readOnly = true;
+        QuietView view;
+        archive.LoadFolders(view);
+        EXPECT_EQ(archive.FolderCount, 2);
+        EXPECT_EQ(archive.Folders[1].sDataFile, "Default.Tx1");
+        Show(archive, 1);
+        EXPECT_EQ(archive.loaded.IndexCount(), withDefault ? 1 : -1);
+        Show(archive, 0);  // no window made results: empty
+        EXPECT_EQ(archive.loaded.IndexCount(), -1);
+        Show(archive, FolderNumber(archive, "Crew.Tx1"));
+        EXPECT_EQ(archive.loaded.TelexText(0), "three");
+        EXPECT_THROW(archive.WriteIndex(archive.CurrentFolder), ReadOnlyArchive);
+        EXPECT_THROW(archive.DeleteTelex(0), ReadOnlyArchive);
+        EXPECT_EQ(Snapshot(dir.path()), before) << (withDefault ? "with" : "without");
+    }
 }
 
 // The default folder is created last and swapped into element 1; when the

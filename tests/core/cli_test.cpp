@@ -9,11 +9,14 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/Dates.h"
 #include "core/Files.h"
+#include "store/Archive.h"
 #include "store/IndexFile.h"
 
 namespace fs = std::filesystem;
@@ -168,8 +171,12 @@ TEST_F(CliTest, FoldersListShowAndSearch) {
 }
 
 TEST_F(CliTest, SettingsFileNamesWorkFolderAndUpdatePath) {
-    ASSERT_EQ(Run(OnWork("folders")).status, 0);  // first start: creates Telex.Ini
+    // A command that only reads creates no Telex.Ini; one that writes does.
+    ASSERT_EQ(Run(OnWork("folders")).status, 0);
+    EXPECT_FALSE(fs::exists(home_ / "Telex.Ini"));
+    ASSERT_EQ(Run(OnWork("import --from " + Quote(drop_.string()))).status, 0);
     std::string ini = Ini();
+    EXPECT_EQ(ini.rfind("'Marevo configuration file\r\n", 0), 0u);
     ini +=
         "[SetUp]\r\nWork_Folder=" + work_.string() + "\r\nUpdate_Path=" + drop_.string() + "\r\n";
     WriteFileAtomic(home_ / "Telex.Ini", ini);
@@ -220,6 +227,161 @@ TEST_F(CliTest, WrongArgumentsGetOneLineAndStatusTwo) {
     Result help = Run("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: marevo-cli [--work DIR] COMMAND", 0), 0u);
+}
+
+
+// Two imports into one work folder at once: each run completes or is refused
+// with exit 1, and every telex of a completed run is listed with its own text.
+TEST_F(CliTest, TwoImportsAtOnceNeverCorruptTheArchive) {
+    const fs::path dropA = dir_ / "dropA";
+    const fs::path dropB = dir_ / "dropB";
+    std::map<std::string, double> times;  // text as stored -> its time
+    for (const auto& [drop, tag] : {std::pair{dropA, 'a'}, std::pair{dropB, 'b'}}) {
+        fs::create_directories(drop);
+        for (int i = 0; i < 60; ++i) {
+            const std::string text = std::string("telex ") + tag + std::to_string(i) + " " +
+                                     std::string(static_cast<std::size_t>(i * 7 % 50), tag);
+            const std::time_t t = kFirstTime + (tag == 'a' ? 0 : 30) + 60 * i;
+            WriteFileAtomic(drop / ("T" + std::to_string(i)), text);
+            fs::last_write_time(drop / ("T" + std::to_string(i)),
+                                std::chrono::file_clock::from_sys(
+                                    std::chrono::system_clock::from_time_t(t)));
+            times[text] = DateFromTimeT(t);
+        }
+    }
+    const std::string cli = "MAREVO_HOME=" + Quote(home_.string()) + " " + Quote(MAREVO_CLI);
+    for (int trial = 0; trial < 12; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        fs::remove_all(work_);
+        fs::create_directories(work_);
+        const std::string both =
+            "(" + cli + " --work " + Quote(work_.string()) + " import --from " +
+            Quote(dropA.string()) + " >" + Quote((dir_ / "outA").string()) + " 2>&1; echo $? >" +
+            Quote((dir_ / "codeA").string()) + ") & (" + cli + " --work " +
+            Quote(work_.string()) + " import --from " + Quote(dropB.string()) + " >" +
+            Quote((dir_ / "outB").string()) + " 2>&1; echo $? >" +
+            Quote((dir_ / "codeB").string()) + ") & wait";
+        ASSERT_EQ(std::system(both.c_str()), 0);
+        std::set<char> completed;
+        for (const char tag : {'A', 'B'}) {
+            const std::string code = ReadWholeFile(dir_ / (std::string("code") + tag));
+            const std::string out = ReadWholeFile(dir_ / (std::string("out") + tag));
+            if (code == "0\n") {
+                completed.insert(static_cast<char>(tag - 'A' + 'a'));
+            } else {
+                EXPECT_EQ(code, "1\n") << out;
+                EXPECT_NE(out.find("is in use by marevo-cli import (process "), std::string::npos)
+                    << out;
+            }
+        }
+        ASSERT_FALSE(completed.empty());
+
+        Archive archive(work_);
+        archive.readOnly = true;
+        archive.ReadFolderTable();
+        archive.LoadIndex(1);
+        archive.LoadFolderText(1);
+        std::set<std::string> listed;
+        for (std::int32_t r = 0; r <= archive.loaded.IndexCount(); ++r) {
+            const std::string text(archive.loaded.TelexText(r));
+            ASSERT_TRUE(times.count(text)) << "record " << r << " points at \"" << text << '"';
+            EXPECT_EQ(archive.loaded.index.IndexRecords[static_cast<std::size_t>(r)].dTime,
+                      times[text]);
+            listed.insert(text);
+        }
+        for (const auto& [text, time] : times) {
+            if (completed.count(text[6])) {
+                EXPECT_TRUE(listed.count(text)) << text;
+            }
+        }
+        EXPECT_EQ(ListedEnd(archive.loaded.index,
+                            static_cast<std::int64_t>(archive.loaded.FolderText.size())),
+                  static_cast<std::int64_t>(archive.loaded.FolderText.size()));
+    }
+}
+
+// Reading commands write nothing: on a read-only mount of the work folder
+// (made in a mount namespace of its own, which needs root) they print what
+// they print on the writable folder, and the folder is left byte for byte.
+TEST_F(CliTest, ReadingCommandsWorkOnAReadOnlyWorkFolder) {
+    Drop("A", "MV OCEAN STAR ETA", kFirstTime);
+    Drop("B", "WEATHER", kFirstTime + 60);
+    ASSERT_EQ(Import().status, 0);
+    const fs::path mounted = dir_ / "readonly";
+    fs::create_directories(mounted);
+    const std::string probe = "unshare -m sh -c 'mount --bind " + work_.string() + " " +
+                              mounted.string() + " && mount -o remount,ro,bind " +
+                              mounted.string() + "' >/dev/null 2>&1";
+    if (std::system(probe.c_str()) != 0)
+        GTEST_SKIP() << "a read-only bind mount needs root and unshare";
+
+    std::map<std::string, std::string> before;
+    for (const auto& entry : fs::directory_iterator(work_))
+        before[entry.path().filename().string()] = ReadWholeFile(entry.path());
+    for (const std::string command : {"folders", "list 1", "show 1 0", "search 1 ocean"}) {
+        const Result writable = Run(OnWork(command));
+        const std::string script =
+            "unshare -m sh -c 'mount --bind " + work_.string() + " " + mounted.string() +
+            " && mount -o remount,ro,bind " + mounted.string() + " && MAREVO_HOME=" +
+            home_.string() + " " + MAREVO_CLI + " --work " + mounted.string() + " " + command +
+            " >" + (dir_ / "ro.out").string() + " 2>" + (dir_ / "ro.err").string() + "'";
+        EXPECT_EQ(std::system(script.c_str()), 0) << command << ReadWholeFile(dir_ / "ro.err");
+        EXPECT_EQ(ReadWholeFile(dir_ / "ro.out"), writable.out) << command;
+        EXPECT_EQ(ReadWholeFile(dir_ / "ro.err"), "") << command;
+    }
+    // Nor did the writable runs change anything.
+    std::map<std::string, std::string> after;
+    for (const auto& entry : fs::directory_iterator(work_))
+        after[entry.path().filename().string()] = ReadWholeFile(entry.path());
+    EXPECT_EQ(after, before);
+    // A writing command there says why it can't.
+    const std::string import =
+        "unshare -m sh -c 'mount --bind " + work_.string() + " " + mounted.string() +
+        " && mount -o remount,ro,bind " + mounted.string() + " && MAREVO_HOME=" + home_.string() +
+        " " + MAREVO_CLI + " --work " + mounted.string() + " import --from " + drop_.string() +
+        " 2>" + (dir_ / "ro.err").string() + "'";
+    EXPECT_NE(std::system(import.c_str()), 0);
+    EXPECT_NE(ReadWholeFile(dir_ / "ro.err").find("Read-only file system"), std::string::npos)
+        << ReadWholeFile(dir_ / "ro.err");
+}
+
+TEST_F(CliTest, DamageIsToldAndNeverHidden) {
+    Drop("A", "MV OCEAN STAR ETA", kFirstTime);
+    ASSERT_EQ(Import().status, 0);
+    const std::string index = ReadWholeFile(work_ / "Default.Tx2");
+
+    // A data file that can't be read: told on every command, index untouched.
+    fs::rename(work_ / "Default.Tx1", dir_ / "kept.Tx1");
+    fs::create_directory(work_ / "Default.Tx1");
+    const Result folders = Run(OnWork("folders"));
+    EXPECT_NE(folders.err.find("warning: "), std::string::npos) << folders.err;
+    EXPECT_NE(folders.err.find("Default.Tx1"), std::string::npos) << folders.err;
+    EXPECT_EQ(ReadWholeFile(work_ / "Default.Tx2"), index);
+    const Result import = Import();
+    EXPECT_EQ(import.status, 1);
+    EXPECT_EQ(ReadWholeFile(work_ / "Default.Tx2"), index);
+    fs::remove(work_ / "Default.Tx1");
+    fs::rename(dir_ / "kept.Tx1", work_ / "Default.Tx1");
+    EXPECT_EQ(Run(OnWork("show 1 0")).out, "mv ocean star eta");
+
+    // A record whose text lies outside its data file: show says so.
+    WriteFileAtomic(work_ / "Default.Tx1", "mv oc");
+    const Result show = Run(OnWork("show 1 0"));
+    EXPECT_EQ(show.status, 1);
+    EXPECT_NE(show.err.find("record 0 lies outside the data file"), std::string::npos) << show.err;
+
+    // A program folder that isn't there is named.
+    const std::string missing = (dir_ / "no-such-home").string();
+    const std::string command = "MAREVO_HOME=" + Quote(missing) + " " + Quote(MAREVO_CLI) +
+                                " folders 2>" + Quote((dir_ / "err").string());
+    EXPECT_NE(std::system(command.c_str()), 0);
+    EXPECT_NE(ReadWholeFile(dir_ / "err").find(missing), std::string::npos)
+        << ReadWholeFile(dir_ / "err");
+
+    // An empty folder lists nothing.
+    const Result empty = Run(OnWork("list 0"));
+    EXPECT_EQ(empty.status, 0);
+    EXPECT_EQ(empty.out, "");
 }
 
 }  // namespace

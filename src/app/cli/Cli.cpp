@@ -31,7 +31,7 @@ void TerminalView::ShowMessage(const std::string& text, MessageIcon) {
 Context::Context(const char* argv0) : argv0_(argv0) {}
 
 Context::~Context() {
-    if (!archive_)
+    if (!archive_ || archive_->readOnly || keepSearchResults)
         return;
     try {
         KillFile(archive_->PathOf(kSearchDataFile));
@@ -54,7 +54,7 @@ fs::path ExistingFolder(const std::string& folder, const char* option) {
     return ec ? fs::path(folder) : full;
 }
 
-Settings& Context::OpenSettings() {
+Settings& Context::OpenSettings(bool writing) {
     if (settingsOpen_)
         return settings;
     // Resolved before start-up makes the configured work folder current.
@@ -62,20 +62,36 @@ Settings& Context::OpenSettings() {
     if (!workOption_.empty())
         work = ExistingFolder(workOption_, "--work");
     settings.programFolder = ProgramFolder(argv0_);
-    StartProgram(settings, {}, view, SecondsSinceMidnight(), Now());
+    StartProgram(settings, {}, view, SecondsSinceMidnight(), Now(), writing);
     if (work)
         settings.workFolder = *work;
     settingsOpen_ = true;
     return settings;
 }
 
+Archive& Context::ReadTable(bool writing) {
+    archive_ = std::make_unique<Archive>(settings.workFolder);
+    archive_->readOnly = !writing;
+    archive_->readOnlyReason = "marevo-cli " + doing + " only reads it";
+    archive_->ReadFolderTable();
+    for (const std::string& problem : archive_->problems)
+        std::cerr << "marevo-cli: warning: " << ForTerminal(problem) << '\n';
+    return *archive_;
+}
+
 Archive& Context::OpenArchive() {
     if (archive_)
         return *archive_;
-    OpenSettings();
-    archive_ = std::make_unique<Archive>(settings.workFolder);
-    archive_->LoadFolders(view);
-    return *archive_;
+    OpenSettings(false);
+    return ReadTable(false);
+}
+
+Archive& Context::OpenArchiveForWriting(const std::string& who) {
+    if (archive_ && !archive_->readOnly)
+        return *archive_;
+    OpenSettings(true);
+    lock_ = WorkFolderLock::Take(settings.workFolder, who);
+    return ReadTable(true);
 }
 
 namespace {
@@ -116,7 +132,8 @@ std::int32_t RecordArgument(const LoadedFolder& folder, const std::string& arg,
 
 void PrintRecords(const LoadedFolder& folder, const std::vector<std::int32_t>& records) {
     for (const std::int32_t r : records) {
-        std::string label = StripNull(folder.index.IndexRecords[static_cast<std::size_t>(r)].Label());
+        std::string label =
+            StripNull(folder.index.IndexRecords[static_cast<std::size_t>(r)].Label());
         while (!label.empty() && label.back() == ' ') label.pop_back();
         std::cout << r << '\t' << ForTerminal(label) << '\n';
     }

@@ -17,6 +17,7 @@
 #include "core/Settings.h"
 #include "core/View.h"
 #include "store/Archive.h"
+#include "store/WorkFolderLock.h"
 
 namespace marevo::cli {
 
@@ -67,19 +68,35 @@ class Context {
     std::string doing;
 
     // Reads Telex.Ini and applies --work: the settings as the window's start
-    // makes them. The update path and lists are there for import.
-    Settings& OpenSettings();
-    // The settings, then the folder table of the work folder.
+    // makes them. The update path and lists are there for import. Only a
+    // command that writes may create Telex.Ini or note the installation.
+    Settings& OpenSettings(bool writing = false);
+    // The settings, then the folder table of the work folder, read-only:
+    // nothing in the work folder is created, rewritten or deleted, so it
+    // works on a read-only or full disk and beside a running window. Damage
+    // found in the table is warned about on standard error.
     Archive& OpenArchive();
+    // The same for a command that writes the archive: it first takes the
+    // work folder's lock for who ("marevo-cli import"), which throws
+    // ArchiveInUse when the window or another command holds it.
+    Archive& OpenArchiveForWriting(const std::string& who);
+
+    // A command whose work is the search-result files (xsearch) keeps them;
+    // otherwise a writing command's are removed when it ends, as they live
+    // only while a program runs.
+    bool keepSearchResults = false;
 
     Settings settings;
     TerminalView view;
 
   private:
     friend void AddGlobalOptions(CLI::App& app, Context& context);
+    Archive& ReadTable(bool writing);
+
     const char* argv0_;
     std::string workOption_;
     bool settingsOpen_ = false;
+    std::optional<WorkFolderLock> lock_;
     std::unique_ptr<Archive> archive_;
 };
 

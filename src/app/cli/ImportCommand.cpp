@@ -10,11 +10,14 @@ namespace marevo::cli {
 namespace {
 
 int Import(Context& context, const std::string& from) {
-    Settings& settings = context.OpenSettings();
     // Checked before anything is read or written.
+    std::string updatePath;
     if (!from.empty())
-        settings.updatePath = ExistingFolder(from, "--from").string();
-    Archive& archive = context.OpenArchive();
+        updatePath = ExistingFolder(from, "--from").string();
+    Archive& archive = context.OpenArchiveForWriting("marevo-cli import");
+    Settings& settings = context.settings;
+    if (!updatePath.empty())
+        settings.updatePath = updatePath;
     TerminalView& view = context.view;
     const int decodedBefore = settings.decodedCount;
     bool stored = true;

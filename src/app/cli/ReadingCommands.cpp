@@ -12,20 +12,31 @@ namespace fs = std::filesystem;
 namespace marevo::cli {
 namespace {
 
+// The telexes and data-file bytes of a folder as its files say, "?" where a
+// file can't tell.
+void ReadCounts(const Archive& archive, const FolderRecord& record, std::string& count,
+                std::string& bytes) {
+    try {
+        const fs::path index = archive.PathOf(record.sIndexFile);
+        count = std::to_string(ParseIndexHeader(ReadWholeFile(index), index).count + 1);
+    } catch (const std::exception&) {
+    }
+    try {
+        bytes = std::to_string(fs::file_size(archive.PathOf(record.sDataFile)));
+    } catch (const std::exception&) {
+    }
+}
+
 int Folders(Context& context) {
     const Archive& archive = context.OpenArchive();
     for (int folder = 0; folder <= archive.FolderCount; ++folder) {
         const FolderRecord& record = archive.Folders[static_cast<std::size_t>(folder)];
         std::string count = "?";
         std::string bytes = "?";
-        try {
-            const fs::path index = archive.PathOf(record.sIndexFile);
-            count = std::to_string(ParseIndexHeader(ReadWholeFile(index), index).count + 1);
-        } catch (const std::exception&) {
-        }
-        try {
-            bytes = std::to_string(fs::file_size(archive.PathOf(record.sDataFile)));
-        } catch (const std::exception&) {
+        if (archive.Absent(folder)) {
+            count = bytes = "0";
+        } else {
+            ReadCounts(archive, record, count, bytes);
         }
         std::cout << folder << '\t' << ForTerminal(record.sName) << '\t' << count << '\t' << bytes
                   << '\n';
@@ -37,9 +48,9 @@ int List(Context& context, const std::string& folderArg) {
     Archive& archive = context.OpenArchive();
     archive.LoadIndex(FolderArgument(archive, folderArg));
     const FolderIndex& index = archive.loaded.index;
-    PrintRecords(archive.loaded, std::vector<std::int32_t>(
-                                     index.DateOrder.begin(),
-                                     index.DateOrder.begin() + (index.IndexCount + 1)));
+    PrintRecords(archive.loaded,
+                 std::vector<std::int32_t>(index.DateOrder.begin(),
+                                           index.DateOrder.begin() + (index.IndexCount + 1)));
     return kExitDone;
 }
 
@@ -51,8 +62,15 @@ void LoadWholeFolder(Archive& archive, int folder) {
 int Show(Context& context, const std::string& folderArg, const std::string& recordArg) {
     Archive& archive = context.OpenArchive();
     LoadWholeFolder(archive, FolderArgument(archive, folderArg));
-    const std::string_view text =
-        archive.loaded.TelexText(RecordArgument(archive.loaded, recordArg, folderArg));
+    const std::int32_t record = RecordArgument(archive.loaded, recordArg, folderArg);
+    const std::string_view text = archive.loaded.TelexText(record);
+    if (text.empty() &&
+        archive.loaded.index.IndexRecords[static_cast<std::size_t>(record)].lLength != 3) {
+        throw DamagedFile(
+            archive.PathOf(
+                archive.Folders[static_cast<std::size_t>(archive.loaded.textFolder)].sDataFile),
+            "record " + recordArg + " lies outside the data file");
+    }
     std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
     return kExitDone;
 }
@@ -77,9 +95,9 @@ struct Arguments {
 }  // namespace
 
 void AddReadingCommands(CLI::App& app, Context& context) {
-    auto* folders = app.add_subcommand(
-        "folders",
-        "one line per folder: element number, name, telexes and data-file bytes, separated by tabs");
+    auto* folders = app.add_subcommand("folders",
+                                       "one line per folder: element number, name, telexes and "
+                                       "data-file bytes, separated by tabs");
     folders->callback([&context] {
         context.doing = "folders";
         context.run = [&context] { return Folders(context); };

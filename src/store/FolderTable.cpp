@@ -1,0 +1,243 @@
+// Reading the folder table of a work folder: its index files in the order of
+// their names, the two built-in folders, the totals, and the damage found on
+// the way, which is told to the user, never hidden and never made worse.
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+#include <utility>
+
+#include "core/Files.h"
+#include "core/Platform.h"
+#include "core/Routines.h"
+#include "core/Text.h"
+#include "store/Archive.h"
+#include "store/IndexFile.h"
+
+namespace marevo {
+namespace {
+
+constexpr int kInitialFolders = 31;  // elements 0..30
+
+bool UnsignedLess(std::string_view a, std::string_view b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    });
+}
+
+// The index files of the work folder sorted by name without regard to letter
+// case (ties by the exact bytes). The directory's own order is no order:
+// every atomic rewrite of an index moves its entry, and the table's order
+// decides which folder gets a telex that meets the rules of several.
+std::vector<std::filesystem::path> IndexFilesInOrder(const std::filesystem::path& workFolder) {
+    std::vector<std::pair<std::string, std::filesystem::path>> found;
+    const std::filesystem::path listed = workFolder.empty() ? "." : workFolder;
+    for (const auto& entry : std::filesystem::directory_iterator(listed)) {
+        std::string fileName = NameOfPath(entry.path().filename());
+        std::error_code ec;
+        if (MatchesPattern(fileName, "*.Tx2") && entry.is_regular_file(ec))
+            found.emplace_back(std::move(fileName), entry.path());
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        const std::string lowerA = LowerCase(a.first);
+        const std::string lowerB = LowerCase(b.first);
+        return lowerA != lowerB ? UnsignedLess(lowerA, lowerB) : UnsignedLess(a.first, b.first);
+    });
+    std::vector<std::filesystem::path> paths;
+    paths.reserve(found.size());
+    for (auto& entry : found) paths.push_back(std::move(entry.second));
+    return paths;
+}
+
+// Renames path to the first free name path.damaged, path.damaged2, ...;
+// returns the new name. No existing file is ever replaced.
+std::filesystem::path SetAside(const std::filesystem::path& path) {
+    std::error_code ec;
+    for (int n = 1; n < 1000; ++n) {
+        std::filesystem::path aside = path;
+        aside += n == 1 ? ".damaged" : ".damaged" + std::to_string(n);
+        if (std::filesystem::exists(std::filesystem::symlink_status(aside, ec)))
+            continue;
+        std::filesystem::rename(path, aside, ec);
+        if (ec)
+            throw FileError(ec, path, "Can't set aside");
+        return aside;
+    }
+    throw FileError(EEXIST, path, "Can't set aside");
+}
+
+bool Exists(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+// Why a data file can't serve its folder; "" when it can.
+std::string DataFileTrouble(const std::filesystem::path& data) {
+    if (!Exists(data))
+        return "is missing";
+    if (FileExists(data))
+        return "";
+    std::error_code ec;
+    if (std::filesystem::is_directory(data, ec))
+        return "can't be read (a folder stands in its place)";
+    try {
+        File(data, File::Mode::Read).Close();
+    } catch (const std::system_error& error) {
+        return "can't be read (" + error.code().message() + ")";
+    }
+    return "can't be read";
+}
+
+}  // namespace
+
+void Archive::ReadFolderTable() {
+    // The loaded state belongs to a folder of the table being replaced; keeping
+    // it would let it be written into a folder of the new table.
+    loaded = LoadedFolder{};
+    Folders.assign(kInitialFolders, FolderRecord{});
+    Folders[0] = SearchFolderRecord();
+    TotalTelexes = 0;
+    TotalBytes = 0;
+    problems.clear();
+    absent_ = {};
+
+    // A reader leaves the search results of a window that may be running.
+    if (!readOnly) {
+        KillFile(PathOf(kSearchDataFile));
+        KillFile(PathOf(kSearchIndexFile));
+    }
+
+    FolderCount = 0;
+    int defaultAt = -1;
+    std::string defaultTrouble;  // why a Default.Tx2 on disk was not taken
+    auto addFolder = [&](FolderRecord record) {
+        ++FolderCount;
+        if (FolderCount >= static_cast<int>(Folders.size()))
+            Folders.resize(static_cast<std::size_t>(FolderCount) + 1);
+        Folders[static_cast<std::size_t>(FolderCount)] = std::move(record);
+        return FolderCount;
+    };
+    for (const std::filesystem::path& indexPath : IndexFilesInOrder(workFolder)) {
+        const std::string shown = NameOfPath(indexPath);
+        const bool isDefaultFile =
+            EqualsNoCase(NameOfPath(indexPath.filename()), kDefaultIndexFile);
+        IndexHeader header;
+        std::filesystem::path dataPath;
+        try {
+            header = ParseIndexHeader(ReadWholeFile(indexPath), indexPath);
+            PathOf(header.folder.sIndexFile);
+            dataPath = PathOf(header.folder.sDataFile);
+        } catch (const DamagedFile& error) {
+            if (isDefaultFile) {
+                defaultTrouble = "is damaged (" + error.Reason() + ")";
+            } else {
+                problems.push_back(shown + " is damaged (" + error.Reason() +
+                                   "): its folder is left out.");
+            }
+            continue;
+        } catch (const std::system_error& error) {
+            problems.push_back(shown + " can't be read (" + error.code().message() +
+                               "): its folder is left out.");
+            continue;
+        }
+        const bool isDefault = header.folder.sDataFile == kDefaultDataFile;
+        if (const std::string trouble = DataFileTrouble(dataPath); !trouble.empty()) {
+            const std::string data = NameOfPath(dataPath) + ", the data file of " + shown + ", ";
+            if (trouble == "is missing") {
+                // Its records point at text that is gone.
+                if (isDefault)
+                    defaultTrouble =
+                        "lists telexes whose data file " + NameOfPath(dataPath) + " is missing";
+                else
+                    problems.push_back(data + trouble + ": the folder is left out.");
+                continue;
+            }
+            // The text may come back (a disk that failed to mount, a file
+            // moved away by hand): the intact index stays as it is.
+            if (!isDefault) {
+                problems.push_back(data + trouble + ": the folder is left out until it can.");
+                continue;
+            }
+            problems.push_back(data + trouble +
+                               ": the default folder can't be shown or take telexes until it can.");
+        } else {
+            TotalBytes += static_cast<long long>(std::filesystem::file_size(dataPath));
+        }
+        TotalTelexes += static_cast<long long>(header.count) + 1;
+        const int at = addFolder(std::move(header.folder));
+        if (isDefault)
+            defaultAt = at;
+    }
+
+    if (defaultAt < 0) {
+        defaultAt = MakeDefaultFolder(defaultTrouble, addFolder(DefaultFolderRecord()));
+    } else if (!defaultTrouble.empty()) {
+        // Another index holds the default folder; this one is left as it is.
+        problems.push_back(NameOfPath(PathOf(kDefaultIndexFile)) + " " + defaultTrouble +
+                           ": it is left out.");
+    }
+    if (defaultAt != 1)
+        std::swap(Folders[1], Folders[static_cast<std::size_t>(defaultAt)]);
+
+    if (!readOnly) {
+        InitFolder(0);
+        loaded = LoadedFolder{};
+    } else if (!Exists(PathOf(kSearchIndexFile))) {
+        absent_[0] = true;
+    }
+}
+
+int Archive::MakeDefaultFolder(const std::string& trouble, int at) {
+    const std::filesystem::path index = PathOf(kDefaultIndexFile);
+    const std::filesystem::path data = PathOf(kDefaultDataFile);
+    if (readOnly) {
+        absent_[1] = true;
+        if (!trouble.empty()) {
+            problems.push_back(NameOfPath(index) + " " + trouble +
+                               "; the archive is read-only, so the default folder shows empty.");
+        }
+        return at;
+    }
+    // What a damaged or orphaned default index lists, and the text it points
+    // into, are kept aside together for recovery; the new default folder
+    // starts empty beside them. So is text that no index lists: the first
+    // import would otherwise reclaim it as the tail of an interrupted run.
+    std::error_code ec;
+    const bool dataHeld = Exists(data) && std::filesystem::file_size(data, ec) > 0 && !ec;
+    if (Exists(index)) {
+        std::string kept = NameOfPath(SetAside(index));
+        if (dataHeld)
+            kept += ", with its data file as " + NameOfPath(SetAside(data));
+        problems.push_back(NameOfPath(index) + " " + trouble + ". It is kept as " + kept +
+                           "; the telexes it lists are not shown. A new, empty default folder "
+                           "was made.");
+    } else if (dataHeld) {
+        const std::string kept = NameOfPath(SetAside(data));
+        problems.push_back(NameOfPath(data) + " holds telexes but its index " + NameOfPath(index) +
+                           " is missing, so no telex of it is listed. It is "
+                           "kept as " +
+                           kept + ". A new, empty default folder was made.");
+    }
+    InitFolder(at);
+    // That empty index was loaded only to be written. The swap that follows
+    // gives its element number to another folder, whose index a later
+    // write-back of the loaded state would otherwise empty.
+    loaded = LoadedFolder{};
+    return at;
+}
+
+void Archive::FillFolderList(View& view) const {
+    view.ClearFolderList();
+    for (int i = 0; i <= FolderCount; ++i)
+        view.AddFolderEntry(Folders[static_cast<std::size_t>(i)].sName, i);
+}
+
+void Archive::LoadFolders(View& view) {
+    ReadFolderTable();
+    FillFolderList(view);
+    if (FolderCount + 1 > 2)
+        CurrentFolder = 1;
+    view.ShowFolder(CurrentFolder);
+    view.ShowTotalTelexes(TotalTelexes);
+}
+
+}  // namespace marevo
