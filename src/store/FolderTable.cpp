@@ -34,7 +34,10 @@ std::vector<std::filesystem::path> IndexFilesInOrder(const std::filesystem::path
     for (const auto& entry : std::filesystem::directory_iterator(listed)) {
         std::string fileName = NameOfPath(entry.path().filename());
         std::error_code ec;
-        if (MatchesPattern(fileName, "*.Tx2") && entry.is_regular_file(ec))
+        // The search results are element 0, never a folder of their own; a
+        // reader finds them there while a window runs.
+        if (MatchesPattern(fileName, "*.Tx2") && !EqualsNoCase(fileName, kSearchIndexFile) &&
+            entry.is_regular_file(ec))
             found.emplace_back(std::move(fileName), entry.path());
     }
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {

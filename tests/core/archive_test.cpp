@@ -342,7 +342,11 @@ TEST(LoadFoldersTest, ReadOnlyArchiveWritesNothing) {
         if (withDefault)
             WriteFolder(dir.path(), DefaultFolder(), {"one", "two"});
         WriteFolder(dir.path(), Folder("Crew"), {"three"});
-        WriteBytes(dir / "ExSearch.Tx1", "results of a window");
+        // A running window's search results: shown as element 0 when whole.
+        if (withDefault)
+            WriteFolder(dir.path(), SearchFolderRecord(), {"found"});
+        else
+            WriteBytes(dir / "ExSearch.Tx1", "results of a window");
         const auto before = Snapshot(dir.path());
 
         Archive archive(dir.path());
@@ -354,7 +358,7 @@ TEST(LoadFoldersTest, ReadOnlyArchiveWritesNothing) {
         Show(archive, 1);
         EXPECT_EQ(archive.loaded.IndexCount(), withDefault ? 1 : -1);
         Show(archive, 0);  // no window made results: empty
-        EXPECT_EQ(archive.loaded.IndexCount(), -1);
+        EXPECT_EQ(archive.loaded.IndexCount(), withDefault ? 0 : -1);
         Show(archive, FolderNumber(archive, "Crew.Tx1"));
         EXPECT_EQ(archive.loaded.TelexText(0), "three");
         EXPECT_THROW(archive.WriteIndex(archive.CurrentFolder), ReadOnlyArchive);

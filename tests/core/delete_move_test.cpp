@@ -199,6 +199,17 @@ TEST_F(DeleteMoveTest, MoveAppendsToTheTargetUnchanged) {
     EXPECT_EQ(Bytes(dir / "Default.Tx1"), "abc@@@");
 }
 
+// Text after the target's last listed telex (a run cut off) goes; listed
+// text stays.
+TEST_F(DeleteMoveTest, MoveLeavesOutTheTailOfAnInterruptedRun) {
+    Open({"abc", "de"}, {2, 1}, {"xy"});
+    WriteBytes(dir / "Crew.Tx1", "xy@@@half of a telex");
+    archive.MoveTelex(1, crew);
+    EXPECT_EQ(Bytes(dir / "Crew.Tx1"), "xy@@@de@@@");
+    const FolderIndex index = ParseIndexRecords(Index("Crew.Tx2"), "Crew.Tx2");
+    EXPECT_EQ(index.IndexRecords[1].lStart, 6);
+}
+
 // The telex is stored in the target before it leaves the shown folder: a
 // failure at the target leaves everything as it was, a failure at the shown
 // folder leaves the telex in both, never in neither.

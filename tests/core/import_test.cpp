@@ -19,6 +19,7 @@
 
 #include "core/Dates.h"
 #include "core/Files.h"
+#include "core/Platform.h"
 #include "core/Settings.h"
 #include "core/View.h"
 #include "import/Import.h"
@@ -509,6 +510,26 @@ INSTANTIATE_TEST_SUITE_P(, ImportFullDiskTest,
                          [](const auto& info) {
                              return info.param == DiskFault::DataSpace ? "DataSpace" : "Inodes";
                          });
+
+// A run cut off after its text went out but before its index did leaves a
+// tail that no record lists; the next import cuts it away before it appends,
+// and never touches listed text.
+TEST_F(ImportTest, TailOfAnInterruptedRunIsReclaimed) {
+    Drop("T1", "FIRST TELEX", kFirstTime);
+    ASSERT_TRUE(Import());
+    const std::string listed = ReadWholeFile(work_ / "Default.Tx1");
+    ASSERT_EQ(listed, "first telex@@@");
+    for (int run = 0; run < 3; ++run) {
+        File data(work_ / "Default.Tx1", File::Mode::Append);
+        data.Write("half a telex from a run that was kil");
+        data.Close();
+        ASSERT_TRUE(Import());  // nothing new: the tail stays until an append
+    }
+    Drop("T2", "SECOND TELEX", kFirstTime + 60);
+    ASSERT_TRUE(Import());
+    EXPECT_EQ(ReadWholeFile(work_ / "Default.Tx1"), "first telex@@@second telex@@@");
+    EXPECT_EQ(ListedCount(1), 2u);
+}
 
 TEST_F(ImportTest, LoadedFolderThatReceivedTelexesIsNotKeptStale) {
     const int ships = AddFolder("Ships", "ocean");

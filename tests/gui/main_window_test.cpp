@@ -16,6 +16,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -156,6 +159,7 @@ class MainWindowTest : public QObject {
     void counterThatCantBeWrittenDoesNotFailTheCommand();
     void failedWriteAtExitIsShown();
     void changeFolderReadsTheShownFolderOnce();
+    void windowHoldsTheArchiveAgainstOtherWriters();
     void searchForASelectionOverLineBreaks();
     void moveOffersTheOtherFolders();
     void changeFolderToAFolderWithoutFiles();
@@ -506,6 +510,56 @@ void MainWindowTest::changeFolderReadsTheShownFolderOnce() {
     QCOMPARE(run.Find<QComboBox>("cmbFilter1")->currentIndex(), 1);
     QCOMPARE(run.Find<QListView>("lstFiles")->model()->rowCount(), 5);
     QCOMPARE(run.Shown(), QStringLiteral("owners greetings"));
+}
+
+void MainWindowTest::windowHoldsTheArchiveAgainstOtherWriters() {
+    Run run;
+    WriteFolder(run.Home(), "Default", " 'Default", kFiveTelexes);
+    run.Start();
+    QVERIFY(Prompts::Shown().isEmpty());
+
+    // A script's import is refused at once and changes nothing.
+    std::ofstream(run.UpdatePath() / "new.txt") << "NEW TELEX";
+    const std::string data = ReadBytes(run.Home() / "Default.Tx1");
+    const std::string err = (run.Home() / "cli.err").string();
+    const std::string command = "MAREVO_HOME='" + run.Home().string() + "' '" + MAREVO_CLI +
+                                "' import --from '" + run.UpdatePath().string() + "' 2>'" + err +
+                                "' >/dev/null";
+    const int status = std::system(command.c_str());
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 1);
+    const QString told = QString::fromStdString(ReadBytes(err));
+    QVERIFY2(told.contains("is in use by the Marevo window (process "), qPrintable(told));
+    QCOMPARE(ReadBytes(run.Home() / "Default.Tx1"), data);
+
+    // A second window on the same archive opens read-only and says so; it
+    // shows the telexes but changes nothing.
+    Archive secondArchive;
+    Settings secondSettings;
+    secondSettings.programFolder = run.Home();
+    Prompts::Shown().clear();
+    MainWindow second(secondArchive, secondSettings);
+    second.StartUp({"/F:" + run.UpdatePath().string()});
+    QCOMPARE(Prompts::Shown().size(), 1);  // the note, and no import question
+    QVERIFY2(Prompts::Shown().front().contains("open read-only") &&
+                 Prompts::Shown().front().contains("in use by the Marevo window"),
+             qPrintable(Prompts::Shown().front()));
+    second.FolderList()->setCurrentIndex(1);
+    QCOMPARE(second.TelexList()->model()->rowCount(), 5);
+    second.TelexList()->selectionModel()->setCurrentIndex(
+        second.TelexList()->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+    Prompts::Shown().clear();
+    Prompts::QueueAnswer(true);
+    second.Action(Command::DeleteTelex)->trigger();
+    QCOMPARE(Prompts::Shown().size(), 1);
+    QVERIFY2(Prompts::Shown().front().contains("\"Delete telex\" changes the archive"),
+             qPrintable(Prompts::Shown().front()));
+    QCOMPARE(ReadBytes(run.Home() / "Default.Tx1"), data);
+    // Its end writes nothing into the archive either.
+    const std::string index = ReadBytes(run.Home() / "Default.Tx2");
+    second.SaveAndExit();
+    QCOMPARE(ReadBytes(run.Home() / "Default.Tx2"), index);
+    QVERIFY(fs::exists(run.Home() / "ExSearch.Tx2"));  // the first window's
 }
 
 void MainWindowTest::searchForASelectionOverLineBreaks() {
