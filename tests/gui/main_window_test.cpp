@@ -160,6 +160,7 @@ class MainWindowTest : public QObject {
     void failedWriteAtExitIsShown();
     void changeFolderReadsTheShownFolderOnce();
     void windowHoldsTheArchiveAgainstOtherWriters();
+    void damageIsToldOnceAtStart();
     void searchForASelectionOverLineBreaks();
     void moveOffersTheOtherFolders();
     void changeFolderToAFolderWithoutFiles();
@@ -560,6 +561,25 @@ void MainWindowTest::windowHoldsTheArchiveAgainstOtherWriters() {
     second.SaveAndExit();
     QCOMPARE(ReadBytes(run.Home() / "Default.Tx2"), index);
     QVERIFY(fs::exists(run.Home() / "ExSearch.Tx2"));  // the first window's
+}
+
+void MainWindowTest::damageIsToldOnceAtStart() {
+    Run run;
+    WriteFolder(run.Home(), "Default", " 'Default", kFiveTelexes);
+    WriteFolder(run.Home(), "Agents", "Agents", {{"AGENT REPORT", MakeDate(2024, 2, 1, 9, 0)}});
+    WriteFolder(run.Home(), "Crew", "Crew", {{"CREW LIST", MakeDate(2024, 2, 2, 9, 0)}});
+    std::ofstream(run.Home() / "Agents.Tx2", std::ios::binary) << "TlxIx0 and then nothing";
+    fs::remove(run.Home() / "Crew.Tx1");
+    run.Start();
+    QCOMPARE(Prompts::Shown().size(), 1);
+    const QString told = Prompts::Shown().front();
+    QVERIFY2(told.contains("Agents.Tx2 is damaged") && told.contains("Crew.Tx1") &&
+                 told.contains("left out"),
+             qPrintable(told));
+    QCOMPARE(run.Find<QComboBox>("cmbFilter1")->count(), 2);
+    // Nothing was changed on disk.
+    QCOMPARE(ReadBytes(run.Home() / "Agents.Tx2"), std::string("TlxIx0 and then nothing"));
+    QVERIFY(fs::exists(run.Home() / "Crew.Tx2"));
 }
 
 void MainWindowTest::searchForASelectionOverLineBreaks() {
