@@ -384,5 +384,46 @@ TEST_F(CliTest, DamageIsToldAndNeverHidden) {
     EXPECT_EQ(empty.out, "");
 }
 
+
+TEST_F(CliTest, CheckDeleteAndMoveForScripts) {
+    FolderRecord ships;
+    ships.sName = "Ships";
+    ships.sIndexFile = "Ships.Tx2";
+    ships.sDataFile = "Ships.Tx1";
+    ships.sRule[0] = "ocean";
+    WriteFileAtomic(work_ / "Ships.Tx2", SerializeIndex(ships, -1, {IndexRecord{}}));
+    WriteFileAtomic(work_ / "Ships.Tx1", "");
+    Drop("A", "MV OCEAN STAR ETA", kFirstTime);
+    Drop("B", "WEATHER", kFirstTime);
+    Drop("C", "PORT SAID", kFirstTime + 60);
+    ASSERT_EQ(Import().status, 0);
+
+    Result check = Run(OnWork("check"));
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+    EXPECT_EQ(check.out,
+              "Default.Tx2 ( 'Default): sound, 2 telexes, 22 bytes\n"
+              "Ships.Tx2 (Ships): sound, 1 telexes, 20 bytes\n");
+
+    // Move the newest telex of the default folder to Ships, delete the other.
+    const std::string newest = Run(OnWork("list 1")).out.substr(0, 1);
+    EXPECT_EQ(Run(OnWork("move 1 " + newest + " Ships")).status, 0);
+    EXPECT_EQ(ReadWholeFile(work_ / "Ships.Tx1"), "mv ocean star eta@@@port said@@@");
+    EXPECT_EQ(Run(OnWork("delete 1 0")).status, 0);
+    EXPECT_EQ(ReadWholeFile(work_ / "Default.Tx1"), "");
+    EXPECT_EQ(Run(OnWork("move Ships 0 Ships")).status, 2);
+    EXPECT_EQ(Run(OnWork("move Ships 0 0")).status, 2);
+    EXPECT_EQ(Run(OnWork("delete 1 0")).status, 2);  // nothing left to delete
+    EXPECT_EQ(Run(OnWork("check")).status, 0);
+
+    // A tail left by an interrupted run is named; the check changes nothing.
+    WriteFileAtomic(work_ / "Ships.Tx1", ReadWholeFile(work_ / "Ships.Tx1") + "half");
+    check = Run(OnWork("check"));
+    EXPECT_EQ(check.status, 1);
+    EXPECT_NE(check.out.find("Ships.Tx2 (Ships): bytes 33 to 36 at the end belong to no telex"),
+              std::string::npos)
+        << check.out;
+    EXPECT_EQ(ReadWholeFile(work_ / "Ships.Tx1"), "mv ocean star eta@@@port said@@@half");
+}
+
 }  // namespace
 }  // namespace marevo
