@@ -130,6 +130,10 @@ std::filesystem::path ExecutablePath();
 // The running program's process id, as the system's tools show it.
 long CurrentProcessId();
 
+// Whether this process may create files in folder (an installed program's
+// folder is not writable by its users).
+bool CanWriteFolder(const std::filesystem::path& folder);
+
 // The path of a file name kept in the archive's files as Windows-1252 bytes:
 // the bytes as they are on POSIX, the same characters in UTF-16 on Windows
 // (never through the machine's ANSI code page).

@@ -164,6 +164,10 @@ long CurrentProcessId() {
     return static_cast<long>(::getpid());
 }
 
+bool CanWriteFolder(const std::filesystem::path& folder) {
+    return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
 std::filesystem::path ExecutablePath() {
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);

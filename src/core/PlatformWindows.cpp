@@ -237,6 +237,19 @@ long CurrentProcessId() {
     return static_cast<long>(::GetCurrentProcessId());
 }
 
+bool CanWriteFolder(const std::filesystem::path& folder) {
+    // Access rights are the file system's to judge: a file made and dropped
+    // at once is the one honest test.
+    std::filesystem::path probe = folder / L"marevo-write-probe.tmp";
+    const HANDLE handle = ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+                                        nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return ::GetLastError() == ERROR_FILE_EXISTS;
+    ::CloseHandle(handle);
+    return true;
+}
+
 std::filesystem::path ExecutablePath() {
     std::wstring name(MAX_PATH, L'\0');
     // A name longer than the buffer comes back cut off at its size.

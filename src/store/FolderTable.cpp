@@ -119,7 +119,12 @@ void Archive::ReadFolderTable() {
         Folders[static_cast<std::size_t>(FolderCount)] = std::move(record);
         return FolderCount;
     };
-    for (const std::filesystem::path& indexPath : IndexFilesInOrder(workFolder)) {
+    // A reader before the first import finds no work folder: no archive yet,
+    // an empty one to show.
+    std::error_code listing;
+    const bool noFolder = readOnly && !std::filesystem::is_directory(workFolder, listing);
+    for (const std::filesystem::path& indexPath :
+         noFolder ? std::vector<std::filesystem::path>{} : IndexFilesInOrder(workFolder)) {
         const std::string shown = NameOfPath(indexPath);
         const bool isDefaultFile =
             EqualsNoCase(NameOfPath(indexPath.filename()), kDefaultIndexFile);

@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
+#include <QUrl>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
@@ -714,6 +716,21 @@ void MainWindowTest::changeFolderToAFolderWithoutFiles() {
 void MainWindowTest::instructionsWithoutTheManualWarns() {
     Run run;
     run.Start();
+    // The manual that the build puts beside the program is opened, by the
+    // label, by Alt+O and by F1.
+    auto* display = run.Find<QPlainTextEdit>("txtTelex");
+    QTest::mouseClick(run.Menu(14), Qt::LeftButton);
+    QTest::keyClick(display, Qt::Key_O, Qt::AltModifier);
+    QTest::keyClick(display, Qt::Key_F1);
+    QCOMPARE(Prompts::Opened().size(), 3);
+    for (const QString& opened : Prompts::Opened()) {
+        QVERIFY2(opened.startsWith("file:///") && opened.endsWith("/Marevo.html"),
+                 qPrintable(opened));
+        QVERIFY(QFile::exists(QUrl(opened).toLocalFile()));
+    }
+
+    // Where there is none, the warning.
+    run.settings.manualFolders = {run.Home()};
     Prompts::Shown().clear();
     QTest::mouseClick(run.Menu(14), Qt::LeftButton);
     QCOMPARE(
