@@ -233,6 +233,28 @@ std::optional<FileLock> FileLock::TryLock(const std::filesystem::path& path) {
     throw LastError(path, "Can't lock", error);
 }
 
+FolderWatch::FolderWatch(const std::filesystem::path& folder) {
+    const HANDLE handle = ::FindFirstChangeNotificationW(
+        folder.c_str(), FALSE,
+        FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE);
+    if (handle == INVALID_HANDLE_VALUE)
+        throw FileError(std::error_code(static_cast<int>(::GetLastError()), std::system_category()),
+                        folder, "Can't watch");
+    handle_ = reinterpret_cast<std::intptr_t>(handle);
+}
+
+FolderWatch::~FolderWatch() {
+    ::FindCloseChangeNotification(reinterpret_cast<HANDLE>(handle_));
+}
+
+bool FolderWatch::Wait(int milliseconds) {
+    const HANDLE handle = reinterpret_cast<HANDLE>(handle_);
+    if (::WaitForSingleObject(handle, static_cast<DWORD>(milliseconds)) != WAIT_OBJECT_0)
+        return false;
+    ::FindNextChangeNotification(handle);
+    return true;
+}
+
 long CurrentProcessId() {
     return static_cast<long>(::GetCurrentProcessId());
 }
