@@ -20,11 +20,12 @@ namespace fs = std::filesystem;
 
 using Telex = std::pair<std::string, double>;  // text, time
 
-// Every file of a folder with its bytes.
+// Every file of a folder with its bytes; the lock file, which names the
+// last writer, is not the archive's content.
 inline std::map<std::string, std::string> Snapshot(const fs::path& dir) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::directory_iterator(dir)) {
-        if (entry.is_regular_file())
+        if (entry.is_regular_file() && entry.path().filename() != "Marevo.lock")
             files[NameOfPath(entry.path().filename())] = ReadWholeFile(entry.path());
     }
     return files;
