@@ -11,7 +11,7 @@
 namespace marevo {
 
 class DataFile {
-public:
+  public:
     enum class Access {
         Append,  // created when missing; appends go to the file
         DryRun,  // read only (a missing file is empty); appends stay in memory
@@ -34,7 +34,7 @@ public:
     // the disk before it returns.
     void CutTo(long long size);
 
-private:
+  private:
     std::filesystem::path path_;
     File file_;  // closed after a failed write
     long long size_ = 0;

@@ -95,11 +95,10 @@ class FilterRun {
         targets_ = TargetsOf(archive_.Folders, archive_.FolderCount, source_);
         const auto damaged = std::count(targets_.begin(), targets_.end(), -1);
         if (damaged > 0) {
-            throw FilterRefused(
-                Name() + " lists " + std::to_string(damaged) +
-                " telex(es) whose text lies outside its data file " +
-                archive_.Folders[folder_].sDataFile +
-                "; a re-filter would drop them, so the folder is left as it is.");
+            throw FilterRefused(Name() + " lists " + std::to_string(damaged) +
+                                " telex(es) whose text lies outside its data file " +
+                                archive_.Folders[folder_].sDataFile +
+                                "; a re-filter would drop them, so the folder is left as it is.");
         }
         return true;
     }
@@ -283,8 +282,9 @@ std::string RestoreFolder(Archive& archive, int folder) {
     if (index)
         PutBack(backups[1], archive.PathOf(record.sIndexFile));
     PutBack(backups[0], archive.PathOf(record.sDataFile));
-    return name + " is back as it was before its re-filter was interrupted. Telexes the re-filter "
-                  "had stored in other folders may now be there as well; filter " +
+    return name +
+           " is back as it was before its re-filter was interrupted. Telexes the re-filter "
+           "had stored in other folders may now be there as well; filter " +
            name + " again to finish the job.";
 }
 

@@ -31,11 +31,16 @@ char UpperChar(char c) {
     if (u >= 0xE0 && u <= 0xFE && u != 0xF7)
         return static_cast<char>(u - 32);
     switch (u) {
-        case 0x9A: return static_cast<char>(0x8A);
-        case 0x9C: return static_cast<char>(0x8C);
-        case 0x9E: return static_cast<char>(0x8E);
-        case 0xFF: return static_cast<char>(0x9F);
-        default: return c;
+        case 0x9A:
+            return static_cast<char>(0x8A);
+        case 0x9C:
+            return static_cast<char>(0x8C);
+        case 0x9E:
+            return static_cast<char>(0x8E);
+        case 0xFF:
+            return static_cast<char>(0x9F);
+        default:
+            return c;
     }
 }
 
@@ -174,7 +179,8 @@ int NewFolder(Archive& archive, const std::string& name) {
     const fs::path data = archive.PathOf(record.sDataFile);
     File(data, File::Mode::Append).Close();
     try {
-        WriteFileAtomic(archive.PathOf(record.sIndexFile), SerializeIndex(record, -1, {IndexRecord{}}));
+        WriteFileAtomic(archive.PathOf(record.sIndexFile),
+                        SerializeIndex(record, -1, {IndexRecord{}}));
     } catch (...) {
         Quietly([&] { fs::remove(data); });
         throw;
@@ -193,8 +199,8 @@ void RenameFolder(Archive& archive, int folder, const std::string& name) {
     CheckFileName(archive, name);
     const FolderRecord old = archive.Folders[static_cast<std::size_t>(folder)];
     if (HasBackups(archive, folder)) {
-        throw NameRefused(name, "a re-filter of " + old.sName +
-                                    " was interrupted; put its backups back first");
+        throw NameRefused(
+            name, "a re-filter of " + old.sName + " was interrupted; put its backups back first");
     }
     CheckFilesFree(archive, name, {old.sDataFile, old.sIndexFile});
 

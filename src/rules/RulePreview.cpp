@@ -15,9 +15,11 @@ std::vector<int> TargetsOf(const std::vector<FolderRecord>& folders, int folderC
         const IndexRecord& record = source.index.IndexRecords[static_cast<std::size_t>(r)];
         // A record's stored telex is its text and the 3-byte marker; one
         // that doesn't lie whole in the text has no telex to classify.
-        if (record.lLength < 3 || source.StoredTelex(r).size() != static_cast<std::size_t>(record.lLength))
+        if (record.lLength < 3 ||
+            source.StoredTelex(r).size() != static_cast<std::size_t>(record.lLength))
             continue;
-        targets[static_cast<std::size_t>(r)] = ClassifyTelex(folders, folderCount, source.TelexText(r));
+        targets[static_cast<std::size_t>(r)] =
+            ClassifyTelex(folders, folderCount, source.TelexText(r));
     }
     return targets;
 }

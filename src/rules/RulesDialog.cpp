@@ -254,7 +254,8 @@ void RulesDialog::SetTabStops(QPlainTextEdit* display) {
     const qreal average = QFontMetricsF(display->font()).averageCharWidth();
     QTextOption option = display->document()->defaultTextOption();
     QList<QTextOption::Tab> tabs;
-    for (const int stop : {20, 35, 50, 65}) tabs.append(QTextOption::Tab(stop * average, QTextOption::LeftTab));
+    for (const int stop : {20, 35, 50, 65})
+        tabs.append(QTextOption::Tab(stop * average, QTextOption::LeftTab));
     option.setTabs(tabs);
     display->document()->setDefaultTextOption(option);
     display->viewport()->update();

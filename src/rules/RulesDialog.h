@@ -55,10 +55,10 @@ class RulesDialog : public QDialog {
 
     Archive& archive_;
     QPlainTextEdit* display_;
-    LoadedFolder defaultFolder_;  // for the preview
-    QComboBox* folders_ = nullptr;               // cmbQr
-    std::array<QLineEdit*, 4> rules_{};          // txtQr
-    std::array<QPushButton*, 5> buttons_{};      // cmdQr
+    LoadedFolder defaultFolder_;             // for the preview
+    QComboBox* folders_ = nullptr;           // cmbQr
+    std::array<QLineEdit*, 4> rules_{};      // txtQr
+    std::array<QPushButton*, 5> buttons_{};  // cmdQr
     QLabel* preview_ = nullptr;
     bool filling_ = false;
 };

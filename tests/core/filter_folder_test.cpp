@@ -76,8 +76,9 @@ class FilterFolderTest : public ::testing::Test {
 
     ScratchFolder dir_{"filter"};
     // Two telexes of one time and text; the last is in Weather already.
-    std::vector<std::string> defaultTexts_ = {"eta rotterdam", "weather report gale", "crew list",
-                                              "crew list", "bunkers", "weather at noon"};
+    std::vector<std::string> defaultTexts_ = {"eta rotterdam", "weather report gale",
+                                              "crew list",     "crew list",
+                                              "bunkers",       "weather at noon"};
     Archive archive_;
     QuietView view_;
     RecordingDisplay display_;
@@ -87,7 +88,8 @@ TEST_F(FilterFolderTest, NoAndAnEmptyFolderTouchNothing) {
     const auto before = Snapshot(dir_.path());
     display_.answer = false;
     EXPECT_TRUE(Filter().empty());
-    ASSERT_EQ(display_.questions, std::vector<std::string>{"Do you realy want to filter  'Default ?"});
+    ASSERT_EQ(display_.questions,
+              std::vector<std::string>{"Do you realy want to filter  'Default ?"});
 
     display_.answer = true;
     EXPECT_TRUE(Filter(3).empty());  // Zulu holds no telex
@@ -103,13 +105,15 @@ TEST_F(FilterFolderTest, NewRuleMovesTelexesAndReportsEveryFolder) {
     // The pair of equal telexes leaves one; the telex Weather holds already
     // is not stored there again, and is gone from the default folder.
     EXPECT_EQ(counts, (std::vector<int>{0, 3, 1, 0}));
-    EXPECT_EQ(Default(), (std::vector<Telex>{{"eta rotterdam", 1}, {"crew list", 3}, {"bunkers", 5}}));
+    EXPECT_EQ(Default(),
+              (std::vector<Telex>{{"eta rotterdam", 1}, {"crew list", 3}, {"bunkers", 5}}));
     EXPECT_EQ(Weather(), (std::vector<Telex>{{"weather at noon", 6}, {"weather report gale", 2}}));
     EXPECT_EQ(ReadWholeFile(dir_ / "Default.Tx1"), "eta rotterdam@@@crew list@@@bunkers@@@");
     EXPECT_EQ(view_.telexText,
               "Total 4  message(s) added to :\r\n\r\n0\t ! Search Result\r\n3\t 'Default\r\n"
               "1\tWeather\r\n0\tZulu");
-    EXPECT_EQ(display_.progress, (std::vector<std::string>{"0%", "20%", "40%", "60%", "80%", "100%"}));
+    EXPECT_EQ(display_.progress,
+              (std::vector<std::string>{"0%", "20%", "40%", "60%", "80%", "100%"}));
     ASSERT_EQ(display_.times.size(), 1u);
     EXPECT_TRUE(std::regex_match(display_.times[0], std::regex(R"(Filter time = \d+\.\d{3})")));
     EXPECT_EQ(display_.fileSizeCleared, 1);

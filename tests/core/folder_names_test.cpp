@@ -46,18 +46,33 @@ class FolderNamesTest : public ::testing::Test {
 
 TEST_F(FolderNamesTest, UnusableNamesAreRefusedAndLeaveNoFile) {
     const auto before = Snapshot(dir_.path());
-    const std::vector<std::string> refused = {
-        "",          " Crew",   "Crew ",       "a/b",      "a\\b", "..",      "a..b",
-        std::string("a\0b", 3), "tab\there",   "nul",      "COM1.txt", "Lpt9", "x:y",
-        "why?",      "a*b",     "<b>",         "Default",  "exsearch", std::string(101, 'x')};
+    const std::vector<std::string> refused = {"",
+                                              " Crew",
+                                              "Crew ",
+                                              "a/b",
+                                              "a\\b",
+                                              "..",
+                                              "a..b",
+                                              std::string("a\0b", 3),
+                                              "tab\there",
+                                              "nul",
+                                              "COM1.txt",
+                                              "Lpt9",
+                                              "x:y",
+                                              "why?",
+                                              "a*b",
+                                              "<b>",
+                                              "Default",
+                                              "exsearch",
+                                              std::string(101, 'x')};
     for (const std::string& name : refused) {
         SCOPED_TRACE(name);
         try {
             CheckFileName(archive_, name);
             ADD_FAILURE() << "accepted";
         } catch (const NameRefused& error) {
-            EXPECT_EQ(error.BoxText().rfind(name + "\r\nFile with this name can't be saved\r\n(", 0),
-                      0u)
+            EXPECT_EQ(
+                error.BoxText().rfind(name + "\r\nFile with this name can't be saved\r\n(", 0), 0u)
                 << error.BoxText();
         }
     }

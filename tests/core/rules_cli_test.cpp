@@ -69,7 +69,9 @@ class RulesCliTest : public ::testing::Test {
             fs::remove_all(dir_);
     }
 
-    static std::string Quote(const std::string& text) { return "'" + text + "'"; }
+    static std::string Quote(const std::string& text) {
+        return "'" + text + "'";
+    }
     Result Run(const std::string& arguments, const std::string& env = "") const {
         const std::string command = env + " MAREVO_HOME=" + Quote(home_.string()) + " " +
                                     Quote(MAREVO_CLI) + " --work " + Quote(work_.string()) + " " +
@@ -157,15 +159,17 @@ TEST_F(RulesCliTest, CommandsDoWhatTheRulesWindowDoes) {
     MakeArchive(10);
     // Table order: the default folder took the place of the first name.
     Result result = Run("rules");
-    EXPECT_EQ(result.out, "Crew\tcrew change\t\tcrewing\t\nBunkers\tbunkers\t\t\t\nWeather\tweather\t\t\t\n");
+    EXPECT_EQ(result.out,
+              "Crew\tcrew change\t\tcrewing\t\nBunkers\tbunkers\t\t\t\nWeather\tweather\t\t\t\n");
 
     result = Run("new-folder 'crew lists'");
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "5\tCrew Lists\n");
     const auto before = Snapshot(work_);
-    for (const char* refused : {"new-folder 'crew lists'", "new-folder 'a/b'", "set-rules 1 x '' '' ''",
-                                "set-rules 0 x '' '' ''", "rename-folder 1 Mine",
-                                "rename-folder Crew Bunkers", "filter 0", "restore 1"}) {
+    for (const char* refused :
+         {"new-folder 'crew lists'", "new-folder 'a/b'", "set-rules 1 x '' '' ''",
+          "set-rules 0 x '' '' ''", "rename-folder 1 Mine", "rename-folder Crew Bunkers",
+          "filter 0", "restore 1"}) {
         SCOPED_TRACE(refused);
         result = Run(refused);
         EXPECT_EQ(result.status, 1);
@@ -178,9 +182,10 @@ TEST_F(RulesCliTest, CommandsDoWhatTheRulesWindowDoes) {
 
     EXPECT_EQ(Run("set-rules 'Crew Lists' CARGO '' '' ROTTERDAM").status, 0);
     EXPECT_EQ(Run("rename-folder 'Crew Lists' 'Cargo'").status, 0);
-    EXPECT_EQ(Run("rules").out,
-              "Cargo\tcargo\t\t\trotterdam\nCrew\tcrew change\t\tcrewing\t\nBunkers\tbunkers\t\t\t\n"
-              "Weather\tweather\t\t\t\n");
+    EXPECT_EQ(
+        Run("rules").out,
+        "Cargo\tcargo\t\t\trotterdam\nCrew\tcrew change\t\tcrewing\t\nBunkers\tbunkers\t\t\t\n"
+        "Weather\tweather\t\t\t\n");
     EXPECT_TRUE(fs::exists(work_ / "Cargo.Tx1"));
 
     const auto unfiltered = Snapshot(work_);
@@ -220,9 +225,9 @@ TEST_F(RulesCliTest, FilterKilledAtAnyMomentLosesNoTelex) {
     for (useconds_t delay = 0;; delay += 4000) {
         SCOPED_TRACE("killed after " + std::to_string(delay) + " us");
         ResetWork(pristine);
-        std::vector<char*> argv = {const_cast<char*>(MAREVO_CLI), const_cast<char*>("--work"),
+        std::vector<char*> argv = {const_cast<char*>(MAREVO_CLI),   const_cast<char*>("--work"),
                                    const_cast<char*>(work.c_str()), const_cast<char*>("filter"),
-                                   const_cast<char*>("1"), nullptr};
+                                   const_cast<char*>("1"),          nullptr};
         std::vector<char*> envp = {const_cast<char*>(home.c_str()), nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);

@@ -159,16 +159,18 @@ void RulesDialogTest::opensOnTheSecondFolderAndEditsSetTheButtons() {
         QCOMPARE(RuleBox(dialog, 0)->text(), QStringLiteral("crew change"));
         QVERIFY(!Button(dialog, 1)->isEnabled());
         QVERIFY(Button(dialog, 2)->isEnabled() && Button(dialog, 0)->isEnabled());
-        QCOMPARE(dialog.PreviewText(),
-                 QStringLiteral("These rules would take 1 of the 3 telexes of the Default folder."));
+        QCOMPARE(
+            dialog.PreviewText(),
+            QStringLiteral("These rules would take 1 of the 3 telexes of the Default folder."));
 
         // Typing: the preview follows the boxes; Update saves lower case.
         RuleBox(dialog, 0)->selectAll();
         QTest::keyClicks(RuleBox(dialog, 0), QStringLiteral("GALE"));
         QVERIFY(Button(dialog, 1)->isEnabled());
         QVERIFY(!Button(dialog, 2)->isEnabled() && !Button(dialog, 0)->isEnabled());
-        QCOMPARE(dialog.PreviewText(),
-                 QStringLiteral("These rules would take 2 of the 3 telexes of the Default folder."));
+        QCOMPARE(
+            dialog.PreviewText(),
+            QStringLiteral("These rules would take 2 of the 3 telexes of the Default folder."));
         QTest::keyClicks(RuleBox(dialog, 1), QStringLiteral("WARNING"));
         QVERIFY(dialog.PreviewText().contains(QStringLiteral("take 1 of")));
         QTest::mouseClick(Button(dialog, 1), Qt::LeftButton);
@@ -222,7 +224,8 @@ void RulesDialogTest::newFilterAndRenameKeepTheNamesAsTyped() {
         QVERIFY(Prompts::Shown().last().startsWith(
             QStringLiteral("a/b\nFile with this name can't be saved")));
         QTest::mouseClick(Button(dialog, 3), Qt::LeftButton);  // no input queued: Cancel
-        QVERIFY(Prompts::Shown().last().contains(QStringLiteral("File with this name can't be saved")));
+        QVERIFY(
+            Prompts::Shown().last().contains(QStringLiteral("File with this name can't be saved")));
 
         folders->setCurrentIndex(folders->findText(QStringLiteral("Agents")));
         Prompts::QueueInput(QStringLiteral("SHIP agents"));
@@ -294,7 +297,8 @@ void RulesDialogTest::startOffersToPutAnInterruptedFolderBack() {
     WriteFolder(run.Home(), "Agents", "Agents", {});
     Prompts::QueueAnswer(true);
     run.Start();
-    QVERIFY(Prompts::Shown().first().startsWith(QStringLiteral("A re-filter of  'Default was interrupted")));
+    QVERIFY(Prompts::Shown().first().startsWith(
+        QStringLiteral("A re-filter of  'Default was interrupted")));
     QVERIFY(Prompts::Shown().last().contains(QStringLiteral("is back as it was")));
     QCOMPARE(ReadWholeFile(run.Home() / "Default.Tx1"), data);
     QCOMPARE(ReadWholeFile(run.Home() / "Default.Tx2"), index);

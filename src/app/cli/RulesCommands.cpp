@@ -38,7 +38,8 @@ class TerminalFilterDisplay : public FilterDisplay {
 int UserFolder(const Archive& archive, const std::string& arg) {
     const int folder = FolderArgument(archive, arg);
     if (!IsUserFolder(archive, folder))
-        throw std::invalid_argument(arg + " is a built-in folder: it keeps its name and has no rules");
+        throw std::invalid_argument(arg +
+                                    " is a built-in folder: it keeps its name and has no rules");
     return folder;
 }
 
@@ -79,8 +80,8 @@ int Filter(Context& context, const std::string& folderArg, bool dryRun) {
     if (dryRun) {
         Archive& archive = context.OpenArchive();
         const int folder = FolderArgument(archive, folderArg);
-        std::cout << ForTerminal(ReportText(archive, DryRunFilter(archive, folder,
-                                                                   context.settings.names)))
+        std::cout << ForTerminal(
+                         ReportText(archive, DryRunFilter(archive, folder, context.settings.names)))
                   << '\n';
         return kExitDone;
     }
@@ -128,16 +129,19 @@ void AddRulesCommands(CLI::App& app, Context& context) {
     auto args = std::make_shared<Arguments>();
     const char* folderHelp = "element number or exact name";
 
-    Then(app.add_subcommand("rules", "one line per user folder in table order: its name, then "
-                                     "its four rules, separated by tabs"),
+    Then(app.add_subcommand("rules",
+                            "one line per user folder in table order: its name, then "
+                            "its four rules, separated by tabs"),
          context, "rules", [&context] { return Rules(context); });
 
     auto* create = app.add_subcommand(
-        "new-folder", "make a folder as \"New Filter\" does: display name with capital initials, "
-                      "files NAME.Tx1 and NAME.Tx2; prints its element number and name");
+        "new-folder",
+        "make a folder as \"New Filter\" does: display name with capital initials, "
+        "files NAME.Tx1 and NAME.Tx2; prints its element number and name");
     create->add_option("NAME", args->name, "the folder's name, as its files are to be named")
         ->required();
-    Then(create, context, "new-folder", [&context, args] { return NewFolderCommand(context, args->name); });
+    Then(create, context, "new-folder",
+         [&context, args] { return NewFolderCommand(context, args->name); });
 
     auto* rules = app.add_subcommand(
         "set-rules", "save a folder's rules as \"Update\" does (\"\" for an empty rule)");
@@ -149,16 +153,17 @@ void AddRulesCommands(CLI::App& app, Context& context) {
     Then(rules, context, "set-rules",
          [&context, args] { return SetRulesCommand(context, args->folder, args->rules); });
 
-    auto* rename = app.add_subcommand(
-        "rename-folder", "rename a folder and its two files to NAME exactly as typed");
+    auto* rename = app.add_subcommand("rename-folder",
+                                      "rename a folder and its two files to NAME exactly as typed");
     rename->add_option("FOLDER", args->folder, folderHelp)->required();
     rename->add_option("NAME", args->name, "the new name")->required();
     Then(rename, context, "rename-folder",
          [&context, args] { return RenameCommand(context, args->folder, args->name); });
 
     auto* filter = app.add_subcommand(
-        "filter", "re-filter a folder as \"Filter folder\" answered Yes does, and print how many "
-                  "telexes went into each folder");
+        "filter",
+        "re-filter a folder as \"Filter folder\" answered Yes does, and print how many "
+        "telexes went into each folder");
     filter->add_option("FOLDER", args->folder, folderHelp)->required();
     filter->add_flag("--dry-run", args->dryRun,
                      "print the report the run would print, and change nothing");
@@ -168,8 +173,7 @@ void AddRulesCommands(CLI::App& app, Context& context) {
     auto* restore = app.add_subcommand(
         "restore", "put a folder back from the backups an interrupted re-filter left");
     restore->add_option("FOLDER", args->folder, folderHelp)->required();
-    Then(restore, context, "restore",
-         [&context, args] { return Restore(context, args->folder); });
+    Then(restore, context, "restore", [&context, args] { return Restore(context, args->folder); });
 }
 
 }  // namespace marevo::cli
