@@ -142,16 +142,16 @@ class MainWindow : public QWidget {
     std::optional<WorkFolderLock> lock_;
     FolderView* folderView_ = nullptr;
 
-    QComboBox* folderList_ = nullptr;  // cmbFilter1
-    QComboBox* monthList_ = nullptr;   // cmbFilter0
-    QListView* telexList_ = nullptr;   // lstFiles
+    QComboBox* folderList_ = nullptr;       // cmbFilter1
+    QComboBox* monthList_ = nullptr;        // cmbFilter0
+    QListView* telexList_ = nullptr;        // lstFiles
     TelexListModel* telexModel_ = nullptr;
     QListWidget* targetFolders_ = nullptr;  // lstFolder, the pop-up of "Move telex"
     QComboBox* searchBox_ = nullptr;        // cmbSearch
     MarginTextEdit* display_ = nullptr;     // txtTelex
     std::array<QAction*, kCommandCount> actions_{};
-    std::array<QLabel*, kCommandCount> menuLabels_{};          // lblMenu
-    std::array<QLabel*, kCommandCount> menuTags_{};            // lblC
+    std::array<QLabel*, kCommandCount> menuLabels_{};  // lblMenu
+    std::array<QLabel*, kCommandCount> menuTags_{};    // lblC
     std::array<QLabel*, kCounterLabelCount> counterLabels_{};  // Label1
 
     int hoverIndex_ = 0;

@@ -16,14 +16,14 @@ static const QString kTitle = QStringLiteral("Marevo");
 bool Prompts::Question(QWidget* parent, const QString& text, const QString& title) {
     if (scripted_) {
         shown_ << text;
-        if (answers_.empty())
-            return false;
+        if (answers_.empty()) return false;
         const bool yes = answers_.front();
         answers_.pop_front();
         return yes;
     }
     return QMessageBox::question(parent, title.isEmpty() ? kTitle : title, text,
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+                                 QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 void Prompts::Message(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
@@ -38,8 +38,7 @@ void Prompts::Message(QWidget* parent, const QString& text, QMessageBox::Icon ic
 QString Prompts::Input(QWidget* parent, const QString& prompt, const QString& title) {
     if (scripted_) {
         shown_ << prompt;
-        if (inputs_.empty())
-            return {};
+        if (inputs_.empty()) return {};
         const QString text = inputs_.front();
         inputs_.pop_front();
         return text;
@@ -50,8 +49,7 @@ QString Prompts::Input(QWidget* parent, const QString& prompt, const QString& ti
 QString Prompts::PickFolder(QWidget* parent, const QString& title) {
     if (scripted_) {
         shown_ << title;
-        if (folders_.empty())
-            return {};
+        if (folders_.empty()) return {};
         const QString folder = folders_.front();
         folders_.pop_front();
         return folder;
@@ -67,17 +65,9 @@ void Prompts::Script() {
     shown_.clear();
 }
 
-void Prompts::QueueAnswer(bool yes) {
-    answers_.push_back(yes);
-}
-void Prompts::QueueInput(const QString& text) {
-    inputs_.push_back(text);
-}
-void Prompts::QueueFolder(const QString& folder) {
-    folders_.push_back(folder);
-}
-QStringList& Prompts::Shown() {
-    return shown_;
-}
+void Prompts::QueueAnswer(bool yes) { answers_.push_back(yes); }
+void Prompts::QueueInput(const QString& text) { inputs_.push_back(text); }
+void Prompts::QueueFolder(const QString& folder) { folders_.push_back(folder); }
+QStringList& Prompts::Shown() { return shown_; }
 
 }  // namespace marevo

@@ -13,7 +13,7 @@ class QWidget;
 namespace marevo {
 
 class Prompts {
-  public:
+public:
     // Asks with Yes and No buttons; true for Yes. The title is the program's
     // unless one is given.
     static bool Question(QWidget* parent, const QString& text, const QString& title = {});
@@ -34,7 +34,7 @@ class Prompts {
     static void QueueFolder(const QString& folder);
     static QStringList& Shown();
 
-  private:
+private:
     static bool scripted_;
     static std::deque<bool> answers_;
     static std::deque<QString> inputs_;
