@@ -81,6 +81,8 @@ class RulesCliTest : public ::testing::Test {
         const int raw = std::system(command.c_str());
 #ifndef _WIN32
         result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+#else
+        result.status = raw;
 #endif
         result.out = ReadWholeFile(dir_ / "out");
         result.err = ReadWholeFile(dir_ / "err");
