@@ -94,14 +94,19 @@ void MainWindow::RunCommand(Command command) {
                 // Printing comes with its own window; it needs a shown telex.
                 break;
             case Command::SetRules:
+                SetRules();
+                break;
             case Command::ConfigureProgram:
             case Command::ExtendedSearch:
             case Command::About:
                 // Their dialogs are not part of this window yet.
                 break;
             case Command::FilterFolder:
+                if (FolderNotEmpty())
+                    FilterShownFolder();
+                break;
             case Command::CheckDuplicates:
-                // Both work on the shown folder and need a telex in it.
+                // It works on the shown folder and needs a telex in it.
                 break;
             case Command::ChangeFolder:
                 ChangeFolder();

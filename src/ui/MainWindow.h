@@ -128,6 +128,11 @@ class MainWindow : public QWidget {
     void SearchSelection();
     void OpenInstructions();
     void OpenHelp();
+    // MainWindowRules.cpp: the rules window, the re-filter of the shown
+    // folder, and the offer at start to put back an interrupted one.
+    void SetRules();
+    void FilterShownFolder();
+    void OfferRestore();
     bool TelexSelected() const;
     bool FolderNotEmpty() const;
 

@@ -15,7 +15,7 @@ QStringList Prompts::opened_;
 
 static const QString kTitle = QStringLiteral("Marevo");
 
-bool Prompts::Question(QWidget* parent, const QString& text) {
+bool Prompts::Question(QWidget* parent, const QString& text, const QString& title) {
     if (scripted_) {
         shown_ << text;
         if (answers_.empty()) return false;
@@ -23,7 +23,8 @@ bool Prompts::Question(QWidget* parent, const QString& text) {
         answers_.pop_front();
         return yes;
     }
-    return QMessageBox::question(parent, kTitle, text, QMessageBox::Yes | QMessageBox::No) ==
+    return QMessageBox::question(parent, title.isEmpty() ? kTitle : title, text,
+                                 QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;
 }
 

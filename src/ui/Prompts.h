@@ -15,8 +15,9 @@ namespace marevo {
 
 class Prompts {
 public:
-    // Asks with Yes and No buttons; true for Yes.
-    static bool Question(QWidget* parent, const QString& text);
+    // Asks with Yes and No buttons; true for Yes. The title is the program's
+    // unless one is given.
+    static bool Question(QWidget* parent, const QString& text, const QString& title = {});
     // Shows a message with an OK button and the icon given.
     static void Message(QWidget* parent, const QString& text, QMessageBox::Icon icon);
     // Asks for one line of text; empty when cancelled.

@@ -56,6 +56,7 @@ int Run(int argc, char** argv) {
     AddImportCommand(app, context);
     AddReadingCommands(app, context);
     AddArchiveCommands(app, context);
+    AddRulesCommands(app, context);
 
     try {
         app.parse(argc, argv);
