@@ -25,6 +25,7 @@
 #include "import/Import.h"
 #include "rules/RulePreview.h"
 #include "store/Archive.h"
+#include "store/IndexFile.h"
 
 namespace fs = std::filesystem;
 
@@ -68,6 +69,31 @@ void PutBack(const fs::path& backup, const fs::path& file) {
         return;
     }
     ReplaceWithTemp(backup, file);
+}
+
+struct Telex {
+    std::string text;
+    double time;
+};
+
+// The telexes the folder's files list now, each whole in the data file; none
+// when the files can't be read.
+std::vector<Telex> ListedNow(const Archive& archive, int folder) {
+    std::vector<Telex> telexes;
+    try {
+        const FolderRecord& record = archive.Folders[static_cast<std::size_t>(folder)];
+        const fs::path indexPath = archive.PathOf(record.sIndexFile);
+        LoadedFolder now;
+        now.index = ParseIndexRecords(ReadWholeFile(indexPath), indexPath);
+        now.FolderText = ReadWholeFile(archive.PathOf(record.sDataFile));
+        for (std::int32_t r = 0; r <= now.IndexCount(); ++r) {
+            const std::string_view text = now.TelexText(r);
+            if (!now.StoredTelex(r).empty())
+                telexes.push_back({std::string(text), now.index.IndexRecords[r].dTime});
+        }
+    } catch (const std::exception&) {
+    }
+    return telexes;
 }
 
 std::string BackupNames(const std::array<fs::path, 2>& backups) {
@@ -258,7 +284,7 @@ std::vector<int> DryRunFilter(Archive& archive, int folder, const LocaleNames& n
     return run.Counts();
 }
 
-std::string RestoreFolder(Archive& archive, int folder) {
+std::string RestoreFolder(Archive& archive, int folder, const LocaleNames& names) {
     archive.CheckWritable();
     if (folder < 1 || folder > archive.FolderCount || !HasBackups(archive, folder)) {
         throw FilterRefused("There are no re-filter backups of " +
@@ -279,12 +305,26 @@ std::string RestoreFolder(Archive& archive, int folder) {
                " had not begun or had finished; its files are whole. Its leftover backup " +
                NameOfPath(backups[1].filename()) + " was removed.";
     }
+    // What the folder holds now may have come in since the run was cut off
+    // (an import while the restore waited): it is stored again after the
+    // backups are back, each telex the backups hold already refused.
+    const std::vector<Telex> now = ListedNow(archive, folder);
     if (index)
         PutBack(backups[1], archive.PathOf(record.sIndexFile));
     PutBack(backups[0], archive.PathOf(record.sDataFile));
-    return name +
-           " is back as it was before its re-filter was interrupted. Telexes the re-filter "
-           "had stored in other folders may now be there as well; filter " +
+    FolderAppender appender(archive, names);
+    try {
+        for (const Telex& telex : now) appender.Add(folder, telex.text, telex.time);
+        appender.SaveAll();
+    } catch (...) {
+        appender.SaveAfterFailure();
+        throw;
+    }
+    const long long kept = appender.Added();
+    return name + " is back as it was before its re-filter was interrupted" +
+           (kept > 0 ? ", with the " + std::to_string(kept) + " telexes it received since" : "") +
+           ". Telexes the re-filter had stored in other folders may now be there as well; "
+           "filter " +
            name + " again to finish the job.";
 }
 

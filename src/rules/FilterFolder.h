@@ -83,8 +83,10 @@ std::vector<int> DryRunFilter(Archive& archive, int folder, const LocaleNames& n
 
 // Puts folder back as it was before an interrupted re-filter, from its
 // backups, which are then gone; a lone index backup left by a finished run
-// is only removed. Returns what was done, for the user. Throws
-// FilterRefused when there are no backups.
-std::string RestoreFolder(Archive& archive, int folder);
+// is only removed. Telexes the folder's files list now that the backups
+// don't hold (received since the run was cut off) are stored again in it.
+// Returns what was done, for the user. Throws FilterRefused when there are
+// no backups.
+std::string RestoreFolder(Archive& archive, int folder, const LocaleNames& names);
 
 }  // namespace marevo

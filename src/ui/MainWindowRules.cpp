@@ -71,7 +71,7 @@ void MainWindow::OfferRestore() {
                                       NameOfPath(backups[0].filename()) + " and " +
                                       NameOfPath(backups[1].filename()) + " ?")))
                 continue;
-            const std::string said = RestoreFolder(archive_, folder);
+            const std::string said = RestoreFolder(archive_, folder, settings_.names);
             archive_.LoadFolders(*view_);
             Prompts::Message(this, DisplayText(said), QMessageBox::Information);
         }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Files.h"
+#include "import/FolderAppender.h"
 #include "rules/FilterFolder.h"
 #include "rules_support.h"
 #include "store/Archive.h"
@@ -199,13 +200,39 @@ TEST_F(FilterFolderTest, FailureHalfwayKeepsTheBackupsAndRestorePutsTheFolderBac
                               all.begin(), all.end()));
     EXPECT_THROW(Filter(), FilterRefused);
 
-    const std::string said = RestoreFolder(archive_, 1);
+    const std::string said = RestoreFolder(archive_, 1, LocaleNames::English());
     EXPECT_NE(said.find("is back as it was"), std::string::npos) << said;
     fs::remove(dir_ / "Weather.Tx1");
     WriteBytes(dir_ / "Weather.Tx1", before.at("Weather.Tx1"));
     EXPECT_EQ(Snapshot(dir_.path()), before);
-    EXPECT_THROW(RestoreFolder(archive_, 1), FilterRefused);
+    EXPECT_THROW(RestoreFolder(archive_, 1, LocaleNames::English()), FilterRefused);
     EXPECT_EQ(Filter(), (std::vector<int>{0, 3, 1, 0}));
+}
+
+// A restore long after the run was cut off keeps what the folder received
+// in between.
+TEST_F(FilterFolderTest, RestoreKeepsTelexesReceivedSinceTheRunWasCutOff) {
+    fs::remove(dir_ / "Weather.Tx1");
+    fs::create_directory(dir_ / "Weather.Tx1");
+    EXPECT_THROW(Filter(), FilterFailed);
+    fs::remove(dir_ / "Weather.Tx1");
+    WriteBytes(dir_ / "Weather.Tx1", "");
+    {
+        // An import into the half-filtered folder, before anyone restores.
+        FolderAppender import(archive_, LocaleNames::English());
+        ASSERT_NE(import.Add(1, "arrived later", 9), nullptr);
+        import.SaveAll();
+    }
+    const std::string said = RestoreFolder(archive_, 1, LocaleNames::English());
+    EXPECT_NE(said.find("with the 1 telexes it received since"), std::string::npos) << said;
+    std::vector<std::string> texts;
+    for (const Telex& telex : Default()) texts.push_back(telex.first);
+    std::vector<std::string> expected = defaultTexts_;
+    expected.push_back("arrived later");
+    std::sort(texts.begin(), texts.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(texts, expected);
+    EXPECT_FALSE(HasBackups(archive_, 1));
 }
 
 // The states a cut-off run or restore leaves, and what restore makes of them.
@@ -213,20 +240,21 @@ TEST_F(FilterFolderTest, RestoreTellsTheLeftoverStatesApart) {
     const auto before = Snapshot(dir_.path());
     // Only the index backup: the run had not begun (or had finished).
     fs::copy_file(dir_ / "Default.Tx2", dir_ / "Default.Tx2.Bak");
-    EXPECT_NE(RestoreFolder(archive_, 1).find("leftover backup"), std::string::npos);
+    EXPECT_NE(RestoreFolder(archive_, 1, LocaleNames::English()).find("leftover backup"),
+              std::string::npos);
     EXPECT_EQ(Snapshot(dir_.path()), before);
 
     // Cut off right after both backups were made: they are the files
     // themselves under a second name.
     fs::create_hard_link(dir_ / "Default.Tx2", dir_ / "Default.Tx2.Bak");
     fs::create_hard_link(dir_ / "Default.Tx1", dir_ / "Default.Tx1.Bak");
-    RestoreFolder(archive_, 1);
+    RestoreFolder(archive_, 1, LocaleNames::English());
     EXPECT_EQ(Snapshot(dir_.path()), before);
 
     // Only the data backup: a restore that had put the index back.
     fs::rename(dir_ / "Default.Tx1", dir_ / "Default.Tx1.Bak");
     WriteBytes(dir_ / "Default.Tx1", "crew list@@@");
-    RestoreFolder(archive_, 1);
+    RestoreFolder(archive_, 1, LocaleNames::English());
     EXPECT_EQ(Snapshot(dir_.path()), before);
 }
 

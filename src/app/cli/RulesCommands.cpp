@@ -105,7 +105,9 @@ int Filter(Context& context, const std::string& folderArg, bool dryRun) {
 
 int Restore(Context& context, const std::string& folderArg) {
     Archive& archive = context.OpenArchiveForWriting("marevo-cli restore");
-    std::cout << ForTerminal(RestoreFolder(archive, FolderArgument(archive, folderArg))) << '\n';
+    std::cout << ForTerminal(RestoreFolder(archive, FolderArgument(archive, folderArg),
+                                           context.settings.names))
+              << "\n";
     return kExitDone;
 }
 
