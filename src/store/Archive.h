@@ -108,6 +108,11 @@ public:
     // damaged default folder, and search results no window has made, read
     // as empty folders.
     void ReadFolderTable();
+    // Puts the folders of the table (1..FolderCount) in the order reading the
+    // table gives them, after folders were added or renamed during the run,
+    // so that a telex goes to the same folder now as after the next start.
+    // The shown and loaded folders keep their folders under new numbers.
+    void ArrangeFolderTable();
     // Fills the view's folder list from the table; shows nothing.
     void FillFolderList(View& view) const;
     // The folder table of a work folder as the program opens it: the table

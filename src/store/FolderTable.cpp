@@ -24,6 +24,14 @@ bool UnsignedLess(std::string_view a, std::string_view b) {
     });
 }
 
+// The order of the folder table: file names without regard to letter case,
+// ties by the exact bytes.
+bool NameOrderLess(std::string_view a, std::string_view b) {
+    const std::string lowerA = LowerCase(a);
+    const std::string lowerB = LowerCase(b);
+    return lowerA != lowerB ? UnsignedLess(lowerA, lowerB) : UnsignedLess(a, b);
+}
+
 // Renames path to the first free name path.damaged, path.damaged2, ...;
 // returns the new name. No existing file is ever replaced.
 std::filesystem::path SetAside(const std::filesystem::path& path) {
@@ -81,11 +89,8 @@ std::vector<std::filesystem::path> IndexFilesInOrder(const std::filesystem::path
             entry.is_regular_file(ec))
             found.emplace_back(std::move(fileName), entry.path());
     }
-    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-        const std::string lowerA = LowerCase(a.first);
-        const std::string lowerB = LowerCase(b.first);
-        return lowerA != lowerB ? UnsignedLess(lowerA, lowerB) : UnsignedLess(a.first, b.first);
-    });
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return NameOrderLess(a.first, b.first); });
     std::vector<std::filesystem::path> paths;
     paths.reserve(found.size());
     for (auto& entry : found) paths.push_back(std::move(entry.second));
@@ -231,6 +236,39 @@ int Archive::MakeDefaultFolder(const std::string& trouble, int at) {
     // write-back of the loaded state would otherwise empty.
     loaded = LoadedFolder{};
     return at;
+}
+
+void Archive::ArrangeFolderTable() {
+    std::vector<int> order(static_cast<std::size_t>(std::max(FolderCount, 0)));
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int>(k) + 1;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return NameOrderLess(Folders[static_cast<std::size_t>(a)].sIndexFile,
+                             Folders[static_cast<std::size_t>(b)].sIndexFile);
+    });
+    // As reading the table does: the last default by name, swapped in front.
+    int defaultAt = -1;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (Folders[static_cast<std::size_t>(order[k])].sDataFile == kDefaultDataFile)
+            defaultAt = static_cast<int>(k);
+    }
+    if (defaultAt > 0)
+        std::swap(order[0], order[static_cast<std::size_t>(defaultAt)]);
+
+    std::vector<int> newNumber(Folders.size(), -1);
+    newNumber[0] = 0;
+    std::vector<FolderRecord> arranged = Folders;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        arranged[k + 1] = Folders[static_cast<std::size_t>(order[k])];
+        newNumber[static_cast<std::size_t>(order[k])] = static_cast<int>(k) + 1;
+    }
+    Folders = std::move(arranged);
+    auto renumber = [&](int& folder) {
+        if (folder >= 0 && static_cast<std::size_t>(folder) < newNumber.size())
+            folder = newNumber[static_cast<std::size_t>(folder)];
+    };
+    renumber(CurrentFolder);
+    renumber(loaded.indexFolder);
+    renumber(loaded.textFolder);
 }
 
 void Archive::FillFolderList(View& view) const {

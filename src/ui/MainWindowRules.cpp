@@ -43,6 +43,9 @@ void MainWindow::SetRules() {
     dialog.exec();
     // The rules listing stays on screen through the refill of the lists.
     const QString shown = display_->toPlainText();
+    // New and renamed folders take their places by name now, not only at
+    // the next start: the table's order says where a telex goes.
+    archive_.ArrangeFolderTable();
     archive_.FillFolderCombo(*view_);
     if (shown.startsWith(QStringLiteral("++")))
         display_->setPlainText(shown);

@@ -132,6 +132,34 @@ TEST(LoadFoldersTest, OrderSurvivesRewritingEveryIndex) {
     }
 }
 
+// Folders added during a run stand at the end of the table until it is
+// arranged; then the table is what the next start reads, and the shown and
+// loaded folders are still the same folders.
+TEST(LoadFoldersTest, ArrangedTableIsTheTableOfTheNextStart) {
+    ScratchFolder dir;
+    for (const char* name : {"Owners", "crew"}) WriteFolder(dir.path(), Folder(name), {name});
+    WriteFolder(dir.path(), DefaultFolder(), {"d"});
+    Archive archive(dir.path());
+    QuietView view;
+    archive.LoadFolders(view);
+    const int crew = FolderNumber(archive, "crew.Tx1");
+    Show(archive, crew);
+    // A new folder appended, as the rules window does.
+    WriteFolder(dir.path(), Folder("Agents"), {});
+    archive.Folders.resize(static_cast<std::size_t>(archive.FolderCount) + 2);
+    archive.Folders[static_cast<std::size_t>(++archive.FolderCount)] = Folder("Agents");
+
+    archive.ArrangeFolderTable();
+    Archive next(dir.path());
+    next.ReadFolderTable();
+    ASSERT_EQ(archive.FolderCount, next.FolderCount);
+    for (int i = 0; i <= next.FolderCount; ++i)
+        EXPECT_EQ(archive.Folders[i].sIndexFile, next.Folders[i].sIndexFile) << i;
+    EXPECT_EQ(archive.Folders[archive.CurrentFolder].sDataFile, "crew.Tx1");
+    EXPECT_EQ(archive.loaded.indexFolder, archive.CurrentFolder);
+    EXPECT_EQ(archive.loaded.textFolder, archive.CurrentFolder);
+}
+
 TEST(LoadFoldersTest, LaterDefaultReplacesEarlierOne) {
     // Two index files that both claim Default.Tx1: the later by name wins.
     ScratchFolder dir;
