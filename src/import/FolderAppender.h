@@ -74,7 +74,7 @@ class FolderAppender {
     void Uncount(Target& target, std::int32_t length);
 
     Archive& archive_;
-    const LocaleNames& names_;
+    LocaleNames names_;  // a copy: callers may pass a temporary
     bool dryRun_;
     std::map<int, Target> targets_;
 };
