@@ -64,6 +64,9 @@ class File {
     // Writes all of bytes (at the end in Append mode), or throws; after a
     // throw, part of bytes may be in the file.
     void Write(std::string_view bytes);
+    // Writes all of bytes from offset on, in Update mode, or throws; after a
+    // throw, part of bytes may be in the file.
+    void WriteAt(std::uint64_t offset, std::string_view bytes);
     // Puts the file's data and size on the disk.
     void Sync();
     // Cuts or extends the file to size bytes.

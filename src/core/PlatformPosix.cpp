@@ -53,6 +53,21 @@ std::size_t ReadFully(const std::filesystem::path& path, std::size_t size, ReadS
     return done;
 }
 
+// Calls writeSome(the bytes left, bytes done so far) until all of bytes are
+// written; writeSome returns what write(2) returns.
+template <typename WriteSome>
+void WriteFully(const std::filesystem::path& path, std::string_view bytes, WriteSome writeSome) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = writeSome(bytes.substr(done), done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            throw FileError(put < 0 ? errno : EIO, path, "Can't write");
+        done += static_cast<std::size_t>(put);
+    }
+}
+
 // The rename itself is only durable once the folder that holds the names is
 // synced. A folder that can't be opened is no failure: the rename is done.
 void SyncFolder(const std::filesystem::path& folder) {
@@ -99,14 +114,17 @@ std::size_t File::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {
 }
 
 void File::Write(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t put = ::write(static_cast<int>(handle_), bytes.data(), bytes.size());
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            throw FileError(put < 0 ? errno : EIO, path_, "Can't write");
-        bytes.remove_prefix(static_cast<std::size_t>(put));
-    }
+    const int fd = static_cast<int>(handle_);
+    WriteFully(path_, bytes, [&](std::string_view rest, std::size_t) {
+        return ::write(fd, rest.data(), rest.size());
+    });
+}
+
+void File::WriteAt(std::uint64_t offset, std::string_view bytes) {
+    const int fd = static_cast<int>(handle_);
+    WriteFully(path_, bytes, [&](std::string_view rest, std::size_t done) {
+        return ::pwrite(fd, rest.data(), rest.size(), static_cast<off_t>(offset + done));
+    });
 }
 
 void File::Sync() {
