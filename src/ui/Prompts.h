@@ -16,8 +16,10 @@ class Prompts {
 public:
     // Asks with Yes and No buttons; true for Yes.
     static bool Question(QWidget* parent, const QString& text);
-    // Shows a message with an OK button and the icon given.
-    static void Message(QWidget* parent, const QString& text, QMessageBox::Icon icon);
+    // Shows a message with an OK button and the icon given, titled title
+    // (the program's name when empty).
+    static void Message(QWidget* parent, const QString& text, QMessageBox::Icon icon,
+                        const QString& title = {});
     // Asks for one line of text; empty when cancelled.
     static QString Input(QWidget* parent, const QString& prompt, const QString& title = {});
     // Lets the user pick a folder; empty when cancelled.
