@@ -204,7 +204,8 @@ bool CalendarDialog::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (event->type() == QEvent::MouseButtonDblClick) {
-            // The press before it has chosen the day, when the cell holds one.
+            // Its first click has chosen the day, when the cell holds one.
+            month_->Click(i);
             Ok();
             return true;
         }
