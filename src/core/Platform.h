@@ -127,6 +127,12 @@ inline std::string ReadLockOwner(const std::filesystem::path& path) {
     return text;
 }
 
+// Asks the system to back a block of fresh memory that is about to be filled
+// at once, in large pages where it can: filling it then costs no page fault
+// per page. Changes no byte of the block; does nothing where the system
+// can't.
+void PrepareToFill(char* data, std::size_t size);
+
 // The running program's own file; empty when the system can't tell.
 std::filesystem::path ExecutablePath();
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <string.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -176,6 +177,32 @@ std::optional<FileLock> FileLock::TryLock(const std::filesystem::path& path) {
     if (errno == EWOULDBLOCK)
         return std::nullopt;
     throw FileError(errno, path, "Can't lock");
+}
+
+void PrepareToFill(char* data, std::size_t size) {
+#ifdef __linux__
+    // Only whole pages inside the block: the memory around it is another's.
+    constexpr std::uintptr_t kPage = 4096;
+    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t end = begin + size;
+    const std::uintptr_t largeBegin = (begin + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t largeEnd = end & ~(kLargePage - 1);
+    if (largeBegin < largeEnd) {
+        ::madvise(reinterpret_cast<void*>(largeBegin), largeEnd - largeBegin, MADV_HUGEPAGE);
+    }
+#ifdef MADV_POPULATE_WRITE
+    const std::uintptr_t pageBegin = (begin + kPage - 1) & ~(kPage - 1);
+    const std::uintptr_t pageEnd = end & ~(kPage - 1);
+    // A kernel before 5.14 refuses it; the pages then come as they are filled.
+    if (pageBegin < pageEnd) {
+        ::madvise(reinterpret_cast<void*>(pageBegin), pageEnd - pageBegin, MADV_POPULATE_WRITE);
+    }
+#endif
+#else
+    (void)data;
+    (void)size;
+#endif
 }
 
 long CurrentProcessId() {

@@ -249,6 +249,8 @@ std::optional<FileLock> FileLock::TryLock(const std::filesystem::path& path) {
     throw LastError(path, "Can't lock", error);
 }
 
+void PrepareToFill(char*, std::size_t) {}
+
 long CurrentProcessId() {
     return static_cast<long>(::GetCurrentProcessId());
 }
