@@ -79,8 +79,13 @@ std::vector<std::vector<std::int32_t>> DataFileScanner::Scan(
     // Room for two of the longest term: every chunk but the last then moves
     // the scan forward.
     const std::size_t room = std::max(chunkBytes_, 2 * longest);
-    if (buffer_.size() < room)
-        buffer_.resize(room);
+    if (bufferSize_ < room) {
+        // Filled by every read before it is looked at: nothing to zero, and
+        // backed at once rather than a page fault at a time.
+        buffer_ = std::make_unique_for_overwrite<char[]>(room);
+        bufferSize_ = room;
+        PrepareToFill(buffer_.get(), room);
+    }
 
     auto active = [&scans] {
         return std::any_of(scans.begin(), scans.end(), [](const TermScan& s) { return !s.done; });
@@ -95,12 +100,12 @@ std::vector<std::vector<std::int32_t>> DataFileScanner::Scan(
             chunkStart >= size
                 ? 0
                 : static_cast<std::size_t>(std::min<std::uint64_t>(room, size - chunkStart));
-        const std::size_t got = want == 0 ? 0 : data.ReadAt(chunkStart, buffer_.data(), want);
+        const std::size_t got = want == 0 ? 0 : data.ReadAt(chunkStart, buffer_.get(), want);
         // A file that got shorter since its size was taken ends here.
         if (got < want)
             size = chunkStart + got;
         const bool last = chunkStart + got >= size;
-        const std::string_view chunk(buffer_.data(), got);
+        const std::string_view chunk(buffer_.get(), got);
         for (TermScan& s : scans) {
             if (!s.done)
                 ScanChunk(s, map, chunk, chunkStart, last);
