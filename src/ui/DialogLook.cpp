@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QPalette>
 #include <QWidget>
+#include <initializer_list>
 
 namespace marevo::look {
 
@@ -20,21 +21,24 @@ QFont DialogFont(const QString& family, double points, bool bold) {
     return font;
 }
 
-void SetBackground(QWidget* widget, const QColor& colour) {
+namespace {
+
+void SetColour(QWidget* widget, std::initializer_list<QPalette::ColorRole> roles,
+               const QColor& colour) {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    palette.setColor(QPalette::Button, colour);
-    palette.setColor(QPalette::Base, colour);
+    for (const QPalette::ColorRole role : roles) palette.setColor(role, colour);
     widget->setPalette(palette);
+}
+
+}  // namespace
+
+void SetBackground(QWidget* widget, const QColor& colour) {
+    SetColour(widget, {QPalette::Window, QPalette::Button, QPalette::Base}, colour);
     widget->setAutoFillBackground(true);
 }
 
 void SetInk(QWidget* widget, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::ButtonText, colour);
-    palette.setColor(QPalette::Text, colour);
-    widget->setPalette(palette);
+    SetColour(widget, {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}, colour);
 }
 
 }  // namespace marevo::look
