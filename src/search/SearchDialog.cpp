@@ -301,7 +301,8 @@ void SearchDialog::DateLeft(int box) {
     const DateCheck check = CheckBox(box);
     if (check.kind == DateCheck::Kind::Invalid) {
         date->clear();
-        date->setFocus(Qt::OtherFocusReason);
+        // Once the focus has gone where it was going, the box takes it back.
+        QTimer::singleShot(0, date, [date] { date->setFocus(Qt::OtherFocusReason); });
     } else {
         date->setText(Text(FormatShortDate(check.day, format_)));
     }
@@ -314,10 +315,8 @@ bool SearchDialog::eventFilter(QObject* watched, QEvent* event) {
         // Another window coming up (a message, the calendar) is no leaving.
         const bool left = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
         for (int i = 0; i < 2 && left; ++i) {
-            if (watched == dates_[static_cast<std::size_t>(i)]) {
-                // After the focus has moved: the box may take it back.
-                QTimer::singleShot(0, this, [this, i] { DateLeft(i); });
-            }
+            if (watched == dates_[static_cast<std::size_t>(i)])
+                DateLeft(i);
         }
     }
     return QDialog::eventFilter(watched, event);

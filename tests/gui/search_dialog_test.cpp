@@ -362,10 +362,15 @@ void SearchDialogTest::dateBoxLeftWithAWrongDate() {
         // The second box, left with a date, shows it as a short date.
         QTRY_COMPARE(run.In<QLineEdit>("txtDate1")->text(), Short(2024, 3, 5));
 
-        // With the first box empty only the last day limits the search.
+        // A wrong date left for the Search button is told once and emptied
+        // first; with the first box empty only the last day limits the search.
         run.Tick(2);
         run.TypeQuery(QStringLiteral("abc"));
+        run.TypeDate(0, QStringLiteral("99/99/2024"));
+        Prompts::Shown().clear();
         run.Click("cmdM0");
+        QCOMPARE(Prompts::Shown().size(), 1);
+        QVERIFY(Prompts::Shown().first().startsWith(QStringLiteral("99/99/2024\nWrong format")));
         QVERIFY(!run.dialog->isVisible());
     });
     QCOMPARE(run.Main<QListView>("lstFiles")->model()->rowCount(), 2);
