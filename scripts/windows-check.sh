@@ -124,6 +124,8 @@ done
     { echo "windows-check: the work folders hold different files" >&2; exit 1; }
 for file in "$trip/linux/work/"*; do
     name=$(basename "$file")
+    # The lock file names the process that last held it.
+    [ "$name" = Marevo.lock ] && continue
     [ "$name" = $'Caf\xe9.Tx1' ] && other='Café.Tx1' || other=$name
     [ "$name" = $'Caf\xe9.Tx2' ] && other='Café.Tx2'
     cmp "$file" "$trip/windows/work/$other"
