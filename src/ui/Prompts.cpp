@@ -1,5 +1,6 @@
 #include "ui/Prompts.h"
 
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
 
@@ -10,6 +11,7 @@ std::deque<bool> Prompts::answers_;
 std::deque<QString> Prompts::inputs_;
 std::deque<QString> Prompts::folders_;
 QStringList Prompts::shown_;
+QStringList Prompts::opened_;
 
 static const QString kTitle = QStringLiteral("Marevo");
 
@@ -57,11 +59,21 @@ QString Prompts::PickFolder(QWidget* parent, const QString& title) {
     return QFileDialog::getExistingDirectory(parent, title);
 }
 
+void Prompts::OpenUrl(const QUrl& url) {
+    if (scripted_) {
+        opened_ << url.toString();
+        return;
+    }
+    // Whether the desktop could open it is not examined.
+    QDesktopServices::openUrl(url);
+}
+
 void Prompts::Script() {
     scripted_ = true;
     answers_.clear();
     inputs_.clear();
     folders_.clear();
+    opened_.clear();
     shown_.clear();
 }
 
@@ -69,5 +81,6 @@ void Prompts::QueueAnswer(bool yes) { answers_.push_back(yes); }
 void Prompts::QueueInput(const QString& text) { inputs_.push_back(text); }
 void Prompts::QueueFolder(const QString& folder) { folders_.push_back(folder); }
 QStringList& Prompts::Shown() { return shown_; }
+QStringList& Prompts::Opened() { return opened_; }
 
 }  // namespace marevo

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <deque>
 
 class QWidget;
@@ -24,16 +25,19 @@ public:
     static QString Input(QWidget* parent, const QString& prompt, const QString& title = {});
     // Lets the user pick a folder; empty when cancelled.
     static QString PickFolder(QWidget* parent, const QString& title);
+    // Hands a document or link to the desktop (the manual, a mail address).
+    static void OpenUrl(const QUrl& url);
 
     // Test seam. While scripted, no box is shown: questions take the queued
     // answers (No when the queue is empty), inputs the queued texts, the
-    // folder picker the queued folders (cancelled when none), and every text
-    // shown is kept in Shown().
+    // folder picker the queued folders (cancelled when none), every text
+    // shown is kept in Shown() and every address opened in Opened().
     static void Script();
     static void QueueAnswer(bool yes);
     static void QueueInput(const QString& text);
     static void QueueFolder(const QString& folder);
     static QStringList& Shown();
+    static QStringList& Opened();
 
 private:
     static bool scripted_;
@@ -41,6 +45,7 @@ private:
     static std::deque<QString> inputs_;
     static std::deque<QString> folders_;
     static QStringList shown_;
+    static QStringList opened_;
 };
 
 }  // namespace marevo

@@ -118,5 +118,6 @@ void PrintRecords(const LoadedFolder& folder, const std::vector<std::int32_t>& r
 void AddImportCommand(CLI::App& app, Context& context);
 void AddReadingCommands(CLI::App& app, Context& context);
 void AddSearchCommands(CLI::App& app, Context& context);
+void AddArchiveCommands(CLI::App& app, Context& context);
 
 }  // namespace marevo::cli

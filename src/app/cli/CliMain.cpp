@@ -56,6 +56,7 @@ int Run(int argc, char** argv) {
     AddImportCommand(app, context);
     AddReadingCommands(app, context);
     AddSearchCommands(app, context);
+    AddArchiveCommands(app, context);
 
     try {
         app.parse(argc, argv);
