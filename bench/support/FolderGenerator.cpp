@@ -74,13 +74,24 @@ void AppendTelex(std::string& out, int k, std::size_t length, std::mt19937& rand
 }  // namespace
 
 GeneratedFolder EnsureGeneratedFolder(const fs::path& workFolder, int telexes, int averageBytes) {
+    return EnsureGeneratedFolder(workFolder, "Default", telexes, averageBytes, 20240501);
+}
+
+GeneratedFolder EnsureGeneratedFolder(const fs::path& workFolder, const std::string& name,
+                                      int telexes, int averageBytes, std::uint32_t seed) {
+    const bool isDefault = name == "Default";
+    FolderRecord definition;
+    definition.sName = isDefault ? kDefaultName : name;
+    definition.sIndexFile = name + ".Tx2";
+    definition.sDataFile = name + ".Tx1";
     GeneratedFolder folder;
     folder.workFolder = workFolder;
-    folder.dataFile = workFolder / kDefaultDataFile;
-    folder.indexFile = workFolder / kDefaultIndexFile;
+    folder.dataFile = workFolder / definition.sDataFile;
+    folder.indexFile = workFolder / definition.sIndexFile;
     folder.telexes = telexes;
-    const fs::path stampFile = workFolder / "generated.stamp";
-    const std::string stamp = Stamp(telexes, averageBytes);
+    const fs::path stampFile = workFolder / (isDefault ? "generated.stamp" : name + ".stamp");
+    const std::string stamp =
+        Stamp(telexes, averageBytes) + (isDefault ? "" : " seed=" + std::to_string(seed));
 
     std::error_code ec;
     if (fs::exists(stampFile, ec) && fs::exists(folder.indexFile, ec)) {
@@ -94,7 +105,7 @@ GeneratedFolder EnsureGeneratedFolder(const fs::path& workFolder, int telexes, i
 
     fs::create_directories(workFolder);
     fs::remove(stampFile, ec);
-    std::mt19937 random(20240501);
+    std::mt19937 random(seed);
     std::uniform_int_distribution<int> length(averageBytes / 4, averageBytes * 7 / 4);
     std::string data;
     data.reserve(static_cast<std::size_t>(telexes) * static_cast<std::size_t>(averageBytes + 64));
@@ -111,10 +122,6 @@ GeneratedFolder EnsureGeneratedFolder(const fs::path& workFolder, int telexes, i
         SetRecordTexts(record, LocaleNames::English());
         records.push_back(record);
     }
-    FolderRecord definition;
-    definition.sName = kDefaultName;
-    definition.sIndexFile = kDefaultIndexFile;
-    definition.sDataFile = kDefaultDataFile;
     WriteFileAtomic(folder.indexFile, SerializeIndex(definition, telexes - 1, records));
     WriteFileAtomic(folder.dataFile, data);
     WriteFileAtomic(stampFile, stamp + " bytes=" + std::to_string(data.size()));

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 namespace marevo::bench {
 
@@ -25,6 +26,12 @@ struct GeneratedFolder {
 // the same figures; throws std::system_error when it can't be written.
 GeneratedFolder EnsureGeneratedFolder(const std::filesystem::path& workFolder, int telexes,
                                       int averageBytes);
+
+// The same for a folder of its own name (files name.Tx1 and name.Tx2) beside
+// others in workFolder, its telexes made from seed.
+GeneratedFolder EnsureGeneratedFolder(const std::filesystem::path& workFolder,
+                                      const std::string& name, int telexes, int averageBytes,
+                                      std::uint32_t seed);
 
 // The benchmarks' folder: 100,000 telexes, about 200 MB, under
 // /tmp/marevo-bench-100k.

@@ -10,6 +10,9 @@
 namespace marevo {
 namespace {
 
+// The pieces whole files are read in: small enough to stay in the cache.
+constexpr std::size_t kReadBuffer = std::size_t{256} << 10;
+
 std::vector<std::string>& FailingNames() {
     static std::vector<std::string> names;
     return names;
@@ -50,20 +53,23 @@ void ReadWholeFileInto(const std::filesystem::path& path, std::string& content) 
     File file(path, File::Mode::Read);
     const auto size = static_cast<std::size_t>(file.Size());
     content.clear();
-    if (size > 0) {
-        // A folder's text can be hundreds of megabytes. It is read straight
-        // into the string, reusing its memory when it is large enough: the
-        // page faults of fresh memory cost more than the read itself.
-        if (content.capacity() < size) {
-            std::string().swap(content);
-            content.reserve(size);
-        }
-        content.resize(size);
-        content.resize(file.Read(content.data(), size));
+    // A folder's text can be hundreds of megabytes. Its memory is reused when
+    // large enough; fresh memory is backed at once, in large pages, where a
+    // page fault for every 4 KB filled would cost many times the read. The
+    // text goes in through a buffer that stays in the cache, so nothing is
+    // zero-filled before it is overwritten.
+    if (content.capacity() < size) {
+        std::string().swap(content);
+        content.reserve(size);
+        PrepareToFill(content.data(), content.capacity());
     }
-    char buffer[65536];
+    std::vector<char> buffer(kReadBuffer);
     std::size_t got;
-    while ((got = file.Read(buffer, sizeof buffer)) > 0) content.append(buffer, got);
+    while ((got = file.Read(buffer.data(), buffer.size())) > 0) {
+        content.append(buffer.data(), got);
+        if (got < buffer.size())
+            break;
+    }
 }
 
 std::string ReadWholeFile(const std::filesystem::path& path) {

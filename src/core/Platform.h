@@ -64,6 +64,9 @@ class File {
     // Writes all of bytes (at the end in Append mode), or throws; after a
     // throw, part of bytes may be in the file.
     void Write(std::string_view bytes);
+    // Writes all of bytes from offset on, in Update mode, or throws; after a
+    // throw, part of bytes may be in the file.
+    void WriteAt(std::uint64_t offset, std::string_view bytes);
     // Puts the file's data and size on the disk.
     void Sync();
     // Cuts or extends the file to size bytes.
@@ -142,6 +145,12 @@ inline std::string ReadLockOwner(const std::filesystem::path& path) {
     text.resize(file.Read(text.data(), text.size()));
     return text;
 }
+
+// Asks the system to back a block of fresh memory that is about to be filled
+// at once, in large pages where it can: filling it then costs no page fault
+// per page. Changes no byte of the block; does nothing where the system
+// can't.
+void PrepareToFill(char* data, std::size_t size);
 
 // The running program's own file; empty when the system can't tell.
 std::filesystem::path ExecutablePath();

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <string.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef __linux__
@@ -57,6 +58,21 @@ std::size_t ReadFully(const std::filesystem::path& path, std::size_t size, ReadS
     return done;
 }
 
+// Calls writeSome(the bytes left, bytes done so far) until all of bytes are
+// written; writeSome returns what write(2) returns.
+template <typename WriteSome>
+void WriteFully(const std::filesystem::path& path, std::string_view bytes, WriteSome writeSome) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = writeSome(bytes.substr(done), done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            throw FileError(put < 0 ? errno : EIO, path, "Can't write");
+        done += static_cast<std::size_t>(put);
+    }
+}
+
 // The rename itself is only durable once the folder that holds the names is
 // synced. A folder that can't be opened is no failure: the rename is done.
 void SyncFolder(const std::filesystem::path& folder) {
@@ -103,14 +119,17 @@ std::size_t File::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {
 }
 
 void File::Write(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t put = ::write(static_cast<int>(handle_), bytes.data(), bytes.size());
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            throw FileError(put < 0 ? errno : EIO, path_, "Can't write");
-        bytes.remove_prefix(static_cast<std::size_t>(put));
-    }
+    const int fd = static_cast<int>(handle_);
+    WriteFully(path_, bytes, [&](std::string_view rest, std::size_t) {
+        return ::write(fd, rest.data(), rest.size());
+    });
+}
+
+void File::WriteAt(std::uint64_t offset, std::string_view bytes) {
+    const int fd = static_cast<int>(handle_);
+    WriteFully(path_, bytes, [&](std::string_view rest, std::size_t done) {
+        return ::pwrite(fd, rest.data(), rest.size(), static_cast<off_t>(offset + done));
+    });
 }
 
 void File::Sync() {
@@ -162,6 +181,32 @@ std::optional<FileLock> FileLock::TryLock(const std::filesystem::path& path) {
     if (errno == EWOULDBLOCK)
         return std::nullopt;
     throw FileError(errno, path, "Can't lock");
+}
+
+void PrepareToFill(char* data, std::size_t size) {
+#ifdef __linux__
+    // Only whole pages inside the block: the memory around it is another's.
+    constexpr std::uintptr_t kPage = 4096;
+    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t end = begin + size;
+    const std::uintptr_t largeBegin = (begin + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t largeEnd = end & ~(kLargePage - 1);
+    if (largeBegin < largeEnd) {
+        ::madvise(reinterpret_cast<void*>(largeBegin), largeEnd - largeBegin, MADV_HUGEPAGE);
+    }
+#ifdef MADV_POPULATE_WRITE
+    const std::uintptr_t pageBegin = (begin + kPage - 1) & ~(kPage - 1);
+    const std::uintptr_t pageEnd = end & ~(kPage - 1);
+    // A kernel before 5.14 refuses it; the pages then come as they are filled.
+    if (pageBegin < pageEnd) {
+        ::madvise(reinterpret_cast<void*>(pageBegin), pageEnd - pageBegin, MADV_POPULATE_WRITE);
+    }
+#endif
+#else
+    (void)data;
+    (void)size;
+#endif
 }
 
 #ifdef __linux__

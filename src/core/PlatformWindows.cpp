@@ -57,6 +57,28 @@ DWORD Chunk(std::size_t left) {
     return static_cast<DWORD>(std::min(left, kMaxChunk));
 }
 
+// An offset that stands for the file's own position.
+constexpr std::uint64_t kAtPosition = kEndOfFile - 1;
+
+// Writes all of bytes at offset (kEndOfFile: at the end, kAtPosition: at the
+// file's position), or throws.
+void WriteAll(HANDLE handle, const std::filesystem::path& path, std::string_view bytes,
+              std::uint64_t offset) {
+    while (!bytes.empty()) {
+        OVERLAPPED where = At(offset);
+        DWORD put = 0;
+        if (!::WriteFile(handle, bytes.data(), Chunk(bytes.size()), &put,
+                         offset == kAtPosition ? nullptr : &where)) {
+            throw LastError(path, "Can't write");
+        }
+        if (put == 0)
+            throw LastError(path, "Can't write", ERROR_WRITE_FAULT);
+        bytes.remove_prefix(put);
+        if (offset != kEndOfFile && offset != kAtPosition)
+            offset += put;
+    }
+}
+
 }  // namespace
 
 File::File(const std::filesystem::path& path, Mode mode)
@@ -113,17 +135,11 @@ std::size_t File::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {
 }
 
 void File::Write(std::string_view bytes) {
-    while (!bytes.empty()) {
-        OVERLAPPED end = At(kEndOfFile);
-        DWORD put = 0;
-        if (!::WriteFile(Native(handle_), bytes.data(), Chunk(bytes.size()), &put,
-                         append_ ? &end : nullptr)) {
-            throw LastError(path_, "Can't write");
-        }
-        if (put == 0)
-            throw LastError(path_, "Can't write", ERROR_WRITE_FAULT);
-        bytes.remove_prefix(put);
-    }
+    WriteAll(Native(handle_), path_, bytes, append_ ? kEndOfFile : kAtPosition);
+}
+
+void File::WriteAt(std::uint64_t offset, std::string_view bytes) {
+    WriteAll(Native(handle_), path_, bytes, offset);
 }
 
 void File::Sync() {
@@ -233,6 +249,7 @@ std::optional<FileLock> FileLock::TryLock(const std::filesystem::path& path) {
     throw LastError(path, "Can't lock", error);
 }
 
+void PrepareToFill(char*, std::size_t) {}
 FolderWatch::FolderWatch(const std::filesystem::path& folder) {
     const HANDLE handle = ::FindFirstChangeNotificationW(
         folder.c_str(), FALSE,

@@ -165,6 +165,10 @@ private:
     std::array<bool, 2> absent_{};
 };
 
+// The text map of a folder's index: one entry per record, sorted by the
+// position just past its stored telex; the single entry (0, 0) when empty.
+std::vector<TextMapEntry> TextMapOf(const FolderIndex& index);
+
 // Sorts entries lo..hi of a text map ascending by lEnd (equal ends, which
 // only a damaged index gives, by lRecord). hi <= lo does nothing; a range
 // outside the map throws std::out_of_range.

@@ -8,26 +8,27 @@
 
 namespace marevo {
 
-void Archive::BuildTextMap() {
-    const FolderIndex& index = loaded.index;
+std::vector<TextMapEntry> TextMapOf(const FolderIndex& index) {
     // An empty folder maps to the single entry (0, 0), as a freshly shown
-    // empty folder does; a map left from before would name records that are
-    // gone.
-    if (index.IndexCount < 0) {
-        loaded.TextMap.assign(1, TextMapEntry{});
-        return;
-    }
-    loaded.TextMap.resize(static_cast<std::size_t>(index.IndexCount) + 1);
+    // empty folder does.
+    if (index.IndexCount < 0)
+        return std::vector<TextMapEntry>(1);
+    std::vector<TextMapEntry> map(static_cast<std::size_t>(index.IndexCount) + 1);
     for (std::int32_t i = 0; i <= index.IndexCount; ++i) {
         const IndexRecord& record = index.IndexRecords[static_cast<std::size_t>(i)];
         // A damaged record may hold any numbers; their sum must not overflow.
         const std::int64_t end = static_cast<std::int64_t>(record.lStart) + record.lLength;
-        loaded.TextMap[static_cast<std::size_t>(i)] = {
-            i, static_cast<std::int32_t>(
-                   std::clamp<std::int64_t>(end, std::numeric_limits<std::int32_t>::min(),
-                                            std::numeric_limits<std::int32_t>::max()))};
+        map[static_cast<std::size_t>(i)] = {i, static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                                                   end, std::numeric_limits<std::int32_t>::min(),
+                                                   std::numeric_limits<std::int32_t>::max()))};
     }
-    SortTextMap(loaded.TextMap, 0, index.IndexCount);
+    SortTextMap(map, 0, index.IndexCount);
+    return map;
+}
+
+void Archive::BuildTextMap() {
+    // A map left from before would name records that are gone.
+    loaded.TextMap = TextMapOf(loaded.index);
 }
 
 void SortTextMap(std::vector<TextMapEntry>& map, std::int32_t lo, std::int32_t hi) {

@@ -93,11 +93,13 @@ void MainWindow::RunCommand(Command command) {
             case Command::PrintTelex:
                 // Printing comes with its own window; it needs a shown telex.
                 break;
+            case Command::ExtendedSearch:
+                ExtendedSearch();
+                break;
             case Command::SetRules:
                 SetRules();
                 break;
             case Command::ConfigureProgram:
-            case Command::ExtendedSearch:
             case Command::About:
                 // Their dialogs are not part of this window yet.
                 break;

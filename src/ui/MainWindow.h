@@ -126,6 +126,7 @@ class MainWindow : public QWidget {
     void ChooseTargetFolder(int row);
     void ChangeFolder();
     void SearchSelection();
+    void ExtendedSearch();
     void OpenInstructions();
     void OpenHelp();
     // MainWindowRules.cpp: the rules window, the re-filter of the shown

@@ -28,12 +28,13 @@ bool Prompts::Question(QWidget* parent, const QString& text, const QString& titl
            QMessageBox::Yes;
 }
 
-void Prompts::Message(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
+void Prompts::Message(QWidget* parent, const QString& text, QMessageBox::Icon icon,
+                      const QString& title) {
     if (scripted_) {
         shown_ << text;
         return;
     }
-    QMessageBox box(icon, kTitle, text, QMessageBox::Ok, parent);
+    QMessageBox box(icon, title.isEmpty() ? kTitle : title, text, QMessageBox::Ok, parent);
     box.exec();
 }
 

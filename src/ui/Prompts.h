@@ -18,8 +18,10 @@ public:
     // Asks with Yes and No buttons; true for Yes. The title is the program's
     // unless one is given.
     static bool Question(QWidget* parent, const QString& text, const QString& title = {});
-    // Shows a message with an OK button and the icon given.
-    static void Message(QWidget* parent, const QString& text, QMessageBox::Icon icon);
+    // Shows a message with an OK button and the icon given, titled title
+    // (the program's name when empty).
+    static void Message(QWidget* parent, const QString& text, QMessageBox::Icon icon,
+                        const QString& title = {});
     // Asks for one line of text; empty when cancelled.
     static QString Input(QWidget* parent, const QString& prompt, const QString& title = {});
     // Lets the user pick a folder; empty when cancelled.

@@ -92,6 +92,31 @@ TEST(FileTest, AppendsAtTheEndAndReadsAnywhere) {
     }
 }
 
+TEST(FileTest, WritesInPlaceAndReadsWholeFilesIntoReusedMemory) {
+    ScratchFolder dir("platform");
+    const fs::path path = dir / "ExSearch.Tx2";
+    WriteFileAtomic(path, "0123456789");
+    File file(path, File::Mode::Update);
+    file.WriteAt(2, "ab");
+    file.WriteAt(12, "xy");  // past the end: the gap reads as zeros
+    file.Close();
+    EXPECT_EQ(ReadWholeFile(path), std::string("01ab456789\0\0xy", 14));
+
+    // Files of several read pieces and of none, into one string reused.
+    std::string content;
+    for (const std::size_t size : {600001u, 262144u, 5u, 0u, 700000u}) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 % 251);
+        WriteFileAtomic(path, bytes);
+        ReadWholeFileInto(path, content);
+        EXPECT_EQ(content, bytes) << size;
+    }
+    // Memory prepared for filling keeps what it holds.
+    std::string block(std::size_t{5} << 20, 'q');
+    PrepareToFill(block.data(), block.size());
+    EXPECT_EQ(block.find_first_not_of('q'), std::string::npos);
+}
+
 TEST(FileLockTest, OneHolderAtATimeWhoseNameOthersCanRead) {
     ScratchFolder dir("platform");
     const fs::path path = dir / "Marevo.lck";

@@ -55,6 +55,7 @@ int Run(int argc, char** argv) {
     AddGlobalOptions(app, context);
     AddImportCommand(app, context);
     AddReadingCommands(app, context);
+    AddSearchCommands(app, context);
     AddArchiveCommands(app, context);
     AddRulesCommands(app, context);
 

@@ -1,0 +1,111 @@
+// marevo-cli xsearch: the extended search of the window's dialog, with the
+// folders and the date range given as arguments.
+#include <iostream>
+#include <limits>
+#include <set>
+
+#include "app/cli/Cli.h"
+#include "core/Routines.h"
+#include "core/Text.h"
+#include "search/DateText.h"
+#include "search/ExtendedSearch.h"
+
+namespace marevo::cli {
+namespace {
+
+struct XsearchArguments {
+    std::string query;
+    std::vector<std::string> folders;
+    bool all = false;
+    std::string from, to;
+};
+
+std::int32_t DateArgument(const std::string& text, const char* option) {
+    DateFormat isoDates;
+    isoDates.shortDate = "yyyy-MM-dd";
+    const std::optional<std::int32_t> day = ParseDate(text, isoDates);
+    if (!day)
+        throw UsageError(std::string(option) + ": " + text + " is no date of the form yyyy-mm-dd");
+    return *day;
+}
+
+// The folders to search, in the order of the dialog's list.
+std::vector<int> ChosenFolders(const Archive& archive, const XsearchArguments& args) {
+    if (args.all == !args.folders.empty())
+        throw UsageError("xsearch needs FOLDER... or --all, not both");
+    const std::vector<int> listed = FoldersInListOrder(archive);
+    if (args.all)
+        return listed;
+    std::set<int> chosen;
+    for (const std::string& arg : args.folders) {
+        const int folder = FolderArgument(archive, arg);
+        if (folder == 0)
+            throw UsageError("the search results are no folder to search");
+        chosen.insert(folder);
+    }
+    std::vector<int> folders;
+    for (const int folder : listed) {
+        if (chosen.count(folder) > 0)
+            folders.push_back(folder);
+    }
+    return folders;
+}
+
+int Xsearch(Context& context, const XsearchArguments& args) {
+    SearchRequest request;
+    request.typed = Utf8ToCp1252(args.query);
+    request.dateRange = !args.from.empty() || !args.to.empty();
+    // A side not given is open.
+    request.fromDay = args.from.empty() ? std::numeric_limits<std::int32_t>::min()
+                                        : DateArgument(args.from, "--from");
+    request.toDay =
+        args.to.empty() ? std::numeric_limits<std::int32_t>::max() : DateArgument(args.to, "--to");
+    request.fromText = args.from;
+    request.toText = args.to;
+    if (request.typed.empty() && !request.dateRange)
+        throw UsageError("xsearch needs a QUERY, or a date range with an empty QUERY");
+    try {
+        ParseQuery(request.typed);
+    } catch (const QuerySyntaxError&) {
+        throw UsageError("QUERY: the second word must be AND, OR or NOT");
+    }
+
+    Archive& archive = context.OpenArchiveForWriting("marevo-cli xsearch");
+    // The results are what the command leaves for whoever reads them next.
+    context.keepSearchResults = true;
+    request.folders = ChosenFolders(archive, args);
+    const std::int32_t highest = RunSearch(
+        archive, context.settings, context.view, request,
+        [&archive](int folder, std::int32_t record, const IndexRecord& stored) {
+            std::string caption = StripNull(stored.Label());
+            while (!caption.empty() && caption.back() == ' ') caption.pop_back();
+            std::cout << ForTerminal(archive.Folders[static_cast<std::size_t>(folder)].sName)
+                      << '\t' << record << '\t' << ForTerminal(caption) << '\n';
+        });
+    return highest >= 0 ? kExitDone : kExitFailure;
+}
+
+}  // namespace
+
+void AddSearchCommands(CLI::App& app, Context& context) {
+    auto args = std::make_shared<XsearchArguments>();
+    auto* xsearch = app.add_subcommand(
+        "xsearch",
+        "the extended search: telexes of the folders holding QUERY (a word, or two joined by "
+        "AND, OR or NOT; \"\" with a date range for dates alone), within the dates given, "
+        "written as the search results (folder 0); one line per result: folder name, record "
+        "number and caption, separated by tabs");
+    xsearch->add_option("--from", args->from, "first day, yyyy-mm-dd (default: no limit)")
+        ->type_name("DATE");
+    xsearch->add_option("--to", args->to, "last day, yyyy-mm-dd (default: no limit)")
+        ->type_name("DATE");
+    xsearch->add_flag("--all", args->all, "search every folder");
+    xsearch->add_option("QUERY", args->query, "what to find")->required();
+    xsearch->add_option("FOLDER", args->folders, "element numbers or exact names");
+    xsearch->callback([&context, args] {
+        context.doing = "xsearch";
+        context.run = [&context, args] { return Xsearch(context, *args); };
+    });
+}
+
+}  // namespace marevo::cli

@@ -1,0 +1,67 @@
+// The calendar (tlxCalendar): a month of days, Monday first, from which the
+// user picks a date into a date box of the extended search. It shows what
+// CalendarMonth computes; its buttons move by month and year, go to a typed
+// date or to today, and Ok writes the chosen date into the box.
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <array>
+#include <optional>
+
+#include "search/CalendarMonth.h"
+#include "search/DateText.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace marevo {
+
+class CalendarDialog : public QDialog {
+    Q_OBJECT
+  public:
+    explicit CalendarDialog(QWidget* parent = nullptr);
+
+    // Shows the month of box's date (today's when the box holds none, after
+    // CheckDate's message for a wrong one) modally, until Ok or Cancel hides
+    // the dialog or it is closed. Ok writes the chosen date into box as a
+    // short date; anything else leaves box as it was.
+    void Initiate(QLineEdit* box);
+
+    // Whether the dialog was closed (its close box, or a month it could not
+    // draw): the next Initiate wants a new one.
+    bool Unloaded() const { return unloaded_; }
+
+    // The controls, by their index in the grid.
+    QLabel* DayCell(int i) const { return days_.at(static_cast<std::size_t>(i)); }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void Build();
+    QPushButton* Button(int index, const char* caption, int left, int top, int width, int height);
+    // Runs a move of the month; a month that can't be drawn ends the dialog.
+    void Move(bool drawn);
+    void Paint();
+    void Ok();
+    void GoTo();
+    void Fail();
+
+    DateFormat format_;
+    std::int32_t today_ = 0;
+    std::optional<CalendarMonth> month_;
+    QPointer<QLineEdit> target_;
+    bool unloaded_ = false;
+
+    std::array<QLabel*, CalendarMonth::kCells> days_{};
+    std::array<QPushButton*, 8> buttons_{};  // CmdMenu
+    QLabel* monthLabel_ = nullptr;           // LblYear
+    QLabel* dateLabel_ = nullptr;            // Label1(0)
+    QLabel* dayOfYear_ = nullptr;            // Label1(1)
+    QLabel* week_ = nullptr;                 // Label1(2)
+};
+
+}  // namespace marevo
