@@ -55,6 +55,7 @@ int Run(int argc, char** argv) {
     AddGlobalOptions(app, context);
     AddImportCommand(app, context);
     AddReadingCommands(app, context);
+    AddDuplicatesCommand(app, context);
 
     try {
         app.parse(argc, argv);
