@@ -90,17 +90,25 @@ void MainWindow::RunCommand(Command command) {
                     ShowFolderList();
                 break;
             case Command::PrintTelex:
-                // Printing comes with its own window; it needs a shown telex.
+                if (TelexSelected())
+                    PrintTelex();
                 break;
             case Command::SetRules:
-            case Command::ConfigureProgram:
             case Command::ExtendedSearch:
-            case Command::About:
                 // Their dialogs are not part of this window yet.
                 break;
+            case Command::ConfigureProgram:
+                ConfigureProgram();
+                break;
+            case Command::About:
+                ShowAbout();
+                break;
             case Command::FilterFolder:
+                // It works on the shown folder and needs a telex in it.
+                break;
             case Command::CheckDuplicates:
-                // Both work on the shown folder and need a telex in it.
+                if (FolderNotEmpty())
+                    CheckDuplicates();
                 break;
             case Command::ChangeFolder:
                 ChangeFolder();

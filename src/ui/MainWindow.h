@@ -128,6 +128,10 @@ class MainWindow : public QWidget {
     void SearchSelection();
     void OpenInstructions();
     void OpenHelp();
+    void PrintTelex();
+    void CheckDuplicates();
+    void ConfigureProgram();
+    void ShowAbout();
     bool TelexSelected() const;
     bool FolderNotEmpty() const;
 
