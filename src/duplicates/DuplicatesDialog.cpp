@@ -105,6 +105,8 @@ DuplicatesDialog::DuplicatesDialog(Archive& archive, const QString& folderCaptio
         button->setObjectName(QStringLiteral("cmdBt%1").arg(text.index));
         if (text.tooltip != nullptr)
             button->setToolTip(QString::fromLatin1(text.tooltip));
+        // Enter never deletes a telex by itself: no button is the default.
+        button->setAutoDefault(false);
         row->addWidget(button);
         buttons_[text.index] = button;
     }

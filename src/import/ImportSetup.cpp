@@ -29,7 +29,7 @@ std::vector<std::string> InForce(const std::vector<std::string>& entries) {
 
 ImportSetup CurrentImportSetup(const Settings& settings) {
     return {settings.updatePath, Entries(settings.lists.exemptExtensions),
-            Entries(settings.lists.exemptNames), Entries(settings.lists.includeStrings)};
+            Entries(settings.lists.exemptNames), Entries(settings.lists.includeStrings), false};
 }
 
 std::string ListEntry(std::string_view typed) {
@@ -48,7 +48,8 @@ void WriteImportSetup(IniEdit& edit, const ImportSetup& setup) {
     edit.ReplaceSection("ExemptExtension", Numbered(setup.exemptExtensions));
     edit.ReplaceSection("ExemptNames", Numbered(setup.exemptNames));
     edit.ReplaceSection("InclFiles", Numbered(setup.includeStrings));
-    edit.Write("SetUp", "Update_Path", setup.updatePath);
+    if (setup.pathChosen)
+        edit.Write("SetUp", "Update_Path", setup.updatePath);
 }
 
 void ApplyImportSetup(Settings& settings, const ImportSetup& setup) {

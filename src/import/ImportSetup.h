@@ -19,6 +19,9 @@ struct ImportSetup {
     std::vector<std::string> exemptExtensions;
     std::vector<std::string> exemptNames;
     std::vector<std::string> includeStrings;
+    // Whether the user chose the path in the window. Only a chosen path is
+    // written: the path in force may be one that "/F:" gave for this run.
+    bool pathChosen = false;
 };
 
 // The settings in force: the update path and the non-empty list entries.
@@ -35,7 +38,7 @@ std::string ExtensionEntry(std::string_view typed);
 
 // Puts the three lists into their sections (ExemptExtension, ExemptNames,
 // InclFiles) as File0, File1, ... in list order, each section where it stood
-// (an emptied one removed), and the update path as Update_Path of SetUp.
+// (an emptied one removed), and a chosen update path as Update_Path of SetUp.
 // Throws std::invalid_argument for an entry that holds a line break.
 void WriteImportSetup(IniEdit& edit, const ImportSetup& setup);
 

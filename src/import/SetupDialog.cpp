@@ -137,6 +137,7 @@ void SetupDialog::ChangePath() {
     if (chosen.isEmpty())
         return;
     path_ = QFile::encodeName(chosen).toStdString();
+    pathChosen_ = true;
     pathBox_->setText(chosen);
 }
 
@@ -158,7 +159,7 @@ void SetupDialog::RemoveEntry(List list) {
 
 ImportSetup SetupDialog::Edited() const {
     return {path_, Entries(lists_[kExtensions]), Entries(lists_[kNames]),
-            Entries(lists_[kIncludes])};
+            Entries(lists_[kIncludes]), pathChosen_};
 }
 
 void SetupDialog::Apply() {

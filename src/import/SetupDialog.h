@@ -42,6 +42,7 @@ class SetupDialog : public QDialog {
 
     Settings& settings_;
     std::string path_;                       // the update path as stored (bytes)
+    bool pathChosen_ = false;                // a path was picked in this window
     QLineEdit* pathBox_ = nullptr;           // txtPath
     std::array<QListWidget*, 3> lists_{};    // lstExt, lstName, lstConta
     std::array<QPushButton*, 9> buttons_{};  // cmdS(0..8)

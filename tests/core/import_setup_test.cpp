@@ -67,12 +67,15 @@ TEST(ImportSetupTest, OkWritesTheSectionsNumberedFromZeroWhereTheyStood) {
     const Case cases[] = {
         {"no changes", unchanged, kIni},
         {"first of three removed, a name added, another path",
-         {"/mnt/drop", {"com", "bat"}, {"egc", "nav"}, {"imbpci"}},
+         {"/mnt/drop", {"com", "bat"}, {"egc", "nav"}, {"imbpci"}, true},
          "'Marevo configuration file\r\n\r\n"
          "[ExemptExtension]\r\nFile0=com\r\nFile1=bat\r\n\r\n"
          "[ExemptNames]\r\nFile0=egc\r\nFile1=nav\r\n\r\n"
          "[InclFiles]\r\nFile0=imbpci\r\n"
          "[SetUp]\r\nInstalled=Fri, 07 Jun 2002\r\nUpdate_Path=/mnt/drop\r\n"},
+        {"a path not chosen in the window (one /F: gave) stays out",
+         {"/mnt/once", {"exe", "com", "bat"}, {"egc"}, {"imbpci"}},
+         kIni},
         {"every list emptied",
          {"/media/floppy/", {}, {}, {}},
          "'Marevo configuration file\r\n\r\n\r\n\r\n"

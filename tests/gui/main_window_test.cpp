@@ -280,9 +280,9 @@ void MainWindowTest::altLettersRunCommandsWhateverHasTheFocus() {
     QCOMPARE(search->currentText(), QString());
     QCOMPARE(run.window->HoverIndex(), 0);
     // Ctrl and Shift with Alt change nothing; the label lights as if hovered.
-    QTest::keyClick(search, Qt::Key_N, Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(run.window->HoverIndex(), 13);
-    QVERIFY(run.window->MenuLit(13));
+    QTest::keyClick(search, Qt::Key_O, Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(run.window->HoverIndex(), 14);
+    QVERIFY(run.window->MenuLit(14));
     QCOMPARE(search->currentText(), QString());
 
     Prompts::Shown().clear();
@@ -291,7 +291,7 @@ void MainWindowTest::altLettersRunCommandsWhateverHasTheFocus() {
     QTest::keyClick(search, Qt::Key_P, Qt::AltModifier);
     QTest::keyClick(search, Qt::Key_9, Qt::AltModifier);
     QVERIFY(Prompts::Shown().isEmpty());
-    QCOMPARE(run.window->HoverIndex(), 13);
+    QCOMPARE(run.window->HoverIndex(), 14);
 }
 
 void MainWindowTest::clickIntoSearchBoxMarksTheStartingWord() {
@@ -432,11 +432,12 @@ void MainWindowTest::everyCommandIsAnActionOfItsLabelAndKey() {
         QCOMPARE(run.Menu(i)->text(), action->text());
     }
     // The label's click and the Alt key trigger the action; nothing else does.
-    auto* about = run.Find<QAction>("actionAbout");
-    QSignalSpy triggered(about, &QAction::triggered);
-    QTest::mouseClick(run.Menu(13), Qt::LeftButton);
-    QTest::keyClick(run.Find<QListView>("lstFiles"), Qt::Key_N, Qt::AltModifier);
-    QTest::keyClick(run.Find<QListView>("lstFiles"), Qt::Key_N);
+    // (Instructions: without the manual it only warns, through the prompts.)
+    auto* instructions = run.Find<QAction>("actionInstructions");
+    QSignalSpy triggered(instructions, &QAction::triggered);
+    QTest::mouseClick(run.Menu(14), Qt::LeftButton);
+    QTest::keyClick(run.Find<QListView>("lstFiles"), Qt::Key_O, Qt::AltModifier);
+    QTest::keyClick(run.Find<QListView>("lstFiles"), Qt::Key_O);
     QCOMPARE(triggered.count(), 2);
 }
 
