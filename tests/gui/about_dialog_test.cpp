@@ -44,32 +44,14 @@ class AboutDialogTest : public QObject {
     void aboutOpensTheWindow();
 };
 
+// The arithmetic and the missing keys are the core's tests; here the labels
+// that show them.
 void AboutDialogTest::statisticsAsTheCountersAndTheRunMake() {
-    struct Case {
-        const char* what;
-        std::string ini;
-        double start, now;
-        QStringList shown;  // installed, runs, minutes, decoded
-    };
-    const Case cases[] = {
-        {"3 min 30 s after the start",
-         "[SetUp]\r\nInstalled=Fri, 07 Jun 2002\r\n[Counts]\r\nRun=4\r\nDecoded=250\r\nTime=90\r\n",
-         36000,
-         36210,
-         {"Fri, 07 Jun 2002", "5", "93 minutes", "250"}},
-        {"59 s after the start, Time 0",
-         "[Counts]\r\nTime=0\r\n",
-         100,
-         159,
-         {"", "1", "0 minutes", "0"}},
-        {"no keys at all", "'comment\r\n", 0, 125, {"", "1", "2 minutes", "0"}},
-    };
-    for (const Case& c : cases) {
-        Fixture fixture(c.ini, c.start, c.now);
-        QCOMPARE((QStringList{fixture.Text(7), fixture.Text(8), fixture.Text(9), fixture.Text(11)}),
-                 c.shown);
-    }
-    Fixture fixture("");
+    Fixture fixture(
+        "[SetUp]\r\nInstalled=Fri, 07 Jun 2002\r\n[Counts]\r\nRun=4\r\nDecoded=250\r\nTime=90\r\n",
+        36000, 36210);
+    QCOMPARE((QStringList{fixture.Text(7), fixture.Text(8), fixture.Text(9), fixture.Text(11)}),
+             (QStringList{"Fri, 07 Jun 2002", "5", "93 minutes", "250"}));
     QCOMPARE(fixture.dialog->windowTitle(), QStringLiteral("About Marevo"));
     QVERIFY(QRegularExpression(QStringLiteral("^Version \\d+\\.\\d+$"))
                 .match(fixture.Text(12))

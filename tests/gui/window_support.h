@@ -1,7 +1,7 @@
-// Shared pieces of the tests of the windows that the main window's commands
-// open: a program folder with an archive of chosen telexes, the main window
-// started on it offscreen, clicks where the user clicks, and the script of a
-// modal window run from inside its own event loop.
+// Shared pieces of the widget tests: folders of chosen telexes written as
+// records, a program folder with the main window started on it offscreen,
+// clicks where the user clicks, and the script of a modal window run from
+// inside its own event loop.
 #pragma once
 
 #include <QAbstractItemView>
@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -103,6 +104,7 @@ class WindowRun {
         window = std::make_unique<MainWindow>(archive, settings);
         window->StartUp({"/F:" + UpdatePath().string()});
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        // Focus moves only inside the active window.
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
     }
@@ -114,12 +116,18 @@ class WindowRun {
             qFatal("no control %s", name);
         return widget;
     }
+    QLabel* Menu(int i) const {
+        return Find<QLabel>(QStringLiteral("lblMenu%1").arg(i).toLatin1());
+    }
     // Shows the default folder (position 1 of the folder list) and clicks
     // its telex at row.
     void ShowDefaultTelex(int row) const {
         Find<QComboBox>("cmbFilter1")->setCurrentIndex(1);
-        ClickRow(Find<QListView>("lstFiles"), row);
+        ClickTelex(row);
     }
+    void ClickTelex(int row) const { ClickRow(Find<QListView>("lstFiles"), row); }
+    QString Shown() const { return Find<QPlainTextEdit>("txtTelex")->toPlainText(); }
+    // Runs a menu command as its label and its Alt key do.
     void Trigger(const char* action) const { Find<QAction>(action)->trigger(); }
     std::string Counter(const char* key) const {
         return IniFile(Home() / "Telex.Ini").Read("Counts", key, "", 30);
