@@ -23,10 +23,7 @@ class DuplicateCheckTest : public ::testing::Test {
   protected:
     // The default folder, shown, with record k = texts[k] at times[k].
     void Open(const std::vector<std::string>& texts, const std::vector<double>& times) {
-        WriteFolder(dir.path(), DefaultFolder(), texts, times);
-        archive = Archive(dir.path());
-        archive.LoadFolders(view);
-        Show(archive, 1);
+        OpenDefault(archive, view, dir.path(), texts, times);
     }
     // The positions in date order of the pairs a walk stops at.
     std::vector<std::int32_t> Walk(DuplicateCheck& check) const {
