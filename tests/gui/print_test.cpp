@@ -205,6 +205,14 @@ void PrintTest::commandPrintsIntoAPdfWithoutAPrinter() {
              (QList<QStringList>{{QStringLiteral("File:  'Default,  Message: 0,  Created: 05 Mar "
                                                  "2024 12:00   Page:1"),
                                   "", "to master", "eta 0600"}}));
+
+    // With a printer installed the print dialog picks it, and no file is
+    // asked for; cancelled, nothing is printed.
+    Prompts::SetPrintersInstalled(true);
+    const qsizetype shown = Prompts::Shown().size();
+    run.Trigger("actionPrintTelex");
+    QCOMPARE(Prompts::Shown().mid(shown), QStringList{QStringLiteral("Print")});
+    QCOMPARE(run.Counter("Print"), std::string("1"));
 }
 
 QTEST_MAIN(PrintTest)
