@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # Builds Marevo and runs every test: the whole build, then the archive library
-# again under AddressSanitizer and UndefinedBehaviorSanitizer, then cross built
-# for Windows and run under wine (windows-check.sh).
+# again under AddressSanitizer and UndefinedBehaviorSanitizer, a plain Release
+# build of the programs as a packager makes it, then cross built for Windows
+# and run under wine (windows-check.sh). Warnings are errors but in the
+# Release build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 ensure_packages
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAREVO_WERROR=ON >/dev/null
 cmake --build build -j2
 (cd build && ctest --output-on-failure -j2 --timeout 600)
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DMAREVO_SANITIZE=ON -DMAREVO_GUI=OFF \
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DMAREVO_WERROR=ON -DMAREVO_SANITIZE=ON -DMAREVO_GUI=OFF \
       -DMAREVO_BENCH=OFF >/dev/null
 cmake --build build-asan -j2 --target marevo_core_tests marevo-cli
 (cd build-asan && ctest --output-on-failure -j2 --timeout 600)
+# A packager's plain Release build (-O3, warnings not errors) must compile.
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DMAREVO_BENCH=OFF >/dev/null
+cmake --build build-release -j2 --target marevo marevo-cli
 bash scripts/windows-check.sh

@@ -18,7 +18,8 @@ export TZ=UTC LC_ALL=C.UTF-8
 export WINEPREFIX="$PWD/build-windows/wine" WINEDEBUG=-all
 
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAREVO_GUI=OFF -DMAREVO_BENCH=OFF >/dev/null
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAREVO_WERROR=ON -DMAREVO_GUI=OFF -DMAREVO_BENCH=OFF \
+      >/dev/null
 cmake --build build-windows -j2 --target marevo_core_tests marevo-cli
 phase "built"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
@@ -124,6 +125,8 @@ done
     { echo "windows-check: the work folders hold different files" >&2; exit 1; }
 for file in "$trip/linux/work/"*; do
     name=$(basename "$file")
+    # The lock file names the process that last held it: no two runs agree.
+    [ "$name" = Marevo.lock ] && continue
     [ "$name" = $'Caf\xe9.Tx1' ] && other='Café.Tx1' || other=$name
     [ "$name" = $'Caf\xe9.Tx2' ] && other='Café.Tx2'
     cmp "$file" "$trip/windows/work/$other"

@@ -1,6 +1,7 @@
 // The desktop program: the application, the settings and the archive of this
 // run, and the main window that starts the run.
 #include <QApplication>
+#include <QIcon>
 #include <QLocale>
 #include <exception>
 #include <string>
@@ -55,10 +56,23 @@ marevo::LocaleNames SystemNames() {
     return names;
 }
 
+
+// The program's icon in every size drawn for it, for the window, its dialogs
+// and the desktop's task bar.
+QIcon ProgramIcon() {
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/marevo-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     MarevoApplication app(argc, argv);
+    QApplication::setWindowIcon(ProgramIcon());
+    // The desktop entry this window belongs to (its icon on Wayland).
+    QGuiApplication::setDesktopFileName(QStringLiteral("marevo"));
 
     marevo::Settings settings;
     settings.programFolder = marevo::ProgramFolder(argc > 0 ? argv[0] : nullptr);

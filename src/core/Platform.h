@@ -115,6 +115,25 @@ class FileLock {
     File file_;
 };
 
+// Changes in one folder: files made, written, renamed or deleted in it. The
+// system tells of them; nothing is listed over and over while all is quiet.
+class FolderWatch {
+  public:
+    // Starts watching folder. Throws std::system_error.
+    explicit FolderWatch(const std::filesystem::path& folder);
+    ~FolderWatch();
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+
+    // Waits at most milliseconds for a change; true when one came (all the
+    // changes that came by then count as one).
+    bool Wait(int milliseconds);
+
+  private:
+    std::intptr_t handle_ = -1;  // an inotify descriptor, or a change notification HANDLE
+    int watch_ = -1;
+};
+
 // The text the holder of a lock file wrote into it (at most 4096 bytes);
 // readable while the lock is held. Throws std::system_error.
 inline std::string ReadLockOwner(const std::filesystem::path& path) {
@@ -129,6 +148,10 @@ std::filesystem::path ExecutablePath();
 
 // The running program's process id, as the system's tools show it.
 long CurrentProcessId();
+
+// Whether this process may create files in folder (an installed program's
+// folder is not writable by its users).
+bool CanWriteFolder(const std::filesystem::path& folder);
 
 // The path of a file name kept in the archive's files as Windows-1252 bytes:
 // the bytes as they are on POSIX, the same characters in UTF-16 on Windows

@@ -1,10 +1,14 @@
 // The platform layer on POSIX systems, Linux first: descriptors with fsync,
 // rename with an fsync of the folder, flock and memmem.
 #include <fcntl.h>
+#include <poll.h>
 #include <string.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/inotify.h>
+#endif
 
 #include <cerrno>
 #include <random>
@@ -160,8 +164,56 @@ std::optional<FileLock> FileLock::TryLock(const std::filesystem::path& path) {
     throw FileError(errno, path, "Can't lock");
 }
 
+#ifdef __linux__
+FolderWatch::FolderWatch(const std::filesystem::path& folder) {
+    const int fd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (fd < 0)
+        throw FileError(errno, folder, "Can't watch");
+    watch_ = ::inotify_add_watch(fd, folder.c_str(),
+                                 IN_CREATE | IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB | IN_MOVED_TO |
+                                     IN_MOVED_FROM | IN_DELETE);
+    if (watch_ < 0) {
+        const int error = errno;
+        ::close(fd);
+        throw FileError(error, folder, "Can't watch");
+    }
+    handle_ = fd;
+}
+
+FolderWatch::~FolderWatch() {
+    if (handle_ >= 0)
+        ::close(static_cast<int>(handle_));
+}
+
+bool FolderWatch::Wait(int milliseconds) {
+    pollfd wanted{static_cast<int>(handle_), POLLIN, 0};
+    if (::poll(&wanted, 1, milliseconds) <= 0)
+        return false;
+    // The events themselves don't matter, only that some came.
+    alignas(inotify_event) char events[4096];
+    while (::read(static_cast<int>(handle_), events, sizeof events) > 0) {
+    }
+    return true;
+}
+#else
+// Without inotify the folder is looked at again each time the wait ends.
+FolderWatch::FolderWatch(const std::filesystem::path& folder) {
+    if (!std::filesystem::is_directory(folder))
+        throw FileError(ENOTDIR, folder, "Can't watch");
+}
+FolderWatch::~FolderWatch() = default;
+bool FolderWatch::Wait(int milliseconds) {
+    ::poll(nullptr, 0, milliseconds);
+    return true;
+}
+#endif
+
 long CurrentProcessId() {
     return static_cast<long>(::getpid());
+}
+
+bool CanWriteFolder(const std::filesystem::path& folder) {
+    return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
 std::filesystem::path ExecutablePath() {

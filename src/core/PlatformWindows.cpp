@@ -233,8 +233,43 @@ std::optional<FileLock> FileLock::TryLock(const std::filesystem::path& path) {
     throw LastError(path, "Can't lock", error);
 }
 
+FolderWatch::FolderWatch(const std::filesystem::path& folder) {
+    const HANDLE handle = ::FindFirstChangeNotificationW(
+        folder.c_str(), FALSE,
+        FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE);
+    if (handle == INVALID_HANDLE_VALUE)
+        throw FileError(std::error_code(static_cast<int>(::GetLastError()), std::system_category()),
+                        folder, "Can't watch");
+    handle_ = reinterpret_cast<std::intptr_t>(handle);
+}
+
+FolderWatch::~FolderWatch() {
+    ::FindCloseChangeNotification(reinterpret_cast<HANDLE>(handle_));
+}
+
+bool FolderWatch::Wait(int milliseconds) {
+    const HANDLE handle = reinterpret_cast<HANDLE>(handle_);
+    if (::WaitForSingleObject(handle, static_cast<DWORD>(milliseconds)) != WAIT_OBJECT_0)
+        return false;
+    ::FindNextChangeNotification(handle);
+    return true;
+}
+
 long CurrentProcessId() {
     return static_cast<long>(::GetCurrentProcessId());
+}
+
+bool CanWriteFolder(const std::filesystem::path& folder) {
+    // Access rights are the file system's to judge: a file made and dropped
+    // at once is the one honest test.
+    std::filesystem::path probe = folder / L"marevo-write-probe.tmp";
+    const HANDLE handle = ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+                                        nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return ::GetLastError() == ERROR_FILE_EXISTS;
+    ::CloseHandle(handle);
+    return true;
 }
 
 std::filesystem::path ExecutablePath() {

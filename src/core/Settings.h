@@ -20,9 +20,13 @@ struct ImportLists {
 };
 
 struct Settings {
-    std::filesystem::path programFolder;
+    std::filesystem::path programFolder;  // the program's own files (the manual)
     IniFile ini{std::filesystem::path{}};
     std::filesystem::path workFolder;
+    // The work folder when Telex.Ini names none: the program folder, or for
+    // an installed program the user's data folder.
+    std::filesystem::path defaultWorkFolder;
+    std::vector<std::filesystem::path> manualFolders;  // where "Instructions" looks
     std::string updatePath;  // folder scanned for received files
     ImportLists lists;
     std::vector<std::string> searchHistory;  // newest first, lower case

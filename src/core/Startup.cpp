@@ -54,11 +54,11 @@ void CreateDefaultIni(IniFile& ini) {
 
 std::filesystem::path ChooseWorkFolder(const Settings& settings) {
     const std::string stored =
-        ReadIni(settings.ini, "SetUp", "Work_Folder", NameOfPath(settings.programFolder), 250);
+        ReadIni(settings.ini, "SetUp", "Work_Folder", NameOfPath(settings.defaultWorkFolder), 250);
     const std::filesystem::path folder = PathOfName(stored);
     std::error_code ec;
     if (stored.empty() || !std::filesystem::is_directory(folder, ec))
-        return settings.programFolder;
+        return settings.defaultWorkFolder;
     // Kept as a full path: it is shown, and written back for the next start.
     const std::filesystem::path full = std::filesystem::absolute(folder, ec);
     return ec ? folder : full;
@@ -78,7 +78,47 @@ std::filesystem::path SearchFilePath(const Archive& archive, const Settings& set
     return base / (index ? kSearchIndexFile : kSearchDataFile);
 }
 
+// folder/marevo for an XDG base directory: the variable when it names an
+// absolute path, else the home folder's fallback.
+std::filesystem::path XdgFolder(const char* variable, const char* fallback) {
+    if (const char* set = std::getenv(variable);
+        set && *set && std::filesystem::path(set).is_absolute())
+        return std::filesystem::path(set) / "marevo";
+    const char* home = std::getenv("HOME");
+    if (!home || !*home)
+        home = std::getenv("USERPROFILE");
+    return std::filesystem::path(home ? home : ".") / fallback / "marevo";
+}
+
 }  // namespace
+
+UserFolders FoldersOfUser(const std::filesystem::path& programFolder) {
+    const char* home = std::getenv("MAREVO_HOME");
+    if ((home && *home) || CanWriteFolder(programFolder))
+        return {programFolder, programFolder};
+    return {XdgFolder("XDG_CONFIG_HOME", ".config"), XdgFolder("XDG_DATA_HOME", ".local/share")};
+}
+
+std::vector<std::filesystem::path> ManualFolders(const std::filesystem::path& programFolder) {
+    const std::filesystem::path exe = ExecutablePath().parent_path();
+    std::vector<std::filesystem::path> folders{programFolder};
+    if (!exe.empty())
+        folders.insert(folders.end(), {exe, exe.parent_path() / "share" / "doc" / "marevo"});
+    return folders;
+}
+
+std::filesystem::path FindManual(const std::vector<std::filesystem::path>& folders) {
+#ifdef _WIN32
+    const char* const name = "Marevo.Mht";
+#else
+    const char* const name = "Marevo.html";
+#endif
+    for (const std::filesystem::path& folder : folders) {
+        if (!folder.empty() && FileExists(folder / name))
+            return folder / name;
+    }
+    return {};
+}
 
 std::filesystem::path ProgramFolder(const char* argv0) {
     if (const char* home = std::getenv("MAREVO_HOME"); home && *home)
@@ -117,12 +157,21 @@ void StartProgram(Settings& settings, const std::vector<std::string>& args, View
     settings.startTime = secondsNow;
     if (settings.programFolder.empty())
         settings.programFolder = ProgramFolder(nullptr);
-    settings.ini = IniFile(settings.programFolder / kIniName);
     settings.lastQuery = "Search query is empty";
     std::error_code ec;
     if (!std::filesystem::is_directory(settings.programFolder, ec)) {
         throw FileError(ec ? ec : std::make_error_code(std::errc::not_a_directory),
                         settings.programFolder, "Can't use the program folder (MAREVO_HOME)");
+    }
+    settings.manualFolders = ManualFolders(settings.programFolder);
+    const UserFolders folders = FoldersOfUser(settings.programFolder);
+    settings.ini = IniFile(folders.settings / kIniName);
+    settings.defaultWorkFolder = folders.work;
+    if (writeSettings) {
+        // The user's folders of an installed program are made at its first
+        // run; failing that, the defaults of a missing Telex.Ini serve.
+        std::filesystem::create_directories(folders.settings, ec);
+        std::filesystem::create_directories(folders.work, ec);
     }
 
     // A program folder that can't be written (a read-only install) still
@@ -142,9 +191,11 @@ void StartProgram(Settings& settings, const std::vector<std::string>& args, View
     try {
         std::filesystem::current_path(settings.workFolder);
     } catch (const std::filesystem::filesystem_error&) {
-        // A folder that can't be entered counts as no folder.
-        settings.workFolder = settings.programFolder;
-        std::filesystem::current_path(settings.workFolder);
+        // A folder that can't be entered counts as no folder. A default that
+        // isn't there yet (a reading command before the first import) stays
+        // named: the command then says there is no archive there.
+        settings.workFolder = settings.defaultWorkFolder;
+        std::filesystem::current_path(settings.workFolder, ec);
     }
     view.ShowStatus(NameOfPath(settings.workFolder));
 

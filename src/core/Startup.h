@@ -19,6 +19,25 @@ class Archive;
 // named by argv0 (its real location).
 std::filesystem::path ProgramFolder(const char* argv0);
 
+// Where Telex.Ini and, unless it names another, the archive live. A program
+// folder that can be written (MAREVO_HOME, a build, a copy on a stick) holds
+// both; an installed program's can't, so Telex.Ini goes to
+// $XDG_CONFIG_HOME/marevo (else ~/.config/marevo) and the archive to
+// $XDG_DATA_HOME/marevo (else ~/.local/share/marevo).
+struct UserFolders {
+    std::filesystem::path settings;
+    std::filesystem::path work;
+};
+UserFolders FoldersOfUser(const std::filesystem::path& programFolder);
+
+// Where the manual may be: the program folder, beside the executable, and
+// where an installed program keeps its documents (share/doc/marevo beside
+// bin/).
+std::vector<std::filesystem::path> ManualFolders(const std::filesystem::path& programFolder);
+// The manual, Marevo.html on Linux (Marevo.Mht on Windows), in the first of
+// folders that holds it; empty when none does.
+std::filesystem::path FindManual(const std::vector<std::filesystem::path>& folders);
+
 // The update path given by a "/F:" argument (any letter case): the rest of
 // that argument. None when no argument holds "/F:".
 std::optional<std::string> UpdatePathOption(const std::vector<std::string>& args);

@@ -2,6 +2,7 @@
 // its end, and a stored telex is read back to compare it with a new one.
 #include "import/DataFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -9,7 +10,15 @@
 
 namespace marevo {
 
-DataFile::DataFile(std::filesystem::path path) : path_(std::move(path)) {
+DataFile::DataFile(std::filesystem::path path, Access access)
+    : path_(std::move(path)), dryRun_(access == Access::DryRun) {
+    if (dryRun_) {
+        std::error_code ec;
+        if (std::filesystem::exists(path_, ec))
+            file_ = File(path_, File::Mode::Read);
+        size_ = fileBytes_ = file_.IsOpen() ? static_cast<long long>(file_.Size()) : 0;
+        return;
+    }
     // Append mode sends every write to the end of the file, so an append can
     // never land over stored text.
     file_ = File(path_, File::Mode::Append);
@@ -22,6 +31,10 @@ std::string DataFile::ReadAt(long long start, long long length) {
         return bytes;
     if (length > size_ - start + 1)
         length = size_ - start + 1;
+    if (dryRun_ && start > fileBytes_) {
+        return appended_.substr(static_cast<std::size_t>(start - 1 - fileBytes_),
+                                static_cast<std::size_t>(length));
+    }
     if (!file_.IsOpen())
         throw FileError(EIO, path_, "Can't read");
     bytes.resize(static_cast<std::size_t>(length));
@@ -32,9 +45,14 @@ std::string DataFile::ReadAt(long long start, long long length) {
 long long DataFile::Append(std::string_view bytes) {
     // After a failed write, part of the bytes may be in the file and its end
     // is no longer known: the file is closed and nothing more goes in.
+    const long long start = size_ + 1;
+    if (dryRun_) {
+        appended_.append(bytes);
+        size_ += static_cast<long long>(bytes.size());
+        return start;
+    }
     if (!file_.IsOpen())
         throw FileError(EIO, path_, "Can't write");
-    const long long start = size_ + 1;
     try {
         file_.Write(bytes);
     } catch (...) {
@@ -46,6 +64,14 @@ long long DataFile::Append(std::string_view bytes) {
 }
 
 void DataFile::CutTo(long long size) {
+    if (dryRun_) {
+        if (size >= 0 && size < size_) {
+            fileBytes_ = std::min(fileBytes_, size);
+            appended_.resize(static_cast<std::size_t>(size - fileBytes_));
+            size_ = size;
+        }
+        return;
+    }
     if (!file_.IsOpen())
         throw FileError(EIO, path_, "Can't write");
     if (size < 0 || size >= size_)
@@ -56,6 +82,8 @@ void DataFile::CutTo(long long size) {
 }
 
 void DataFile::Sync() {
+    if (dryRun_)
+        return;
     if (!file_.IsOpen())
         throw FileError(EIO, path_, "Can't write");
     try {

@@ -1,4 +1,5 @@
-// A folder's data file open for appending telexes during an import.
+// A folder's data file open for appending telexes during an import or a
+// re-filter, or read only for a dry run that keeps its appends in memory.
 #pragma once
 
 #include <filesystem>
@@ -10,10 +11,14 @@
 namespace marevo {
 
 class DataFile {
-public:
-    // Opens (creating when missing) the data file for reading and appending.
-    // Throws std::system_error.
-    explicit DataFile(std::filesystem::path path);
+  public:
+    enum class Access {
+        Append,  // created when missing; appends go to the file
+        DryRun,  // read only (a missing file is empty); appends stay in memory
+    };
+
+    // Opens the data file. Throws std::system_error.
+    explicit DataFile(std::filesystem::path path, Access access = Access::Append);
 
     const std::filesystem::path& Path() const { return path_; }
     long long Size() const { return size_; }
@@ -29,10 +34,13 @@ public:
     // the disk before it returns.
     void CutTo(long long size);
 
-private:
+  private:
     std::filesystem::path path_;
     File file_;  // closed after a failed write
     long long size_ = 0;
+    bool dryRun_ = false;
+    long long fileBytes_ = 0;  // of a dry run: the bytes still taken from the file
+    std::string appended_;     // of a dry run: what follows them
 };
 
 }  // namespace marevo

@@ -46,6 +46,11 @@ inline constexpr const char* kSearchRule = "$$##%%^^";
 // records outside it are ignored.
 std::int64_t ListedEnd(const FolderIndex& index, std::int64_t dataSize);
 
+// The index files (*.Tx2) of a work folder but the search results', sorted by
+// name without regard to letter case, ties by the exact bytes: the order of
+// the folder table, which never depends on the directory listing.
+std::vector<std::filesystem::path> IndexFilesInOrder(const std::filesystem::path& workFolder);
+
 // The records of the two built-in folders as the program makes them.
 FolderRecord SearchFolderRecord();
 FolderRecord DefaultFolderRecord();

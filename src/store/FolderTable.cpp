@@ -24,33 +24,6 @@ bool UnsignedLess(std::string_view a, std::string_view b) {
     });
 }
 
-// The index files of the work folder sorted by name without regard to letter
-// case (ties by the exact bytes). The directory's own order is no order:
-// every atomic rewrite of an index moves its entry, and the table's order
-// decides which folder gets a telex that meets the rules of several.
-std::vector<std::filesystem::path> IndexFilesInOrder(const std::filesystem::path& workFolder) {
-    std::vector<std::pair<std::string, std::filesystem::path>> found;
-    const std::filesystem::path listed = workFolder.empty() ? "." : workFolder;
-    for (const auto& entry : std::filesystem::directory_iterator(listed)) {
-        std::string fileName = NameOfPath(entry.path().filename());
-        std::error_code ec;
-        // The search results are element 0, never a folder of their own; a
-        // reader finds them there while a window runs.
-        if (MatchesPattern(fileName, "*.Tx2") && !EqualsNoCase(fileName, kSearchIndexFile) &&
-            entry.is_regular_file(ec))
-            found.emplace_back(std::move(fileName), entry.path());
-    }
-    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-        const std::string lowerA = LowerCase(a.first);
-        const std::string lowerB = LowerCase(b.first);
-        return lowerA != lowerB ? UnsignedLess(lowerA, lowerB) : UnsignedLess(a.first, b.first);
-    });
-    std::vector<std::filesystem::path> paths;
-    paths.reserve(found.size());
-    for (auto& entry : found) paths.push_back(std::move(entry.second));
-    return paths;
-}
-
 // Renames path to the first free name path.damaged, path.damaged2, ...;
 // returns the new name. No existing file is ever replaced.
 std::filesystem::path SetAside(const std::filesystem::path& path) {
@@ -92,6 +65,33 @@ std::string DataFileTrouble(const std::filesystem::path& data) {
 
 }  // namespace
 
+// The index files of the work folder sorted by name without regard to letter
+// case (ties by the exact bytes). The directory's own order is no order:
+// every atomic rewrite of an index moves its entry, and the table's order
+// decides which folder gets a telex that meets the rules of several.
+std::vector<std::filesystem::path> IndexFilesInOrder(const std::filesystem::path& workFolder) {
+    std::vector<std::pair<std::string, std::filesystem::path>> found;
+    const std::filesystem::path listed = workFolder.empty() ? "." : workFolder;
+    for (const auto& entry : std::filesystem::directory_iterator(listed)) {
+        std::string fileName = NameOfPath(entry.path().filename());
+        std::error_code ec;
+        // The search results are element 0, never a folder of their own; a
+        // reader finds them there while a window runs.
+        if (MatchesPattern(fileName, "*.Tx2") && !EqualsNoCase(fileName, kSearchIndexFile) &&
+            entry.is_regular_file(ec))
+            found.emplace_back(std::move(fileName), entry.path());
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        const std::string lowerA = LowerCase(a.first);
+        const std::string lowerB = LowerCase(b.first);
+        return lowerA != lowerB ? UnsignedLess(lowerA, lowerB) : UnsignedLess(a.first, b.first);
+    });
+    std::vector<std::filesystem::path> paths;
+    paths.reserve(found.size());
+    for (auto& entry : found) paths.push_back(std::move(entry.second));
+    return paths;
+}
+
 void Archive::ReadFolderTable() {
     // The loaded state belongs to a folder of the table being replaced; keeping
     // it would let it be written into a folder of the new table.
@@ -119,7 +119,12 @@ void Archive::ReadFolderTable() {
         Folders[static_cast<std::size_t>(FolderCount)] = std::move(record);
         return FolderCount;
     };
-    for (const std::filesystem::path& indexPath : IndexFilesInOrder(workFolder)) {
+    // A reader before the first import finds no work folder: no archive yet,
+    // an empty one to show.
+    std::error_code listing;
+    const bool noFolder = readOnly && !std::filesystem::is_directory(workFolder, listing);
+    for (const std::filesystem::path& indexPath :
+         noFolder ? std::vector<std::filesystem::path>{} : IndexFilesInOrder(workFolder)) {
         const std::string shown = NameOfPath(indexPath);
         const bool isDefaultFile =
             EqualsNoCase(NameOfPath(indexPath.filename()), kDefaultIndexFile);

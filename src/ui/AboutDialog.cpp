@@ -2,7 +2,6 @@
 // highlighting and the clicks on the links.
 #include "ui/AboutDialog.h"
 
-#include <QDesktopServices>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
@@ -14,6 +13,7 @@
 
 #include "core/AboutFigures.h"
 #include "ui/Look.h"
+#include "ui/Prompts.h"
 #include "ui/QtView.h"
 
 #ifndef MAREVO_VERSION
@@ -80,13 +80,6 @@ void SetColour(QLabel* label, const QColor& colour) {
 }
 
 }  // namespace
-
-std::function<bool(const QUrl&)>& AboutDialog::UrlOpener() {
-    static std::function<bool(const QUrl&)> opener = [](const QUrl& url) {
-        return QDesktopServices::openUrl(url);
-    };
-    return opener;
-}
 
 AboutDialog::AboutDialog(const Settings& settings, double secondsNow, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -216,9 +209,9 @@ void AboutDialog::mouseMoveEvent(QMouseEvent* event) {
 void AboutDialog::Click(int n) {
     // Whether a mail program or a browser started is not examined.
     if (n == kMail)
-        UrlOpener()(QUrl(QStringLiteral("mailto:") + Label1(kMail)->text()));
+        Prompts::OpenUrl(QUrl(QStringLiteral("mailto:") + Label1(kMail)->text()));
     else if (n == kWeb)
-        UrlOpener()(QUrl(Label1(kWeb)->text()));
+        Prompts::OpenUrl(QUrl(Label1(kWeb)->text()));
 }
 
 bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {

@@ -4,9 +4,7 @@
 #pragma once
 
 #include <QDialog>
-#include <QUrl>
 #include <array>
-#include <functional>
 
 #include "core/Settings.h"
 
@@ -27,10 +25,6 @@ class AboutDialog : public QDialog {
     QLabel* Label1(int n) const { return labels_.at(static_cast<std::size_t>(n)); }
     // Whether link label n (3: e-mail, 15: web) is lit: underlined and blue.
     bool LinkLit(int n) const;
-
-    // Opens a link. The desktop's handler (QDesktopServices) by default; a
-    // test puts its own here. What it returns is not examined.
-    static std::function<bool(const QUrl&)>& UrlOpener();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "core/Routines.h"
+#include "core/Startup.h"
 #include "core/Text.h"
 #include "import/Import.h"
 #include "ui/FolderView.h"
@@ -94,8 +95,10 @@ void MainWindow::RunCommand(Command command) {
                     PrintTelex();
                 break;
             case Command::SetRules:
+                SetRules();
+                break;
             case Command::ExtendedSearch:
-                // Their dialogs are not part of this window yet.
+                // Its dialog is not part of this window yet.
                 break;
             case Command::ConfigureProgram:
                 ConfigureProgram();
@@ -104,7 +107,8 @@ void MainWindow::RunCommand(Command command) {
                 ShowAbout();
                 break;
             case Command::FilterFolder:
-                // It works on the shown folder and needs a telex in it.
+                if (FolderNotEmpty())
+                    FilterShownFolder();
                 break;
             case Command::CheckDuplicates:
                 if (FolderNotEmpty())
@@ -234,22 +238,24 @@ void MainWindow::SearchSelection() {
 }
 
 void MainWindow::OpenInstructions() {
-    const std::filesystem::path manual = settings_.programFolder / "Marevo.Mht";
-    if (!FileExists(manual)) {
+    const std::filesystem::path manual = FindManual(settings_.manualFolders);
+    if (manual.empty()) {
         Prompts::Message(this,
                          QStringLiteral("Marevo manual 'Marevo.Hht' not found in application "
                                         "folder!"),
                          QMessageBox::Warning);
         return;
     }
-    // Whether the desktop could open it is not examined.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(manual.string())));
+    Prompts::OpenUrl(QUrl::fromLocalFile(QString::fromStdString(manual.string())));
 }
 
 void MainWindow::OpenHelp() {
+    // F1: the Windows help file where there is one, else the manual.
     const std::filesystem::path help = settings_.programFolder / "Marevo.chm";
     if (FileExists(help))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(help.string())));
+        Prompts::OpenUrl(QUrl::fromLocalFile(QString::fromStdString(help.string())));
+    else
+        OpenInstructions();
 }
 
 }  // namespace marevo

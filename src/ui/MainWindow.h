@@ -128,6 +128,12 @@ class MainWindow : public QWidget {
     void SearchSelection();
     void OpenInstructions();
     void OpenHelp();
+    // MainWindowRules.cpp: the rules window, the re-filter of the shown
+    // folder, and the offer at start to put back an interrupted one.
+    void SetRules();
+    void FilterShownFolder();
+    void OfferRestore();
+    // MainWindowCommands.cpp: the commands that open windows of their own.
     void PrintTelex();
     void CheckDuplicates();
     void ConfigureProgram();

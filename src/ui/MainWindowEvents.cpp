@@ -103,8 +103,10 @@ bool MainWindow::MenuKey(QObject* watched, QEvent* event) {
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+        // Taken here: passed on, the key would come through this filter again
+        // on its way up to the window.
         OpenHelp();
-        return false;
+        return true;
     }
     if (!(key->modifiers() & Qt::AltModifier) || key->key() < Qt::Key_A || key->key() > Qt::Key_O)
         return false;

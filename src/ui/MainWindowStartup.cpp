@@ -31,6 +31,7 @@ void MainWindow::StartUp(const std::vector<std::string>& args) {
     });
     QApplication::restoreOverrideCursor();
     TellArchiveState();
+    OfferRestore();
 
     if (!archive_.readOnly)
         Guarded(NameOf(Command::ReadFloppy).caption, [&] { ReadFloppy(); });

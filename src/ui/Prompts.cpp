@@ -1,5 +1,6 @@
 #include "ui/Prompts.h"
 
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QPrintDialog>
@@ -15,10 +16,11 @@ std::deque<QString> Prompts::folders_;
 std::deque<QString> Prompts::saveFiles_;
 bool Prompts::printersInstalled_ = false;
 QStringList Prompts::shown_;
+QStringList Prompts::opened_;
 
 static const QString kTitle = QStringLiteral("Marevo");
 
-bool Prompts::Question(QWidget* parent, const QString& text) {
+bool Prompts::Question(QWidget* parent, const QString& text, const QString& title) {
     if (scripted_) {
         shown_ << text;
         if (answers_.empty()) return false;
@@ -26,7 +28,8 @@ bool Prompts::Question(QWidget* parent, const QString& text) {
         answers_.pop_front();
         return yes;
     }
-    return QMessageBox::question(parent, kTitle, text, QMessageBox::Yes | QMessageBox::No) ==
+    return QMessageBox::question(parent, title.isEmpty() ? kTitle : title, text,
+                                 QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;
 }
 
@@ -59,6 +62,15 @@ QString Prompts::PickFolder(QWidget* parent, const QString& title) {
         return folder;
     }
     return QFileDialog::getExistingDirectory(parent, title);
+}
+
+void Prompts::OpenUrl(const QUrl& url) {
+    if (scripted_) {
+        opened_ << url.toString();
+        return;
+    }
+    // Whether the desktop could open it is not examined.
+    QDesktopServices::openUrl(url);
 }
 
 QString Prompts::SaveFile(QWidget* parent, const QString& title, const QString& proposed,
@@ -96,6 +108,7 @@ void Prompts::Script() {
     folders_.clear();
     saveFiles_.clear();
     printersInstalled_ = false;
+    opened_.clear();
     shown_.clear();
 }
 
@@ -109,5 +122,6 @@ void Prompts::SetPrintersInstalled(bool installed) {
     printersInstalled_ = installed;
 }
 QStringList& Prompts::Shown() { return shown_; }
+QStringList& Prompts::Opened() { return opened_; }
 
 }  // namespace marevo

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <deque>
 
 class QPrinter;
@@ -15,14 +16,17 @@ namespace marevo {
 
 class Prompts {
 public:
-    // Asks with Yes and No buttons; true for Yes.
-    static bool Question(QWidget* parent, const QString& text);
+    // Asks with Yes and No buttons; true for Yes. The title is the program's
+    // unless one is given.
+    static bool Question(QWidget* parent, const QString& text, const QString& title = {});
     // Shows a message with an OK button and the icon given.
     static void Message(QWidget* parent, const QString& text, QMessageBox::Icon icon);
     // Asks for one line of text; empty when cancelled.
     static QString Input(QWidget* parent, const QString& prompt, const QString& title = {});
     // Lets the user pick a folder; empty when cancelled.
     static QString PickFolder(QWidget* parent, const QString& title);
+    // Hands a document or link to the desktop (the manual, a mail address).
+    static void OpenUrl(const QUrl& url);
     // Asks for the name of a file to write, proposing one (a full path);
     // filter as QFileDialog takes it. Empty when cancelled.
     static QString SaveFile(QWidget* parent, const QString& title, const QString& proposed,
@@ -38,8 +42,9 @@ public:
     // folder picker the queued folders (cancelled when none), the save
     // dialog the queued file names (cancelled when none), the system has no
     // printer unless SetPrintersInstalled says so and the print dialog is
-    // cancelled, and every text shown (the save dialog's proposal, the
-    // print dialog's title "Print") is kept in Shown().
+    // cancelled; every text shown (the save dialog's proposal, the print
+    // dialog's title "Print") is kept in Shown() and every address opened in
+    // Opened().
     static void Script();
     static void QueueAnswer(bool yes);
     static void QueueInput(const QString& text);
@@ -47,6 +52,7 @@ public:
     static void QueueSaveFile(const QString& file);
     static void SetPrintersInstalled(bool installed);
     static QStringList& Shown();
+    static QStringList& Opened();
 
 private:
     static bool scripted_;
@@ -56,6 +62,7 @@ private:
     static std::deque<QString> saveFiles_;
     static bool printersInstalled_;
     static QStringList shown_;
+    static QStringList opened_;
 };
 
 }  // namespace marevo

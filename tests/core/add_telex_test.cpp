@@ -9,6 +9,7 @@
 
 #include "core/Dates.h"
 #include "core/Files.h"
+#include "core/Platform.h"
 #include "import/AddTelex.h"
 #include "import/DataFile.h"
 
@@ -21,7 +22,7 @@ class AddTelexTest : public ::testing::Test {
   protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
-               ("marevo-addtelex-" +
+               ("marevo-addtelex-" + std::to_string(CurrentProcessId()) + "-" +
                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);

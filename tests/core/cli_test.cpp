@@ -16,6 +16,7 @@
 
 #include "core/Dates.h"
 #include "core/Files.h"
+#include "core/Platform.h"
 #include "import/AddTelex.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"
@@ -40,7 +41,7 @@ class CliTest : public ::testing::Test {
                         "scripts/windows-check.sh runs it under wine instead";
 #endif
         dir_ = fs::temp_directory_path() /
-               ("marevo-cli-" +
+               ("marevo-cli-" + std::to_string(CurrentProcessId()) + "-" +
                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         home_ = dir_ / "home";
@@ -53,7 +54,9 @@ class CliTest : public ::testing::Test {
             fs::remove_all(dir_);
     }
 
-    static std::string Quote(const std::string& text) { return "'" + text + "'"; }
+    static std::string Quote(const std::string& text) {
+        return "'" + text + "'";
+    }
 
     Result Run(const std::string& arguments) const {
         const fs::path out = dir_ / "stdout";
@@ -75,14 +78,18 @@ class CliTest : public ::testing::Test {
     std::string OnWork(const std::string& arguments) const {
         return "--work " + Quote(work_.string()) + " " + arguments;
     }
-    Result Import() const { return Run(OnWork("import --from " + Quote(drop_.string()))); }
+    Result Import() const {
+        return Run(OnWork("import --from " + Quote(drop_.string())));
+    }
 
     void Drop(const std::string& name, const std::string& content, std::time_t t) const {
         WriteFileAtomic(drop_ / name, content);
         fs::last_write_time(drop_ / name, std::chrono::file_clock::from_sys(
                                               std::chrono::system_clock::from_time_t(t)));
     }
-    std::string Ini() const { return ReadWholeFile(home_ / "Telex.Ini"); }
+    std::string Ini() const {
+        return ReadWholeFile(home_ / "Telex.Ini");
+    }
 
     fs::path dir_, home_, work_, drop_;
 };
@@ -230,7 +237,6 @@ TEST_F(CliTest, WrongArgumentsGetOneLineAndStatusTwo) {
     EXPECT_EQ(help.out.rfind("Usage: marevo-cli [--work DIR] COMMAND", 0), 0u);
 }
 
-
 // Two imports into one work folder at once: each run completes or is refused
 // with exit 1, and every telex of a completed run is listed with its own text.
 TEST_F(CliTest, TwoImportsAtOnceNeverCorruptTheArchive) {
@@ -244,9 +250,9 @@ TEST_F(CliTest, TwoImportsAtOnceNeverCorruptTheArchive) {
                                      std::string(static_cast<std::size_t>(i * 7 % 50), tag);
             const std::time_t t = kFirstTime + (tag == 'a' ? 0 : 30) + 60 * i;
             WriteFileAtomic(drop / ("T" + std::to_string(i)), text);
-            fs::last_write_time(drop / ("T" + std::to_string(i)),
-                                std::chrono::file_clock::from_sys(
-                                    std::chrono::system_clock::from_time_t(t)));
+            fs::last_write_time(
+                drop / ("T" + std::to_string(i)),
+                std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(t)));
             times[text] = DateFromTimeT(t);
         }
     }
@@ -258,10 +264,9 @@ TEST_F(CliTest, TwoImportsAtOnceNeverCorruptTheArchive) {
         const std::string both =
             "(" + cli + " --work " + Quote(work_.string()) + " import --from " +
             Quote(dropA.string()) + " >" + Quote((dir_ / "outA").string()) + " 2>&1; echo $? >" +
-            Quote((dir_ / "codeA").string()) + ") & (" + cli + " --work " +
-            Quote(work_.string()) + " import --from " + Quote(dropB.string()) + " >" +
-            Quote((dir_ / "outB").string()) + " 2>&1; echo $? >" +
-            Quote((dir_ / "codeB").string()) + ") & wait";
+            Quote((dir_ / "codeA").string()) + ") & (" + cli + " --work " + Quote(work_.string()) +
+            " import --from " + Quote(dropB.string()) + " >" + Quote((dir_ / "outB").string()) +
+            " 2>&1; echo $? >" + Quote((dir_ / "codeB").string()) + ") & wait";
         ASSERT_EQ(std::system(both.c_str()), 0);
         std::set<char> completed;
         for (const char tag : {'A', 'B'}) {
@@ -321,11 +326,12 @@ TEST_F(CliTest, ReadingCommandsWorkOnAReadOnlyWorkFolder) {
         before[entry.path().filename().string()] = ReadWholeFile(entry.path());
     for (const std::string command : {"folders", "list 1", "show 1 0", "search 1 ocean"}) {
         const Result writable = Run(OnWork(command));
-        const std::string script =
-            "unshare -m sh -c 'mount --bind " + work_.string() + " " + mounted.string() +
-            " && mount -o remount,ro,bind " + mounted.string() + " && MAREVO_HOME=" +
-            home_.string() + " " + MAREVO_CLI + " --work " + mounted.string() + " " + command +
-            " >" + (dir_ / "ro.out").string() + " 2>" + (dir_ / "ro.err").string() + "'";
+        const std::string script = "unshare -m sh -c 'mount --bind " + work_.string() + " " +
+                                   mounted.string() + " && mount -o remount,ro,bind " +
+                                   mounted.string() + " && MAREVO_HOME=" + home_.string() + " " +
+                                   MAREVO_CLI + " --work " + mounted.string() + " " + command +
+                                   " >" + (dir_ / "ro.out").string() + " 2>" +
+                                   (dir_ / "ro.err").string() + "'";
         EXPECT_EQ(std::system(script.c_str()), 0) << command << ReadWholeFile(dir_ / "ro.err");
         EXPECT_EQ(ReadWholeFile(dir_ / "ro.out"), writable.out) << command;
         EXPECT_EQ(ReadWholeFile(dir_ / "ro.err"), "") << command;
@@ -336,11 +342,11 @@ TEST_F(CliTest, ReadingCommandsWorkOnAReadOnlyWorkFolder) {
         after[entry.path().filename().string()] = ReadWholeFile(entry.path());
     EXPECT_EQ(after, before);
     // A writing command there says why it can't.
-    const std::string import =
-        "unshare -m sh -c 'mount --bind " + work_.string() + " " + mounted.string() +
-        " && mount -o remount,ro,bind " + mounted.string() + " && MAREVO_HOME=" + home_.string() +
-        " " + MAREVO_CLI + " --work " + mounted.string() + " import --from " + drop_.string() +
-        " 2>" + (dir_ / "ro.err").string() + "'";
+    const std::string import = "unshare -m sh -c 'mount --bind " + work_.string() + " " +
+                               mounted.string() + " && mount -o remount,ro,bind " +
+                               mounted.string() + " && MAREVO_HOME=" + home_.string() + " " +
+                               MAREVO_CLI + " --work " + mounted.string() + " import --from " +
+                               drop_.string() + " 2>" + (dir_ / "ro.err").string() + "'";
     EXPECT_NE(std::system(import.c_str()), 0);
     EXPECT_NE(ReadWholeFile(dir_ / "ro.err").find("Read-only file system"), std::string::npos)
         << ReadWholeFile(dir_ / "ro.err");
@@ -383,6 +389,46 @@ TEST_F(CliTest, DamageIsToldAndNeverHidden) {
     const Result empty = Run(OnWork("list 0"));
     EXPECT_EQ(empty.status, 0);
     EXPECT_EQ(empty.out, "");
+}
+
+TEST_F(CliTest, CheckDeleteAndMoveForScripts) {
+    FolderRecord ships;
+    ships.sName = "Ships";
+    ships.sIndexFile = "Ships.Tx2";
+    ships.sDataFile = "Ships.Tx1";
+    ships.sRule[0] = "ocean";
+    WriteFileAtomic(work_ / "Ships.Tx2", SerializeIndex(ships, -1, {IndexRecord{}}));
+    WriteFileAtomic(work_ / "Ships.Tx1", "");
+    Drop("A", "MV OCEAN STAR ETA", kFirstTime);
+    Drop("B", "WEATHER", kFirstTime);
+    Drop("C", "PORT SAID", kFirstTime + 60);
+    ASSERT_EQ(Import().status, 0);
+
+    Result check = Run(OnWork("check"));
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+    EXPECT_EQ(check.out,
+              "Default.Tx2 ( 'Default): sound, 2 telexes, 22 bytes\n"
+              "Ships.Tx2 (Ships): sound, 1 telexes, 20 bytes\n");
+
+    // Move the newest telex of the default folder to Ships, delete the other.
+    const std::string newest = Run(OnWork("list 1")).out.substr(0, 1);
+    EXPECT_EQ(Run(OnWork("move 1 " + newest + " Ships")).status, 0);
+    EXPECT_EQ(ReadWholeFile(work_ / "Ships.Tx1"), "mv ocean star eta@@@port said@@@");
+    EXPECT_EQ(Run(OnWork("delete 1 0")).status, 0);
+    EXPECT_EQ(ReadWholeFile(work_ / "Default.Tx1"), "");
+    EXPECT_EQ(Run(OnWork("move Ships 0 Ships")).status, 2);
+    EXPECT_EQ(Run(OnWork("move Ships 0 0")).status, 2);
+    EXPECT_EQ(Run(OnWork("delete 1 0")).status, 2);  // nothing left to delete
+    EXPECT_EQ(Run(OnWork("check")).status, 0);
+
+    // A tail left by an interrupted run is named; the check changes nothing.
+    WriteFileAtomic(work_ / "Ships.Tx1", ReadWholeFile(work_ / "Ships.Tx1") + "half");
+    check = Run(OnWork("check"));
+    EXPECT_EQ(check.status, 1);
+    EXPECT_NE(check.out.find("Ships.Tx2 (Ships): bytes 33 to 36 at the end belong to no telex"),
+              std::string::npos)
+        << check.out;
+    EXPECT_EQ(ReadWholeFile(work_ / "Ships.Tx1"), "mv ocean star eta@@@port said@@@half");
 }
 
 // duplicates prints the pairs the window's checker stops at, newest first,

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/Files.h"
+#include "core/Platform.h"
 
 namespace fs = std::filesystem;
 
@@ -26,10 +27,11 @@ namespace marevo {
 namespace {
 
 class FilesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
-               ("marevo-files-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+               ("marevo-files-" + std::to_string(CurrentProcessId()) + "-" +
+                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);

@@ -62,7 +62,8 @@ class ImportTest : public ::testing::Test {
         // A parameterised test's name holds a slash; the folder stays one level.
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::replace(name.begin(), name.end(), '/', '-');
-        dir_ = fs::temp_directory_path() / ("marevo-import-" + name);
+        dir_ = fs::temp_directory_path() /
+               ("marevo-import-" + std::to_string(CurrentProcessId()) + "-" + name);
         fs::remove_all(dir_);
         drop_ = dir_ / "drop";
         fs::create_directories(drop_);
@@ -121,7 +122,9 @@ class ImportTest : public ::testing::Test {
         SetTime(drop_ / name, t);
     }
 
-    bool Import() { return ReadFloppy(archive_, settings_, view_); }
+    bool Import() {
+        return ReadFloppy(archive_, settings_, view_);
+    }
 
     FolderIndex OnDisk(int folder) const {
         const fs::path path = work_ / archive_.Folders[folder].sIndexFile;
@@ -140,7 +143,9 @@ class ImportTest : public ::testing::Test {
         }
         return telexes;
     }
-    std::size_t ListedCount(int folder) const { return Listed(folder).size(); }
+    std::size_t ListedCount(int folder) const {
+        return Listed(folder).size();
+    }
 
     fs::path dir_, work_, drop_, mounted_;
     Archive archive_;

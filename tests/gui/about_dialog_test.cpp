@@ -63,11 +63,7 @@ void AboutDialogTest::statisticsAsTheCountersAndTheRunMake() {
 void AboutDialogTest::linksLightUnderTheMouseAndOpenOnAClick() {
     Fixture fixture("");
     AboutDialog* dialog = fixture.dialog.get();
-    QList<QUrl> opened;
-    AboutDialog::UrlOpener() = [&opened](const QUrl& url) {
-        opened << url;
-        return false;  // a failed start is not told
-    };
+    Prompts::Script();
     // Between the two links lies background.
     const QPoint background(
         (dialog->Label1(2)->geometry().left() + 5),
@@ -90,11 +86,11 @@ void AboutDialogTest::linksLightUnderTheMouseAndOpenOnAClick() {
     QVERIFY(!dialog->LinkLit(3));
 
     for (const int caption : {2, 16}) QTest::mouseClick(dialog->Label1(caption), Qt::LeftButton);
-    QVERIFY(opened.isEmpty());
+    QVERIFY(Prompts::Opened().isEmpty());
     QTest::mouseClick(dialog->Label1(3), Qt::LeftButton);
     QTest::mouseClick(dialog->Label1(15), Qt::LeftButton);
-    QCOMPARE(opened, (QList<QUrl>{QUrl(QStringLiteral("mailto:") + fixture.Text(3)),
-                                  QUrl(fixture.Text(15))}));
+    QCOMPARE(Prompts::Opened(),
+             (QStringList{QStringLiteral("mailto:") + fixture.Text(3), fixture.Text(15)}));
     QVERIFY(fixture.Text(3).contains(QLatin1Char('@')));
     QVERIFY(fixture.Text(15).startsWith(QStringLiteral("http")));
     QVERIFY(dialog->isVisible());

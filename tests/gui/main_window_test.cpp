@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
+#include <QUrl>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
@@ -101,6 +103,7 @@ class MainWindowTest : public QObject {
     void failedWriteAtExitIsShown();
     void changeFolderReadsTheShownFolderOnce();
     void windowHoldsTheArchiveAgainstOtherWriters();
+    void damageIsToldOnceAtStart();
     void searchForASelectionOverLineBreaks();
     void moveOffersTheOtherFolders();
     void changeFolderToAFolderWithoutFiles();
@@ -504,6 +507,25 @@ void MainWindowTest::windowHoldsTheArchiveAgainstOtherWriters() {
     QVERIFY(fs::exists(run.Home() / "ExSearch.Tx2"));  // the first window's
 }
 
+void MainWindowTest::damageIsToldOnceAtStart() {
+    Run run;
+    WriteFolder(run.Home(), "Default", " 'Default", kFiveTelexes);
+    WriteFolder(run.Home(), "Agents", "Agents", {{"AGENT REPORT", MakeDate(2024, 2, 1, 9, 0)}});
+    WriteFolder(run.Home(), "Crew", "Crew", {{"CREW LIST", MakeDate(2024, 2, 2, 9, 0)}});
+    std::ofstream(run.Home() / "Agents.Tx2", std::ios::binary) << "TlxIx0 and then nothing";
+    fs::remove(run.Home() / "Crew.Tx1");
+    run.Start();
+    QCOMPARE(Prompts::Shown().size(), 1);
+    const QString told = Prompts::Shown().front();
+    QVERIFY2(told.contains("Agents.Tx2 is damaged") && told.contains("Crew.Tx1") &&
+                 told.contains("left out"),
+             qPrintable(told));
+    QCOMPARE(run.Find<QComboBox>("cmbFilter1")->count(), 2);
+    // Nothing was changed on disk.
+    QCOMPARE(ReadBytes(run.Home() / "Agents.Tx2"), std::string("TlxIx0 and then nothing"));
+    QVERIFY(fs::exists(run.Home() / "Crew.Tx2"));
+}
+
 void MainWindowTest::searchForASelectionOverLineBreaks() {
     Run run;
     WriteFolder(run.Home(), "Default", " 'Default",
@@ -636,6 +658,21 @@ void MainWindowTest::changeFolderToAFolderWithoutFiles() {
 void MainWindowTest::instructionsWithoutTheManualWarns() {
     Run run;
     run.Start();
+    // The manual that the build puts beside the program is opened, by the
+    // label, by Alt+O and by F1.
+    auto* display = run.Find<QPlainTextEdit>("txtTelex");
+    QTest::mouseClick(run.Menu(14), Qt::LeftButton);
+    QTest::keyClick(display, Qt::Key_O, Qt::AltModifier);
+    QTest::keyClick(display, Qt::Key_F1);
+    QCOMPARE(Prompts::Opened().size(), 3);
+    for (const QString& opened : Prompts::Opened()) {
+        QVERIFY2(opened.startsWith("file:///") && opened.endsWith("/Marevo.html"),
+                 qPrintable(opened));
+        QVERIFY(QFile::exists(QUrl(opened).toLocalFile()));
+    }
+
+    // Where there is none, the warning.
+    run.settings.manualFolders = {run.Home()};
     Prompts::Shown().clear();
     QTest::mouseClick(run.Menu(14), Qt::LeftButton);
     QCOMPARE(

@@ -117,6 +117,8 @@ void PrintRecords(const LoadedFolder& folder, const std::vector<std::int32_t>& r
 // The commands, each in its own file.
 void AddImportCommand(CLI::App& app, Context& context);
 void AddReadingCommands(CLI::App& app, Context& context);
+void AddArchiveCommands(CLI::App& app, Context& context);
+void AddRulesCommands(CLI::App& app, Context& context);
 void AddDuplicatesCommand(CLI::App& app, Context& context);
 
 }  // namespace marevo::cli

@@ -55,6 +55,8 @@ int Run(int argc, char** argv) {
     AddGlobalOptions(app, context);
     AddImportCommand(app, context);
     AddReadingCommands(app, context);
+    AddArchiveCommands(app, context);
+    AddRulesCommands(app, context);
     AddDuplicatesCommand(app, context);
 
     try {

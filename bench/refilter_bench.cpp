@@ -1,0 +1,96 @@
+// Times the re-filter of a default folder of 100,000 generated telexes (about
+// 200 MB) into 8 rule folders, beside `cat` of its data file in the same
+// run, and prints the ratio it is held to: refilter/cat at most 4. Best of
+// three runs, each on a fresh copy of the folder.
+//
+// Usage: refilter_bench [--benchmark_... options]   (the generated folder is
+// kept under /tmp/marevo-bench-100k for later runs; the copy is made under
+// /tmp/marevo-refilter-bench)
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "core/Files.h"
+#include "core/View.h"
+#include "rules/FilterFolder.h"
+#include "store/Archive.h"
+#include "store/IndexFile.h"
+#include "support/Compare.h"
+#include "support/FolderGenerator.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class QuietDisplay : public marevo::FilterDisplay {
+  public:
+    bool Confirm(const std::string&) override { return true; }
+    void ShowProgress(const std::string&) override {}
+    void ClearFileSize() override {}
+    void ShowFilterTime(const std::string&) override {}
+};
+
+// The generated default folder and eight empty rule folders whose rules
+// pick pairs of the generator's words.
+void MakeWork(const marevo::bench::GeneratedFolder& generated, const fs::path& work) {
+    fs::remove_all(work);
+    fs::create_directories(work);
+    fs::copy_file(generated.dataFile, work / "Default.Tx1");
+    fs::copy_file(generated.indexFile, work / "Default.Tx2");
+    const char* rules[][4] = {
+        {"piracy", "", "", ""},          {"berth pilot", "", "", ""},
+        {"crew agent", "", "owners crew", ""}, {"cargo survey", "", "", "customs"},
+        {"noon report", "", "", ""},      {"customs clearance", "", "", ""},
+        {"engine repairs", "main", "", ""}, {"spares delivery", "", "", ""}};
+    int n = 0;
+    for (const auto& rule : rules) {
+        marevo::FolderRecord folder;
+        folder.sName = "Rules " + std::to_string(++n);
+        folder.sIndexFile = folder.sName + ".Tx2";
+        folder.sDataFile = folder.sName + ".Tx1";
+        for (int i = 0; i < 4; ++i) folder.sRule[i] = rule[i];
+        marevo::WriteFileAtomic(work / folder.sIndexFile,
+                                marevo::SerializeIndex(folder, -1, {marevo::IndexRecord{}}));
+        marevo::WriteFileAtomic(work / folder.sDataFile, "");
+    }
+}
+
+void Refilter(benchmark::State& state, const marevo::bench::GeneratedFolder& generated,
+              const fs::path& work) {
+    int moved = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        MakeWork(generated, work);
+        state.ResumeTiming();
+        marevo::Archive archive(work);
+        archive.ReadFolderTable();
+        marevo::QuietView view;
+        QuietDisplay display;
+        const std::vector<int> counts =
+            marevo::FilterFolder(archive, 1, marevo::LocaleNames::English(), view, display);
+        moved = 0;
+        for (std::size_t i = 2; i < counts.size(); ++i) moved += counts[i];
+    }
+    state.counters["moved"] = moved;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::printf("Generating the 100,000-telex folder (kept for later runs) ...\n");
+    std::fflush(stdout);
+    const auto generated = marevo::bench::BenchFolder100k();
+    std::printf("%d telexes, %.1f MB\n", generated.telexes, generated.dataBytes / 1e6);
+    const fs::path work = "/tmp/marevo-refilter-bench";
+    const std::string cat = "cat '" + generated.dataFile.string() + "' >/dev/null";
+    marevo::bench::BestOf(3, "Cat", [cat](benchmark::State& state) {
+        marevo::bench::TimeCommand(state, cat);
+    });
+    marevo::bench::BestOf(3, "Refilter", [&](benchmark::State& state) {
+        Refilter(state, generated, work);
+    });
+    marevo::bench::Ratio("refilter/cat, 100,000 telexes", "Refilter", "Cat", "(target <= 4)");
+    const int status = marevo::bench::RunAndCompare(argc, argv);
+    fs::remove_all(work);
+    return status;
+}

@@ -1,0 +1,60 @@
+#include "import/Arrivals.h"
+
+#include <system_error>
+
+#include "import/Import.h"
+
+namespace marevo {
+
+std::map<std::string, Arrivals::Stamp> Arrivals::List() const {
+    std::map<std::string, Stamp> files;
+    std::vector<std::string> names;
+    try {
+        names = ListReceivedFiles(folder_);
+    } catch (const std::system_error&) {
+        return files;
+    }
+    for (const std::string& name : names) {
+        std::error_code ec;
+        const std::filesystem::path path = folder_ / name;
+        Stamp stamp;
+        stamp.size = std::filesystem::file_size(path, ec);
+        if (ec)
+            continue;
+        stamp.time = std::filesystem::last_write_time(path, ec).time_since_epoch().count();
+        if (ec)
+            continue;
+        files.emplace(name, stamp);
+    }
+    return files;
+}
+
+void Arrivals::MarkAllKnown() {
+    known_ = List();
+    previous_ = known_;
+}
+
+Arrivals::Look Arrivals::Observe(const ImportLists& lists) {
+    const std::map<std::string, Stamp> now = List();
+    Look look;
+    for (const auto& [name, stamp] : now) {
+        const auto known = known_.find(name);
+        if (known != known_.end() && known->second == stamp)
+            continue;
+        const auto before = previous_.find(name);
+        if (before == previous_.end() || !(before->second == stamp)) {
+            look.unsettled = true;
+            continue;
+        }
+        try {
+            if (AcceptFile(folder_, name, lists))
+                look.settled.push_back(name);
+        } catch (const std::system_error&) {
+            look.unsettled = true;  // gone or unreadable this moment: look again
+        }
+    }
+    previous_ = now;
+    return look;
+}
+
+}  // namespace marevo

@@ -1,0 +1,184 @@
+// The target folders of one run: loaded on their first telex, filled in
+// memory and in their open data files, written once at the end, salvaged
+// after a failure.
+#include "import/FolderAppender.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "core/Files.h"
+#include "import/AddTelex.h"
+#include "store/Archive.h"
+#include "store/DateOrder.h"
+#include "store/IndexFile.h"
+
+namespace marevo {
+
+FolderAppender::FolderAppender(Archive& archive, const LocaleNames& names, bool dryRun)
+    : archive_(archive), names_(names), dryRun_(dryRun) {}
+
+void FolderAppender::CheckFolder(int folder) const {
+    if (folder < 1 || folder > archive_.FolderCount ||
+        folder >= static_cast<int>(archive_.Folders.size())) {
+        throw std::logic_error("no folder " + std::to_string(folder) + " to store into");
+    }
+}
+
+const IndexRecord* FolderAppender::Add(int folder, std::string_view text, double time) {
+    Target& target = TargetOf(folder);
+    if (!AddTelex(target.index, *target.data, text, time, names_))
+        return nullptr;
+    target.written = false;
+    const IndexRecord& record = target.index.IndexRecords[target.index.IndexCount];
+    ++target.added;
+    target.addedBytes += record.lLength;
+    ++archive_.TotalTelexes;
+    archive_.TotalBytes += record.lLength;
+    return &record;
+}
+
+void FolderAppender::StartEmpty(int folder) {
+    CheckFolder(folder);
+    if (targets_.count(folder) > 0)
+        throw std::logic_error("folder " + std::to_string(folder) + " already receives telexes");
+    const FolderRecord& record = archive_.Folders[folder];
+    Target target;
+    target.dataPath = archive_.PathOf(record.sDataFile);
+    if (!dryRun_) {
+        const std::filesystem::path indexPath = archive_.PathOf(record.sIndexFile);
+        const FolderIndex old = ParseIndexRecords(ReadWholeFile(indexPath), indexPath);
+        std::error_code ec;
+        const auto oldBytes = std::filesystem::file_size(target.dataPath, ec);
+        // The data file goes first: an index that still lists the old text
+        // then points past the end of an empty file, never into new text.
+        WriteFileAtomic(target.dataPath, "");
+        WriteFileAtomic(indexPath, SerializeIndex(record, -1, {IndexRecord{}}));
+        archive_.TotalTelexes -= static_cast<long long>(old.IndexCount) + 1;
+        archive_.TotalBytes -= ec ? 0 : static_cast<long long>(oldBytes);
+    }
+    target.data = std::make_unique<DataFile>(
+        target.dataPath, dryRun_ ? DataFile::Access::DryRun : DataFile::Access::Append);
+    if (dryRun_)
+        target.data->CutTo(0);
+    targets_.emplace(folder, std::move(target));
+}
+
+FolderAppender::Target& FolderAppender::TargetOf(int folder) {
+    if (auto found = targets_.find(folder); found != targets_.end())
+        return found->second;
+    CheckFolder(folder);
+    const FolderRecord& record = archive_.Folders[folder];
+    Target target;
+    const std::filesystem::path indexPath = archive_.PathOf(record.sIndexFile);
+    target.index = ParseIndexRecords(ReadWholeFile(indexPath), indexPath);
+    RebuildDateOrder(target.index);
+    target.firstNew = target.index.IndexCount + 1;
+    target.dataPath = archive_.PathOf(record.sDataFile);
+    target.data = std::make_unique<DataFile>(
+        target.dataPath, dryRun_ ? DataFile::Access::DryRun : DataFile::Access::Append);
+    // Text after the last listed telex is the tail of a run that was cut
+    // off (a crash, a full disk): no record will ever list it, so it goes
+    // before this run appends, and repeated failures don't grow the file.
+    const long long found = target.data->Size();
+    target.data->CutTo(ListedEnd(target.index, found));
+    target.startSize = target.data->Size();
+    archive_.TotalBytes -= found - target.startSize;
+    return targets_.emplace(folder, std::move(target)).first->second;
+}
+
+void FolderAppender::SaveAll() {
+    for (auto& [folder, target] : targets_) {
+        if (target.written)
+            continue;
+        target.data->Sync();
+        WriteTargetIndex(folder, target);
+    }
+}
+
+void FolderAppender::SaveAfterFailure() noexcept {
+    for (auto& [folder, target] : targets_) {
+        if (target.written)
+            continue;
+        try {
+            try {
+                target.data->Sync();
+            } catch (...) {
+                Salvage(target);
+            }
+            WriteTargetIndex(folder, target);
+        } catch (...) {
+            RollBack(target);
+        }
+    }
+}
+
+void FolderAppender::ForgetStaleLoaded() {
+    const LoadedFolder& loaded = archive_.loaded;
+    if (targets_.count(loaded.indexFolder) > 0 || targets_.count(loaded.textFolder) > 0)
+        archive_.loaded = LoadedFolder{};
+}
+
+long long FolderAppender::Added() const {
+    long long added = 0;
+    for (const auto& entry : targets_) added += entry.second.added;
+    return added;
+}
+
+void FolderAppender::WriteTargetIndex(int folder, Target& target) {
+    if (dryRun_)
+        return;
+    const FolderRecord& record = archive_.Folders[folder];
+    WriteFileAtomic(archive_.PathOf(record.sIndexFile),
+                    SerializeIndex(record, target.index.IndexCount, target.index.IndexRecords));
+    target.written = true;
+}
+
+// A data file whose write failed: it keeps the telexes that reached the disk
+// whole; the rest of this run's telexes leave the index and any part of one
+// is cut off.
+void FolderAppender::Salvage(Target& target) {
+    const long long good = target.data->Size();  // the end of the last whole append
+    target.data.reset();  // closed first: a buffered write must not land after the cut
+    const auto onDisk = static_cast<long long>(std::filesystem::file_size(target.dataPath));
+    // Never below the size the run began with: that part isn't this run's.
+    const long long keep = std::max(target.startSize, std::min(good, onDisk));
+    FolderIndex& index = target.index;
+    while (index.IndexCount >= target.firstNew) {
+        const IndexRecord& last = index.IndexRecords[index.IndexCount];
+        if (static_cast<long long>(last.lStart) - 1 + last.lLength <= keep)
+            break;
+        Uncount(target, last.lLength);
+        std::erase(index.DateOrder, index.IndexCount);
+        --index.IndexCount;
+        index.IndexRecords.resize(static_cast<std::size_t>(std::max(index.IndexCount, 0) + 1));
+        if (index.IndexCount < 0)
+            index.IndexRecords[0] = IndexRecord{};
+    }
+    if (onDisk > keep)
+        std::filesystem::resize_file(target.dataPath, static_cast<std::uintmax_t>(keep));
+    SyncFile(target.dataPath);
+}
+
+void FolderAppender::RollBack(Target& target) noexcept {
+    target.data.reset();
+    std::error_code error;
+    const auto onDisk = std::filesystem::file_size(target.dataPath, error);
+    if (!error && onDisk > static_cast<std::uintmax_t>(target.startSize)) {
+        std::filesystem::resize_file(target.dataPath, static_cast<std::uintmax_t>(target.startSize),
+                                     error);
+    }
+    archive_.TotalTelexes -= target.added;
+    archive_.TotalBytes -= target.addedBytes;
+    target.added = 0;
+    target.addedBytes = 0;
+}
+
+void FolderAppender::Uncount(Target& target, std::int32_t length) {
+    --target.added;
+    target.addedBytes -= length;
+    --archive_.TotalTelexes;
+    archive_.TotalBytes -= length;
+}
+
+}  // namespace marevo

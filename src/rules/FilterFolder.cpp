@@ -1,0 +1,291 @@
+// The re-filter of one folder: its backups, the run through a FolderAppender
+// whose targets' indexes are written once at the end, the restore from the
+// backups, and the dry run that shares the run's code.
+//
+// The backups are made and removed in an order that tells, at any moment,
+// what a cut-off run left behind:
+//   index backup, then data backup, then the folder emptied, the run, every
+//   target's index written; then the data backup removed, then the index
+//   backup.
+// Both backups: the run was under way, restore. Only the index backup: the
+// run had not begun or had finished, and the folder's files are whole. Only
+// the data backup: a restore was cut off after it had put the index back.
+#include "rules/FilterFolder.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <system_error>
+
+#include "core/Failure.h"
+#include "core/Files.h"
+#include "core/Platform.h"
+#include "import/FolderAppender.h"
+#include "import/Import.h"
+#include "rules/RulePreview.h"
+#include "store/Archive.h"
+
+namespace fs = std::filesystem;
+
+namespace marevo {
+namespace {
+
+const char* const kCrLf = "\r\n";
+
+bool Exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+// A second name for the file, as its backup: a hard link costs nothing
+// whatever the file's size; where the file system has none, a synced copy.
+// Never replaces an existing file.
+void MakeBackup(const fs::path& file, const fs::path& backup) {
+    std::error_code ec;
+    fs::create_hard_link(file, backup, ec);
+    if (!ec)
+        return;
+    if (ec == std::errc::file_exists)
+        throw FileError(ec, backup, "Can't create");
+    try {
+        fs::copy_file(file, backup, fs::copy_options::none);
+        SyncFile(backup);
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove(backup, ignored);
+        throw;
+    }
+}
+
+// Puts backup in file's place in one step and removes it.
+void PutBack(const fs::path& backup, const fs::path& file) {
+    std::error_code ec;
+    // Still a second name of the file itself (the run was cut off before it
+    // changed anything): a rename would keep both names.
+    if (fs::equivalent(backup, file, ec)) {
+        fs::remove(backup);
+        return;
+    }
+    ReplaceWithTemp(backup, file);
+}
+
+std::string BackupNames(const std::array<fs::path, 2>& backups) {
+    return NameOfPath(backups[0].filename()) + " and " + NameOfPath(backups[1].filename());
+}
+
+// A re-filter of one folder, for real or dry.
+class FilterRun {
+  public:
+    FilterRun(Archive& archive, int folder, const LocaleNames& names, bool dryRun)
+        : archive_(archive),
+          folder_(folder),
+          counts_(static_cast<std::size_t>(archive.FolderCount) + 1, 0),
+          appender_(archive, names, dryRun) {}
+
+    // Reads the folder into memory; false when it holds no telex. Throws
+    // FilterRefused for records outside its data file.
+    bool Load() {
+        archive_.LoadIndex(folder_);
+        archive_.LoadFolderText(folder_);
+        if (archive_.loaded.IndexCount() < 0)
+            return false;
+        source_ = std::move(archive_.loaded);
+        archive_.loaded = LoadedFolder{};
+        targets_ = TargetsOf(archive_.Folders, archive_.FolderCount, source_);
+        const auto damaged = std::count(targets_.begin(), targets_.end(), -1);
+        if (damaged > 0) {
+            throw FilterRefused(Name() + " lists " + std::to_string(damaged) +
+                                " telex(es) whose text lies outside its data file " +
+                                archive_.Folders[folder_].sDataFile +
+                                "; a re-filter would drop them, so the folder is left as it is.");
+        }
+        return true;
+    }
+
+    // Stores every telex again; progress gets each new percentage.
+    template <class Progress>
+    void StoreAll(Progress&& progress) {
+        appender_.StartEmpty(folder_);
+        const int n = source_.IndexCount();
+        std::string shown;
+        for (int i = 0; i <= n; ++i) {
+            // Only a change is painted: a large folder would spend its time
+            // on the label.
+            std::string percent = ProgressText(i, n);
+            if (percent != shown) {
+                progress(percent);
+                shown = std::move(percent);
+            }
+            const IndexRecord& record = source_.index.IndexRecords[static_cast<std::size_t>(i)];
+            const int target = targets_[static_cast<std::size_t>(i)];
+            if (appender_.Add(target, source_.TelexText(i), record.dTime) != nullptr)
+                ++counts_[static_cast<std::size_t>(target)];
+        }
+    }
+
+    std::string Name() const { return archive_.Folders[folder_].sName; }
+    FolderAppender& Appender() { return appender_; }
+    const std::vector<int>& Counts() const { return counts_; }
+
+  private:
+    Archive& archive_;
+    int folder_;
+    std::vector<int> counts_;
+    FolderAppender appender_;
+    LoadedFolder source_;
+    std::vector<int> targets_;
+};
+
+void CheckNoBackups(const Archive& archive, int folder) {
+    if (!HasBackups(archive, folder))
+        return;
+    throw FilterRefused("A re-filter of " + archive.Folders[folder].sName +
+                        " was interrupted: its backups " + BackupNames(BackupsOf(archive, folder)) +
+                        " are still in " + NameOfPath(archive.workFolder) +
+                        ". Put them back first (marevo-cli restore, or Yes when Marevo offers it "
+                        "at its start); nothing was changed.");
+}
+
+}  // namespace
+
+FilterFailed::FilterFailed(const std::exception& cause, const std::string& note)
+    : std::runtime_error(FailureText("", cause, "\n") + "\n" + note),
+      cause_(FailureText("", cause, "\x1f")),
+      note_(note) {}
+
+std::string FilterFailed::Text(const std::string& separator) const {
+    std::string text = cause_;
+    for (std::size_t at; (at = text.find('\x1f')) != std::string::npos;)
+        text.replace(at, 1, separator);
+    return text + separator + note_;
+}
+
+std::array<fs::path, 2> BackupsOf(const Archive& archive, int folder) {
+    const FolderRecord& record = archive.Folders[static_cast<std::size_t>(folder)];
+    return {archive.PathOf(record.sDataFile + ".Bak"), archive.PathOf(record.sIndexFile + ".Bak")};
+}
+
+bool HasBackups(const Archive& archive, int folder) {
+    const auto backups = BackupsOf(archive, folder);
+    return Exists(backups[0]) || Exists(backups[1]);
+}
+
+std::vector<int> FoldersWithBackups(const Archive& archive) {
+    std::vector<int> folders;
+    for (int folder = 1; folder <= archive.FolderCount; ++folder) {
+        if (HasBackups(archive, folder))
+            folders.push_back(folder);
+    }
+    return folders;
+}
+
+std::string ProgressText(int i, int n) {
+    const long percent = n <= 0 ? 100 : std::lround(100.0 * i / n);
+    return std::to_string(percent) + "%";
+}
+
+std::string SecondsText(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", seconds);
+    return text;
+}
+
+std::vector<int> FilterFolder(Archive& archive, int folder, const LocaleNames& names, View& view,
+                              FilterDisplay& display) {
+    // The search results are copies of telexes stored elsewhere, with their
+    // folders' headings: storing them would put every one in twice.
+    if (folder < 1 || folder > archive.FolderCount)
+        return {};
+    archive.CheckWritable();
+    CheckNoBackups(archive, folder);
+    const std::string name = archive.Folders[folder].sName;
+    if (!display.Confirm("Do you realy want to filter " + name + " ?"))
+        return {};
+    const auto start = std::chrono::steady_clock::now();
+    FilterRun run(archive, folder, names, false);
+    if (!run.Load())
+        return {};
+
+    const auto backups = BackupsOf(archive, folder);
+    const FolderRecord& record = archive.Folders[folder];
+    MakeBackup(archive.PathOf(record.sIndexFile), backups[1]);
+    try {
+        MakeBackup(archive.PathOf(record.sDataFile), backups[0]);
+        view.ShowTelexText("Filtering folder " + name);
+        display.ClearFileSize();
+        run.StoreAll([&](const std::string& percent) { display.ShowProgress(percent); });
+        run.Appender().SaveAll();
+    } catch (const std::exception& error) {
+        run.Appender().SaveAfterFailure();
+        run.Appender().ForgetStaleLoaded();
+        archive.loaded = LoadedFolder{};
+        try {
+            view.ShowFolder(archive.CurrentFolder);
+        } catch (...) {
+            // The failure of the run is the one to report.
+        }
+        throw FilterFailed(error, "The former content of " + name + " is kept in " +
+                                      BackupNames(backups) + " in " +
+                                      NameOfPath(archive.workFolder) +
+                                      "; the next start of Marevo, or marevo-cli restore, puts "
+                                      "it back.");
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    display.ShowFilterTime("Filter time = " + SecondsText(took.count()));
+    run.Appender().ForgetStaleLoaded();
+    view.ShowFolder(archive.CurrentFolder);
+    // Every index is written: the backups are no longer needed, data first
+    // (see the order above).
+    fs::remove(backups[0]);
+    fs::remove(backups[1]);
+    ReportAdded(archive, run.Counts(), view);
+    return run.Counts();
+}
+
+std::vector<int> DryRunFilter(Archive& archive, int folder, const LocaleNames& names) {
+    if (folder < 1 || folder > archive.FolderCount)
+        throw FilterRefused("the search results are never re-filtered");
+    const long long telexes = archive.TotalTelexes;
+    const long long bytes = archive.TotalBytes;
+    const LoadedFolder loaded = archive.loaded;
+    FilterRun run(archive, folder, names, true);
+    if (run.Load())
+        run.StoreAll([](const std::string&) {});
+    archive.TotalTelexes = telexes;
+    archive.TotalBytes = bytes;
+    archive.loaded = loaded;
+    return run.Counts();
+}
+
+std::string RestoreFolder(Archive& archive, int folder) {
+    archive.CheckWritable();
+    if (folder < 1 || folder > archive.FolderCount || !HasBackups(archive, folder)) {
+        throw FilterRefused("There are no re-filter backups of " +
+                            (folder >= 0 && folder <= archive.FolderCount
+                                 ? archive.Folders[folder].sName
+                                 : "folder " + std::to_string(folder)) +
+                            " to put back; nothing was changed.");
+    }
+    const auto backups = BackupsOf(archive, folder);
+    const FolderRecord& record = archive.Folders[folder];
+    const std::string name = record.sName;
+    const bool data = Exists(backups[0]);
+    const bool index = Exists(backups[1]);
+    archive.loaded = LoadedFolder{};
+    if (index && !data) {
+        fs::remove(backups[1]);
+        return "The re-filter of " + name +
+               " had not begun or had finished; its files are whole. Its leftover backup " +
+               NameOfPath(backups[1].filename()) + " was removed.";
+    }
+    if (index)
+        PutBack(backups[1], archive.PathOf(record.sIndexFile));
+    PutBack(backups[0], archive.PathOf(record.sDataFile));
+    return name +
+           " is back as it was before its re-filter was interrupted. Telexes the re-filter "
+           "had stored in other folders may now be there as well; filter " +
+           name + " again to finish the job.";
+}
+
+}  // namespace marevo

@@ -1,0 +1,146 @@
+// The archive check. It reads the files itself rather than through the
+// folder table, so that a folder the table leaves out is checked too.
+#include "store/ArchiveCheck.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "core/Files.h"
+#include "core/Platform.h"
+#include "core/Routines.h"
+#include "store/Archive.h"
+#include "store/IndexFile.h"
+
+namespace marevo {
+namespace {
+
+constexpr std::string_view kMarker = "@@@";
+
+struct Span {
+    std::int64_t start, end;  // 0-based, end exclusive
+    std::int32_t record;
+};
+
+std::string Range(const Span& span) {
+    return "bytes " + std::to_string(span.start + 1) + " to " + std::to_string(span.end);
+}
+
+// The records against the data file: outside it, without their marker,
+// overlapping each other, and the text between and after them that no record
+// lists.
+void CheckRecords(const FolderIndex& index, const std::string& data, FolderCheck& check) {
+    const auto size = static_cast<std::int64_t>(data.size());
+    std::vector<Span> spans;
+    for (std::int32_t r = 0; r <= index.IndexCount; ++r) {
+        const IndexRecord& record = index.IndexRecords[static_cast<std::size_t>(r)];
+        const std::int64_t start = static_cast<std::int64_t>(record.lStart) - 1;
+        const std::int64_t end = start + record.lLength;
+        const std::string which = "record " + std::to_string(r);
+        if (record.lLength < static_cast<std::int32_t>(kMarker.size()) || start < 0 || end > size) {
+            check.findings.push_back(which + " lies outside the data file (starts at " +
+                                     std::to_string(record.lStart) + ", " +
+                                     std::to_string(record.lLength) + " bytes; the file has " +
+                                     std::to_string(size) + ")");
+            continue;
+        }
+        if (std::string_view(data).substr(static_cast<std::size_t>(end) - kMarker.size(),
+                                          kMarker.size()) != kMarker) {
+            check.findings.push_back(which + " doesn't end in \"@@@\"");
+        }
+        spans.push_back({start, end, r});
+    }
+    std::sort(spans.begin(), spans.end(),
+              [](const Span& a, const Span& b) { return a.start < b.start; });
+    std::int64_t covered = 0;  // end of the text listed so far
+    const Span* last = nullptr;
+    for (const Span& span : spans) {
+        if (span.start < covered && last != nullptr) {
+            check.findings.push_back("records " + std::to_string(last->record) + " and " +
+                                     std::to_string(span.record) + " overlap");
+        } else if (span.start > covered) {
+            check.findings.push_back(Range({covered, span.start, -1}) + " belong to no telex");
+        }
+        if (span.end > covered) {
+            covered = span.end;
+            last = &span;
+        }
+    }
+    if (covered < size) {
+        check.findings.push_back(Range({covered, size, -1}) +
+                                 " at the end belong to no telex (left by an interrupted run)");
+    }
+}
+
+FolderCheck CheckFolder(const std::filesystem::path& workFolder,
+                        const std::filesystem::path& indexPath) {
+    FolderCheck check;
+    check.indexFile = NameOfPath(indexPath.filename());
+    std::string bytes;
+    IndexHeader header;
+    try {
+        bytes = ReadWholeFile(indexPath);
+        header = ParseIndexHeader(bytes, indexPath);
+    } catch (const DamagedFile& error) {
+        check.findings.push_back("the index is damaged: " + error.Reason());
+        return check;
+    } catch (const std::system_error& error) {
+        check.findings.push_back("the index can't be read: " + error.code().message());
+        return check;
+    }
+    check.name = header.folder.sName;
+    check.telexes = static_cast<long long>(header.count) + 1;
+    FolderIndex index;
+    try {
+        index = ParseIndexRecords(bytes, indexPath);
+    } catch (const DamagedFile& error) {
+        check.findings.push_back("the index is damaged: " + error.Reason());
+        return check;
+    }
+    const Archive names(workFolder);
+    std::filesystem::path dataPath;
+    try {
+        names.PathOf(header.folder.sIndexFile);
+        dataPath = names.PathOf(header.folder.sDataFile);
+    } catch (const DamagedFile& error) {
+        check.findings.push_back("the index names an unsafe file: " + error.Reason());
+        return check;
+    }
+    std::string data;
+    try {
+        data = ReadWholeFile(dataPath);
+    } catch (const std::system_error& error) {
+        check.findings.push_back("its data file " + header.folder.sDataFile +
+                                 " can't be read: " + error.code().message());
+        return check;
+    }
+    check.dataBytes = static_cast<long long>(data.size());
+    CheckRecords(index, data, check);
+    return check;
+}
+
+}  // namespace
+
+std::vector<FolderCheck> CheckArchive(const std::filesystem::path& workFolder) {
+    std::vector<FolderCheck> checks;
+    for (const std::filesystem::path& index : IndexFilesInOrder(workFolder))
+        checks.push_back(CheckFolder(workFolder, index));
+
+    FolderCheck backups;
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(workFolder)) {
+        const std::string name = NameOfPath(entry.path().filename());
+        if (MatchesPattern(name, "*.Tx1.Bak") || MatchesPattern(name, "*.Tx2.Bak"))
+            found.push_back(name);
+    }
+    std::sort(found.begin(), found.end());
+    for (const std::string& name : found) {
+        backups.findings.push_back(name +
+                                   " is a backup left by an interrupted re-filter "
+                                   "(marevo-cli restore puts its folder back)");
+    }
+    if (!backups.findings.empty())
+        checks.push_back(std::move(backups));
+    return checks;
+}
+
+}  // namespace marevo

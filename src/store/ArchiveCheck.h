@@ -1,0 +1,28 @@
+// The archive check: every folder's index and data file read and compared,
+// and what does not add up named, without changing anything.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace marevo {
+
+// What the check found in one index file (or, for leftover backups, in the
+// work folder). A folder with no findings is sound.
+struct FolderCheck {
+    std::string indexFile;  // the index file's name, "" for the work folder
+    std::string name;       // the folder's caption, when its index could be read
+    long long telexes = 0;
+    long long dataBytes = 0;
+    std::vector<std::string> findings;
+};
+
+// Checks every index file of workFolder in table order: a damaged or foreign
+// index ("not an index file"), a data file missing or unreadable, a count beyond the records
+// present, records whose text lies outside the data file or doesn't end in
+// "@@@", records that overlap, text no record lists; then leftover backups
+// of an interrupted re-filter (*.Tx1.Bak, *.Tx2.Bak). Reads only.
+std::vector<FolderCheck> CheckArchive(const std::filesystem::path& workFolder);
+
+}  // namespace marevo

@@ -1,0 +1,81 @@
+// The main window's commands "Set Rules / Add File" and "Filter folder", and
+// the offer at start to put back a folder whose re-filter was interrupted.
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+#include "core/Platform.h"
+#include "rules/FilterFolder.h"
+#include "rules/RulesDialog.h"
+#include "ui/MainWindow.h"
+#include "ui/Prompts.h"
+#include "ui/QtView.h"
+#include "ui/TextMargin.h"
+
+namespace marevo {
+namespace {
+
+// The re-filter's question, progress and time in this window.
+class WindowFilterDisplay : public FilterDisplay {
+  public:
+    explicit WindowFilterDisplay(MainWindow& window) : window_(window) {}
+    bool Confirm(const std::string& question) override {
+        return Prompts::Question(&window_, DisplayText(question), QStringLiteral("Filter Folder"));
+    }
+    void ShowProgress(const std::string& percent) override {
+        QLabel* label = window_.Label1(0);
+        label->setText(QString::fromStdString(percent));
+        label->repaint();
+    }
+    void ClearFileSize() override { window_.Label1(1)->clear(); }
+    void ShowFilterTime(const std::string& text) override {
+        Prompts::Message(&window_, DisplayText(text), QMessageBox::NoIcon);
+    }
+
+  private:
+    MainWindow& window_;
+};
+
+}  // namespace
+
+void MainWindow::SetRules() {
+    RulesDialog dialog(archive_, folderList_, display_, this);
+    dialog.exec();
+    // The rules listing stays on screen through the refill of the lists.
+    const QString shown = display_->toPlainText();
+    archive_.FillFolderCombo(*view_);
+    if (shown.startsWith(QStringLiteral("++")))
+        display_->setPlainText(shown);
+}
+
+void MainWindow::FilterShownFolder() {
+    WindowFilterDisplay display(*this);
+    try {
+        FilterFolder(archive_, archive_.CurrentFolder, settings_.names, *view_, display);
+    } catch (const FilterRefused& refused) {
+        Prompts::Message(this, DisplayText(refused.what()), QMessageBox::Warning);
+    }
+}
+
+void MainWindow::OfferRestore() {
+    if (archive_.readOnly)
+        return;
+    Guarded("Putting a folder back", [&] {
+        for (const int folder : FoldersWithBackups(archive_)) {
+            const auto backups = BackupsOf(archive_, folder);
+            const std::string name = archive_.Folders[static_cast<std::size_t>(folder)].sName;
+            if (!Prompts::Question(
+                    this, DisplayText("A re-filter of " + name +
+                                      " was interrupted. Put the folder back as it was before, "
+                                      "from its backups " +
+                                      NameOfPath(backups[0].filename()) + " and " +
+                                      NameOfPath(backups[1].filename()) + " ?")))
+                continue;
+            const std::string said = RestoreFolder(archive_, folder);
+            archive_.LoadFolders(*view_);
+            Prompts::Message(this, DisplayText(said), QMessageBox::Information);
+        }
+    });
+}
+
+}  // namespace marevo

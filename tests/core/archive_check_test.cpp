@@ -1,0 +1,101 @@
+// The archive check on hand-made folders, one kind of fault each: what it
+// names, and that a sound archive gives no finding. It changes nothing.
+#include <gtest/gtest.h>
+
+#include "store/ArchiveCheck.h"
+#include "store_support.h"
+
+namespace marevo {
+namespace {
+
+using namespace store_test;
+
+// Writes a folder "Crew" whose data file is data and whose records are
+// (lStart, lLength) pairs.
+void WriteCrew(const ScratchFolder& dir, const std::string& data,
+               const std::vector<std::pair<std::int32_t, std::int32_t>>& records) {
+    std::vector<IndexRecord> stored;
+    for (const auto& [start, length] : records) stored.push_back(Rec(start, length));
+    const auto count = static_cast<std::int32_t>(stored.size()) - 1;
+    if (stored.empty())
+        stored.emplace_back();
+    WriteBytes(dir / "Crew.Tx2", SerializeIndex(Folder("Crew"), count, stored));
+    WriteBytes(dir / "Crew.Tx1", data);
+}
+
+TEST(ArchiveCheckTest, NamesEachKindOfFaultAndNothingInASoundFolder) {
+    struct Case {
+        const char* what;
+        std::string data;
+        std::vector<std::pair<std::int32_t, std::int32_t>> records;
+        const char* finding;  // "" for a sound folder
+    };
+    const Case cases[] = {
+        {"sound", "abc@@@de@@@", {{1, 6}, {7, 5}}, ""},
+        {"empty", "", {}, ""},
+        {"outside", "abc@@@", {{1, 6}, {5, 9}}, "record 1 lies outside the data file"},
+        {"no marker", "abcdefde@@@", {{1, 6}, {7, 5}}, "record 0 doesn't end in \"@@@\""},
+        {"overlap", "abc@@@de@@@", {{1, 6}, {4, 3}, {7, 5}}, "records 0 and 1 overlap"},
+        {"gap", "abc@@@xyzde@@@", {{1, 6}, {10, 5}}, "bytes 7 to 9 belong to no telex"},
+        {"tail", "abc@@@half", {{1, 6}}, "bytes 7 to 10 at the end belong to no telex"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder dir;
+        WriteFolder(dir.path(), DefaultFolder(), {"one"});
+        WriteCrew(dir, c.data, c.records);
+        const std::vector<FolderCheck> checks = CheckArchive(dir.path());
+        ASSERT_EQ(checks.size(), 2u);  // Crew, Default: in name order
+        EXPECT_EQ(checks[0].indexFile, "Crew.Tx2");
+        EXPECT_TRUE(checks[1].findings.empty());
+        if (std::string(c.finding).empty()) {
+            EXPECT_TRUE(checks[0].findings.empty());
+        } else {
+            ASSERT_EQ(checks[0].findings.size(), 1u);
+            EXPECT_NE(checks[0].findings[0].find(c.finding), std::string::npos)
+                << checks[0].findings[0];
+        }
+    }
+}
+
+TEST(ArchiveCheckTest, DamagedIndexesMissingDataAndLeftoverBackups) {
+    ScratchFolder dir;
+    WriteFolder(dir.path(), DefaultFolder(), {"one"});
+    WriteFolder(dir.path(), Folder("Agents"), {"two"});
+    WriteFolder(dir.path(), Folder("Owners"), {"three"});
+    // A count beyond the records present, a foreign file, a missing data file.
+    std::string agents = Bytes(dir / "Agents.Tx2");
+    agents.replace(9, 4, Int32Bytes(5));
+    WriteBytes(dir / "Agents.Tx2", agents);
+    WriteBytes(dir / "Notes.Tx2", std::string(200, 'n'));
+    fs::remove(dir / "Owners.Tx1");
+    WriteBytes(dir / "Weather.Tx1.Bak", "old text");
+    WriteBytes(dir / "Weather.Tx2.Bak", "old index");
+    const auto before = Bytes(dir / "Agents.Tx2");
+
+    const std::vector<FolderCheck> checks = CheckArchive(dir.path());
+    ASSERT_EQ(checks.size(), 5u);
+    const std::pair<const char*, const char*> expected[] = {
+        {"Agents.Tx2", "the index is damaged: more records than the file can hold"},
+        {"Default.Tx2", nullptr},
+        {"Notes.Tx2", "the index is damaged: not an index file"},
+        {"Owners.Tx2", "its data file Owners.Tx1 can't be read"},
+        {"", "Weather.Tx1.Bak is a backup left by an interrupted re-filter"},
+    };
+    for (std::size_t i = 0; i < checks.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(checks[i].indexFile, expected[i].first);
+        if (expected[i].second == nullptr) {
+            EXPECT_TRUE(checks[i].findings.empty());
+        } else {
+            ASSERT_FALSE(checks[i].findings.empty());
+            EXPECT_NE(checks[i].findings[0].find(expected[i].second), std::string::npos)
+                << checks[i].findings[0];
+        }
+    }
+    EXPECT_EQ(checks[4].findings.size(), 2u);
+    EXPECT_EQ(Bytes(dir / "Agents.Tx2"), before);
+}
+
+}  // namespace
+}  // namespace marevo

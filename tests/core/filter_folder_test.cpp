@@ -1,0 +1,241 @@
+// Re-filtering a folder: what is on disk after a run, after No, on an empty
+// folder, with backups left from an earlier run, after a failure halfway,
+// and after putting a folder back from its backups; the dry run reports
+// what the run does.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/Files.h"
+#include "rules/FilterFolder.h"
+#include "rules_support.h"
+#include "store/Archive.h"
+#include "store_support.h"
+
+namespace fs = std::filesystem;
+
+namespace marevo {
+namespace {
+
+using rules_test::ListedIn;
+using rules_test::Recoverable;
+using rules_test::Snapshot;
+using rules_test::Telex;
+using store_test::DefaultFolder;
+using store_test::Folder;
+using store_test::ScratchFolder;
+using store_test::WriteBytes;
+using store_test::WriteFolder;
+
+class RecordingDisplay : public FilterDisplay {
+  public:
+    bool answer = true;
+    std::vector<std::string> questions, progress, times;
+    int fileSizeCleared = 0;
+
+    bool Confirm(const std::string& question) override {
+        questions.push_back(question);
+        return answer;
+    }
+    void ShowProgress(const std::string& percent) override { progress.push_back(percent); }
+    void ClearFileSize() override { ++fileSizeCleared; }
+    void ShowFilterTime(const std::string& text) override { times.push_back(text); }
+};
+
+FolderRecord RuleFolder(const std::string& name, const std::string& contain) {
+    FolderRecord folder = Folder(name);
+    folder.sRule[0] = contain;
+    return folder;
+}
+
+class FilterFolderTest : public ::testing::Test {
+  protected:
+    // The default folder holds these telexes (times 1, 2, 3, 3, 5, 6); Weather and
+    // Zulu take "weather" and "zulu"; Weather holds one telex already.
+    void SetUp() override {
+        WriteFolder(dir_.path(), DefaultFolder(), defaultTexts_, {1, 2, 3, 3, 5, 6});
+        WriteFolder(dir_.path(), RuleFolder("Weather", "weather"), {"weather at noon"}, {6});
+        WriteFolder(dir_.path(), RuleFolder("Zulu", "zulu"), {});
+        WriteBytes(dir_ / "notes.Bak", "not a backup of ours");
+        Open();
+    }
+    void Open() {
+        archive_ = Archive(dir_.path());
+        archive_.ReadFolderTable();
+        archive_.CurrentFolder = 1;
+    }
+    std::vector<int> Filter(int folder = 1) {
+        return FilterFolder(archive_, folder, LocaleNames::English(), view_, display_);
+    }
+    std::vector<Telex> Default() const { return ListedIn(dir_.path(), "Default.Tx2"); }
+    std::vector<Telex> Weather() const { return ListedIn(dir_.path(), "Weather.Tx2"); }
+
+    ScratchFolder dir_{"filter"};
+    // Two telexes of one time and text; the last is in Weather already.
+    std::vector<std::string> defaultTexts_ = {"eta rotterdam", "weather report gale",
+                                              "crew list",     "crew list",
+                                              "bunkers",       "weather at noon"};
+    Archive archive_;
+    QuietView view_;
+    RecordingDisplay display_;
+};
+
+TEST_F(FilterFolderTest, NoAndAnEmptyFolderTouchNothing) {
+    const auto before = Snapshot(dir_.path());
+    display_.answer = false;
+    EXPECT_TRUE(Filter().empty());
+    ASSERT_EQ(display_.questions,
+              std::vector<std::string>{"Do you realy want to filter  'Default ?"});
+
+    display_.answer = true;
+    EXPECT_TRUE(Filter(3).empty());  // Zulu holds no telex
+    EXPECT_EQ(Snapshot(dir_.path()), before);
+    EXPECT_TRUE(display_.progress.empty());
+    EXPECT_TRUE(display_.times.empty());
+    EXPECT_TRUE(view_.telexText.empty());
+    EXPECT_EQ(view_.refreshes, 0);
+}
+
+TEST_F(FilterFolderTest, NewRuleMovesTelexesAndReportsEveryFolder) {
+    const std::vector<int> counts = Filter();
+    // The pair of equal telexes leaves one; the telex Weather holds already
+    // is not stored there again, and is gone from the default folder.
+    EXPECT_EQ(counts, (std::vector<int>{0, 3, 1, 0}));
+    EXPECT_EQ(Default(),
+              (std::vector<Telex>{{"eta rotterdam", 1}, {"crew list", 3}, {"bunkers", 5}}));
+    EXPECT_EQ(Weather(), (std::vector<Telex>{{"weather at noon", 6}, {"weather report gale", 2}}));
+    EXPECT_EQ(ReadWholeFile(dir_ / "Default.Tx1"), "eta rotterdam@@@crew list@@@bunkers@@@");
+    EXPECT_EQ(view_.telexText,
+              "Total 4  message(s) added to :\r\n\r\n0\t ! Search Result\r\n3\t 'Default\r\n"
+              "1\tWeather\r\n0\tZulu");
+    EXPECT_EQ(display_.progress,
+              (std::vector<std::string>{"0%", "20%", "40%", "60%", "80%", "100%"}));
+    ASSERT_EQ(display_.times.size(), 1u);
+    EXPECT_TRUE(std::regex_match(display_.times[0], std::regex(R"(Filter time = \d+\.\d{3})")));
+    EXPECT_EQ(display_.fileSizeCleared, 1);
+    EXPECT_EQ(view_.selectedFolder, -1);  // QuietView: no list, but the folder was shown
+    EXPECT_GE(view_.refreshes, 1);
+    EXPECT_EQ(archive_.TotalTelexes, 5);
+    EXPECT_EQ(archive_.TotalBytes, 38 + 40);
+    // Only this run's backups are gone.
+    EXPECT_FALSE(fs::exists(dir_ / "Default.Tx1.Bak"));
+    EXPECT_FALSE(fs::exists(dir_ / "Default.Tx2.Bak"));
+    EXPECT_EQ(ReadWholeFile(dir_ / "notes.Bak"), "not a backup of ours");
+}
+
+TEST_F(FilterFolderTest, TelexesThatStayKeepTheirOrderInARebuiltFile) {
+    Filter(2);  // Weather: both telexes still match it
+    EXPECT_EQ(Weather(), (std::vector<Telex>{{"weather at noon", 6}}));
+    WriteFolder(dir_.path(), DefaultFolder(), {"c third", "a first", "b second"}, {9, 7, 8});
+    WriteBytes(dir_ / "Default.Tx1", ReadWholeFile(dir_ / "Default.Tx1") + "tail of a cut run");
+    Open();
+    display_ = RecordingDisplay{};
+    EXPECT_EQ(Filter(), (std::vector<int>{0, 3, 0, 0}));
+    EXPECT_EQ(Default(), (std::vector<Telex>{{"c third", 9}, {"a first", 7}, {"b second", 8}}));
+    EXPECT_EQ(ReadWholeFile(dir_ / "Default.Tx1"), "c third@@@a first@@@b second@@@");
+}
+
+TEST_F(FilterFolderTest, ProgressOfASingleTelexIsWhole) {
+    WriteFolder(dir_.path(), DefaultFolder(), {"only one"});
+    Open();
+    Filter();
+    EXPECT_EQ(display_.progress, std::vector<std::string>{"100%"});
+}
+
+TEST_F(FilterFolderTest, SearchResultsAreNeverRefiltered) {
+    const auto before = Snapshot(dir_.path());
+    EXPECT_TRUE(Filter(0).empty());
+    EXPECT_TRUE(display_.questions.empty());
+    EXPECT_EQ(Snapshot(dir_.path()), before);
+}
+
+TEST_F(FilterFolderTest, LeftoverBackupStopsTheRunBeforeAnythingIsTouched) {
+    for (const char* leftover : {"Default.Tx1.Bak", "Default.Tx2.Bak"}) {
+        SCOPED_TRACE(leftover);
+        WriteBytes(dir_ / leftover, "from an interrupted run");
+        const auto before = Snapshot(dir_.path());
+        try {
+            Filter();
+            ADD_FAILURE() << "ran with a backup left";
+        } catch (const FilterRefused& error) {
+            EXPECT_NE(std::string(error.what()).find(leftover), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(Snapshot(dir_.path()), before);
+        EXPECT_TRUE(display_.questions.empty());
+        fs::remove(dir_ / leftover);
+    }
+}
+
+TEST_F(FilterFolderTest, RecordsOutsideTheDataFileAreNotDropped) {
+    WriteBytes(dir_ / "Default.Tx1", "eta rotterdam@@@");
+    const auto before = Snapshot(dir_.path());
+    EXPECT_THROW(Filter(), FilterRefused);
+    EXPECT_EQ(Snapshot(dir_.path()), before);
+}
+
+TEST_F(FilterFolderTest, FailureHalfwayKeepsTheBackupsAndRestorePutsTheFolderBack) {
+    const auto before = Snapshot(dir_.path());
+    // The second telex goes to Weather, whose data file can't be opened.
+    fs::remove(dir_ / "Weather.Tx1");
+    fs::create_directory(dir_ / "Weather.Tx1");
+    try {
+        Filter();
+        ADD_FAILURE() << "no failure";
+    } catch (const FilterFailed& error) {
+        const std::string text = error.Text(" / ");
+        EXPECT_NE(text.find("Weather.Tx1"), std::string::npos) << text;
+        EXPECT_NE(text.find("Default.Tx1.Bak and Default.Tx2.Bak"), std::string::npos) << text;
+    }
+    EXPECT_TRUE(fs::exists(dir_ / "Default.Tx1.Bak"));
+    EXPECT_TRUE(fs::exists(dir_ / "Default.Tx2.Bak"));
+    EXPECT_EQ(Default(), (std::vector<Telex>{{"eta rotterdam", 1}}));  // stored before the failure
+    EXPECT_EQ(view_.refreshes, 1);
+    const std::set<std::string> all(defaultTexts_.begin(), defaultTexts_.end());
+    EXPECT_TRUE(std::includes(Recoverable(dir_.path()).begin(), Recoverable(dir_.path()).end(),
+                              all.begin(), all.end()));
+    EXPECT_THROW(Filter(), FilterRefused);
+
+    const std::string said = RestoreFolder(archive_, 1);
+    EXPECT_NE(said.find("is back as it was"), std::string::npos) << said;
+    fs::remove(dir_ / "Weather.Tx1");
+    WriteBytes(dir_ / "Weather.Tx1", before.at("Weather.Tx1"));
+    EXPECT_EQ(Snapshot(dir_.path()), before);
+    EXPECT_THROW(RestoreFolder(archive_, 1), FilterRefused);
+    EXPECT_EQ(Filter(), (std::vector<int>{0, 3, 1, 0}));
+}
+
+// The states a cut-off run or restore leaves, and what restore makes of them.
+TEST_F(FilterFolderTest, RestoreTellsTheLeftoverStatesApart) {
+    const auto before = Snapshot(dir_.path());
+    // Only the index backup: the run had not begun (or had finished).
+    fs::copy_file(dir_ / "Default.Tx2", dir_ / "Default.Tx2.Bak");
+    EXPECT_NE(RestoreFolder(archive_, 1).find("leftover backup"), std::string::npos);
+    EXPECT_EQ(Snapshot(dir_.path()), before);
+
+    // Cut off right after both backups were made: they are the files
+    // themselves under a second name.
+    fs::create_hard_link(dir_ / "Default.Tx2", dir_ / "Default.Tx2.Bak");
+    fs::create_hard_link(dir_ / "Default.Tx1", dir_ / "Default.Tx1.Bak");
+    RestoreFolder(archive_, 1);
+    EXPECT_EQ(Snapshot(dir_.path()), before);
+
+    // Only the data backup: a restore that had put the index back.
+    fs::rename(dir_ / "Default.Tx1", dir_ / "Default.Tx1.Bak");
+    WriteBytes(dir_ / "Default.Tx1", "crew list@@@");
+    RestoreFolder(archive_, 1);
+    EXPECT_EQ(Snapshot(dir_.path()), before);
+}
+
+TEST_F(FilterFolderTest, DryRunReportsWhatTheRunStoresAndChangesNothing) {
+    const auto before = Snapshot(dir_.path());
+    const std::vector<int> dry = DryRunFilter(archive_, 1, LocaleNames::English());
+    EXPECT_EQ(Snapshot(dir_.path()), before);
+    EXPECT_EQ(dry, Filter());
+}
+
+}  // namespace
+}  // namespace marevo

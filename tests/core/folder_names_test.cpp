@@ -1,0 +1,161 @@
+// Folder names typed by the user: which are refused, what a new folder's
+// files hold, and that renaming changes both files or neither and never
+// replaces a file; rules are saved lower case with the records unchanged.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/Files.h"
+#include "rules/FolderNames.h"
+#include "rules_support.h"
+#include "store/Archive.h"
+#include "store_support.h"
+
+namespace fs = std::filesystem;
+
+namespace marevo {
+namespace {
+
+using rules_test::ListedIn;
+using rules_test::Snapshot;
+using rules_test::Telex;
+using store_test::DefaultFolder;
+using store_test::EmptyIndexBytes;
+using store_test::Folder;
+using store_test::ScratchFolder;
+using store_test::WriteBytes;
+using store_test::WriteFolder;
+
+class FolderNamesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        WriteFolder(dir_.path(), DefaultFolder(), {"eta rotterdam"});
+        WriteFolder(dir_.path(), Folder("Agents"), {"agent report", "agent invoice"}, {4, 5});
+        Open();
+    }
+    void Open() {
+        archive_ = Archive(dir_.path());
+        archive_.ReadFolderTable();
+    }
+    int Agents() const { return store_test::FolderNumber(archive_, "Agents.Tx1"); }
+
+    ScratchFolder dir_{"names"};
+    Archive archive_;
+};
+
+TEST_F(FolderNamesTest, UnusableNamesAreRefusedAndLeaveNoFile) {
+    const auto before = Snapshot(dir_.path());
+    const std::vector<std::string> refused = {"",
+                                              " Crew",
+                                              "Crew ",
+                                              "a/b",
+                                              "a\\b",
+                                              "..",
+                                              "a..b",
+                                              std::string("a\0b", 3),
+                                              "tab\there",
+                                              "nul",
+                                              "COM1.txt",
+                                              "Lpt9",
+                                              "x:y",
+                                              "why?",
+                                              "a*b",
+                                              "<b>",
+                                              "Default",
+                                              "exsearch",
+                                              std::string(101, 'x')};
+    for (const std::string& name : refused) {
+        SCOPED_TRACE(name);
+        try {
+            CheckFileName(archive_, name);
+            ADD_FAILURE() << "accepted";
+        } catch (const NameRefused& error) {
+            EXPECT_EQ(
+                error.BoxText().rfind(name + "\r\nFile with this name can't be saved\r\n(", 0), 0u)
+                << error.BoxText();
+        }
+    }
+    for (const char* name : {"Crew", "Agents & Owners", "Caf\xE9 \x80", "a.b"})
+        EXPECT_NO_THROW(CheckFileName(archive_, name)) << name;
+    // An existing file of that name is usable and left as it is.
+    WriteBytes(dir_ / "Crew", "mine");
+    EXPECT_NO_THROW(CheckFileName(archive_, "Crew"));
+    EXPECT_EQ(ReadWholeFile(dir_ / "Crew"), "mine");
+    fs::remove(dir_ / "Crew");
+    EXPECT_EQ(Snapshot(dir_.path()), before);
+}
+
+TEST_F(FolderNamesTest, NewFolderTitleCasesTheNameAndKeepsTheFilesAsTyped) {
+    EXPECT_EQ(TitleCase("weather REPORTS \xE9t\xE9"), "Weather Reports \xC9t\xE9");
+    const int folder = NewFolder(archive_, "weather reports");
+    EXPECT_EQ(folder, 3);
+    EXPECT_EQ(archive_.FolderCount, 3);
+    EXPECT_EQ(archive_.Folders[3].sName, "Weather Reports");
+    EXPECT_EQ(ReadWholeFile(dir_ / "weather reports.Tx1"), "");
+    EXPECT_EQ(ReadWholeFile(dir_ / "weather reports.Tx2"),
+              EmptyIndexBytes("weather reports.Tx2", "Weather Reports", "weather reports.Tx1"));
+    // Found again at the next start.
+    Open();
+    EXPECT_EQ(store_test::FolderNumber(archive_, "weather reports.Tx1"), 3);
+}
+
+TEST_F(FolderNamesTest, NewFolderWhoseFilesExistIsRefused) {
+    WriteBytes(dir_ / "CREW.tx2", "someone's file");
+    const auto before = Snapshot(dir_.path());
+    for (const char* name : {"crew", "agents", "weather/x"}) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(NewFolder(archive_, name), NameRefused);
+        EXPECT_EQ(archive_.FolderCount, 2);
+    }
+    EXPECT_EQ(Snapshot(dir_.path()), before);
+}
+
+TEST_F(FolderNamesTest, RenameMovesBothFilesAndKeepsTheCaseAsTyped) {
+    const std::vector<Telex> telexes = ListedIn(dir_.path(), "Agents.Tx2");
+    RenameFolder(archive_, Agents(), "SHIP agents");
+    EXPECT_EQ(archive_.Folders[2].sName, "SHIP agents");
+    EXPECT_EQ(archive_.Folders[2].sDataFile, "SHIP agents.Tx1");
+    EXPECT_FALSE(fs::exists(dir_ / "Agents.Tx1"));
+    EXPECT_FALSE(fs::exists(dir_ / "Agents.Tx2"));
+    EXPECT_EQ(ListedIn(dir_.path(), "SHIP agents.Tx2"), telexes);
+    Open();
+    EXPECT_EQ(archive_.Folders[2].sName, "SHIP agents");
+}
+
+TEST_F(FolderNamesTest, RenameNeverReplacesAFileAndUndoesItsFirstStep) {
+    WriteBytes(dir_ / "Crew.Tx1", "someone's file");
+    WriteFolder(dir_.path(), Folder("Owners"), {"owners"});
+    auto before = Snapshot(dir_.path());
+    EXPECT_THROW(RenameFolder(archive_, Agents(), "crew"), NameRefused);
+    EXPECT_THROW(RenameFolder(archive_, Agents(), "Owners"), NameRefused);
+    EXPECT_THROW(RenameFolder(archive_, Agents(), ""), NameRefused);  // Cancel
+    EXPECT_THROW(RenameFolder(archive_, 1, "Mine"), std::invalid_argument);
+    EXPECT_THROW(RenameFolder(archive_, 0, "Mine"), std::invalid_argument);
+    EXPECT_EQ(Snapshot(dir_.path()), before);
+    EXPECT_EQ(archive_.Folders[2].sName, "Agents");
+
+    // The data file can't be renamed (it went missing): the new index,
+    // written first, goes again.
+    fs::remove(dir_ / "Agents.Tx1");
+    before = Snapshot(dir_.path());
+    EXPECT_THROW(RenameFolder(archive_, Agents(), "Brokers"), std::exception);
+    EXPECT_EQ(Snapshot(dir_.path()), before);
+    EXPECT_EQ(archive_.Folders[2].sIndexFile, "Agents.Tx2");
+}
+
+TEST_F(FolderNamesTest, RulesAreSavedLowerCaseWithTheRecordsUnchanged) {
+    const std::vector<Telex> telexes = ListedIn(dir_.path(), "Agents.Tx2");
+    SetRules(archive_, Agents(), {"AGENT", "Invoice", "", "Do NOT"});
+    EXPECT_EQ(archive_.Folders[2].sRule[0], "agent");
+    Open();
+    const FolderRecord& agents = archive_.Folders[2];
+    EXPECT_EQ((std::vector<std::string>{agents.sRule[0], agents.sRule[1], agents.sRule[2],
+                                        agents.sRule[3], agents.sRule[4]}),
+              (std::vector<std::string>{"agent", "invoice", "", "do not", ""}));
+    EXPECT_EQ(ListedIn(dir_.path(), "Agents.Tx2"), telexes);
+    EXPECT_THROW(SetRules(archive_, 1, {"x", "", "", ""}), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace marevo

@@ -1,0 +1,253 @@
+// marevo-cli's commands for folders, rules and re-filtering as a script uses
+// them, and a re-filter killed at many moments: afterwards every telex is
+// listed in some folder's index or in the backups, restore puts the folder
+// back, and a second run finishes the job.
+#include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/Files.h"
+#include "rules_support.h"
+#include "store_support.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace marevo {
+namespace {
+
+using rules_test::Listed;
+using rules_test::Recoverable;
+using rules_test::Snapshot;
+using store_test::DefaultFolder;
+using store_test::Folder;
+using store_test::WriteFolder;
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+FolderRecord RuleFolder(const std::string& name, const std::string& contain,
+                        const std::string& orContain = "") {
+    FolderRecord folder = Folder(name);
+    folder.sRule[0] = contain;
+    folder.sRule[2] = orContain;
+    return folder;
+}
+
+class RulesCliTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+#ifdef _WIN32
+        GTEST_SKIP() << "runs and kills marevo-cli as POSIX processes";
+#endif
+        dir_ = fs::temp_directory_path() /
+               ("marevo-rules-cli-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        home_ = dir_ / "home";
+        work_ = dir_ / "work";
+        for (const auto& folder : {home_, work_}) fs::create_directories(folder);
+    }
+    void TearDown() override {
+        if (!dir_.empty())
+            fs::remove_all(dir_);
+    }
+
+    static std::string Quote(const std::string& text) {
+        return "'" + text + "'";
+    }
+    Result Run(const std::string& arguments, const std::string& env = "") const {
+        const std::string command = env + " MAREVO_HOME=" + Quote(home_.string()) + " " +
+                                    Quote(MAREVO_CLI) + " --work " + Quote(work_.string()) + " " +
+                                    arguments + " >" + Quote((dir_ / "out").string()) + " 2>" +
+                                    Quote((dir_ / "err").string()) + " </dev/null";
+        Result result;
+        const int raw = std::system(command.c_str());
+#ifndef _WIN32
+        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+#else
+        result.status = raw;
+#endif
+        result.out = ReadWholeFile(dir_ / "out");
+        result.err = ReadWholeFile(dir_ / "err");
+        return result;
+    }
+
+    // A default folder of n telexes, a few in every five for the rule
+    // folders Bunkers, Crew and Weather (which holds one of them already).
+    std::vector<std::string> MakeArchive(int n) const {
+        std::vector<std::string> texts;
+        std::vector<double> times;
+        const char* topics[] = {"bunkers at fujairah", "crew change manila", "weather routing",
+                                "eta rotterdam", "cargo documents"};
+        for (int k = 0; k < n; ++k) {
+            texts.push_back("zczc " + std::to_string(k) + " " + topics[k % 5] + " " +
+                            std::string(200 + k % 300, 'x'));
+            times.push_back(40000 + k * 0.01);
+        }
+        WriteFolder(work_, DefaultFolder(), texts, times);
+        WriteFolder(work_, RuleFolder("Bunkers", "bunkers"), {});
+        WriteFolder(work_, RuleFolder("Crew", "crew change", "crewing"), {});
+        WriteFolder(work_, RuleFolder("Weather", "weather"), {texts[2]}, {times[2]});
+        return texts;
+    }
+
+    // Each folder's telex texts, by index file, without regard to order.
+    std::map<std::string, std::multiset<std::string>> Contents() const {
+        std::map<std::string, std::multiset<std::string>> contents;
+        for (const auto& [name, bytes] : Snapshot(work_)) {
+            if (!name.ends_with(".Tx2"))
+                continue;
+            const IndexHeader header = ParseIndexHeader(bytes, work_ / name);
+            for (const auto& telex : Listed(work_ / name, work_ / header.folder.sDataFile))
+                contents[name].insert(telex.first);
+        }
+        return contents;
+    }
+    bool AnyBackup() const {
+        for (const auto& entry : fs::directory_iterator(work_)) {
+            if (entry.path().extension() == ".Bak")
+                return true;
+        }
+        return false;
+    }
+    void ResetWork(const fs::path& pristine) const {
+        fs::remove_all(work_);
+        fs::copy(pristine, work_);
+    }
+
+    // After a run that was cut off: nothing lost; the folder put back when
+    // backups were left; then a run that finishes.
+    void RecoverAndFinish(const std::vector<std::string>& texts,
+                          const std::map<std::string, std::string>& pristine,
+                          const std::map<std::string, std::multiset<std::string>>& expected) {
+        const std::set<std::string> held = Recoverable(work_);
+        for (const std::string& text : texts) ASSERT_EQ(held.count(text), 1u) << text.substr(0, 12);
+        if (AnyBackup()) {
+            const Result restore = Run("restore 1");
+            ASSERT_EQ(restore.status, 0) << restore.err;
+            const auto now = Snapshot(work_);
+            if (restore.out.find("is back") != std::string::npos) {
+                EXPECT_EQ(now.at("Default.Tx1"), pristine.at("Default.Tx1"));
+                EXPECT_EQ(now.at("Default.Tx2"), pristine.at("Default.Tx2"));
+            }
+        }
+        const Result again = Run("filter 1");
+        ASSERT_EQ(again.status, 0) << again.err;
+        EXPECT_EQ(Contents(), expected);
+        EXPECT_FALSE(AnyBackup());
+    }
+
+    fs::path dir_, home_, work_;
+};
+
+TEST_F(RulesCliTest, CommandsDoWhatTheRulesWindowDoes) {
+    MakeArchive(10);
+    // Table order: the default folder took the place of the first name.
+    Result result = Run("rules");
+    EXPECT_EQ(result.out,
+              "Crew\tcrew change\t\tcrewing\t\nBunkers\tbunkers\t\t\t\nWeather\tweather\t\t\t\n");
+
+    result = Run("new-folder 'crew lists'");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "5\tCrew Lists\n");
+    const auto before = Snapshot(work_);
+    for (const char* refused :
+         {"new-folder 'crew lists'", "new-folder 'a/b'", "set-rules 1 x '' '' ''",
+          "set-rules 0 x '' '' ''", "rename-folder 1 Mine", "rename-folder Crew Bunkers",
+          "filter 0", "restore 1"}) {
+        SCOPED_TRACE(refused);
+        result = Run(refused);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err.rfind("marevo-cli: ", 0), 0u) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
+    EXPECT_EQ(Run("set-rules 9 x '' '' ''").status, 2);
+    EXPECT_EQ(Run("set-rules Crew x ''").status, 2);
+    EXPECT_EQ(Snapshot(work_), before);
+
+    EXPECT_EQ(Run("set-rules 'Crew Lists' CARGO '' '' ROTTERDAM").status, 0);
+    EXPECT_EQ(Run("rename-folder 'Crew Lists' 'Cargo'").status, 0);
+    EXPECT_EQ(
+        Run("rules").out,
+        "Cargo\tcargo\t\t\trotterdam\nCrew\tcrew change\t\tcrewing\t\nBunkers\tbunkers\t\t\t\n"
+        "Weather\tweather\t\t\t\n");
+    EXPECT_TRUE(fs::exists(work_ / "Cargo.Tx1"));
+
+    const auto unfiltered = Snapshot(work_);
+    const Result dry = Run("filter --dry-run 1");
+    EXPECT_EQ(dry.status, 0) << dry.err;
+    EXPECT_EQ(Snapshot(work_), unfiltered);
+    const Result real = Run("filter 1");
+    EXPECT_EQ(real.status, 0) << real.err;
+    EXPECT_EQ(real.out, dry.out);
+    EXPECT_EQ(real.out,
+              "Total 9  message(s) added to :\n\n0\t ! Search Result\n2\t 'Default\n2\tCargo\n"
+              "2\tCrew\n2\tBunkers\n1\tWeather\n");
+}
+
+#ifndef _WIN32
+TEST_F(RulesCliTest, FilterKilledAtAnyMomentLosesNoTelex) {
+    const std::vector<std::string> texts = MakeArchive(2000);
+    const fs::path pristine = dir_ / "pristine";
+    fs::copy(work_, pristine);
+    const auto pristineFiles = Snapshot(pristine);
+    ASSERT_EQ(Run("filter 1").status, 0);
+    const auto expected = Contents();
+
+    // Stopped dead after a number of progress steps (0% to 100%).
+    for (const int step : {1, 2, 40, 100, 101}) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        ResetWork(pristine);
+        const Result cut = Run("filter 1", "MAREVO_TEST_FILTER_EXIT_AT=" + std::to_string(step));
+        ASSERT_EQ(cut.status, 137) << cut.err;
+        EXPECT_TRUE(AnyBackup());
+        RecoverAndFinish(texts, pristineFiles, expected);
+    }
+
+    // Killed after ever longer delays, until a run ends before its kill.
+    const std::string work = work_.string();
+    const std::string home = "MAREVO_HOME=" + home_.string();
+    for (useconds_t delay = 0;; delay += 4000) {
+        SCOPED_TRACE("killed after " + std::to_string(delay) + " us");
+        ResetWork(pristine);
+        std::vector<char*> argv = {const_cast<char*>(MAREVO_CLI),   const_cast<char*>("--work"),
+                                   const_cast<char*>(work.c_str()), const_cast<char*>("filter"),
+                                   const_cast<char*>("1"),          nullptr};
+        std::vector<char*> envp = {const_cast<char*>(home.c_str()), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, MAREVO_CLI, &actions, nullptr, argv.data(), envp.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        ::usleep(delay);
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        RecoverAndFinish(texts, pristineFiles, expected);
+        if (WIFEXITED(status) || delay > 2000000)
+            break;
+    }
+}
+#endif
+
+}  // namespace
+}  // namespace marevo
