@@ -2,6 +2,8 @@
 # run.sh and test.sh; quick when everything is there.
 marevo_packages=(cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
                  libbenchmark-dev libcli11-dev librsvg2-bin fonts-dejavu-core xvfb xauth)
+# The About window's pictures (SVG); pdftotext and pdftoppm for the print tests.
+marevo_packages+=(qt6-svg-dev poppler-utils)
 
 ensure_packages() {
     local missing=() p

@@ -1,5 +1,5 @@
 // Reader and writer of Telex.Ini. The file is parsed into lines that keep
-// their exact bytes; a write edits or inserts one line, or removes a
+// their exact bytes; a write edits or inserts one line, or removes or puts a
 // section's lines, and writes the whole text back atomically, so every line
 // it does not concern stays as it was.
 #include "core/IniFile.h"
@@ -138,6 +138,36 @@ void EndLastLine(std::string& text) {
     }
 }
 
+// Checks what a write would put into the file.
+void CheckSetting(std::string_view section, std::string_view key, std::string_view value) {
+    CheckName("section", section, "[]");
+    CheckName("key", key, "=[';");
+    if (HasLineBreak(value)) {
+        throw std::invalid_argument("Invalid settings value for " + std::string(key) +
+                                    ": it holds a line break");
+    }
+}
+
+// The last header or non-blank, non-comment line of the section's first
+// appearance, -1 when the section is missing: a new key goes right behind
+// it, before the blank lines and comments that lead to the next section.
+int LastLineOfSection(const std::vector<Line>& lines, std::string_view section) {
+    int after = -1;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Line& line = lines[i];
+        if (line.kind == LineKind::Header && EqualsNoCase(line.name, section)) {
+            if (after >= 0)
+                break;
+            after = static_cast<int>(i);
+        } else if (after >= 0 && line.kind == LineKind::Header) {
+            break;
+        } else if (after >= 0 && (line.kind == LineKind::Setting || line.kind == LineKind::Other)) {
+            after = static_cast<int>(i);
+        }
+    }
+    return after;
+}
+
 }  // namespace
 
 IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)) {}
@@ -166,15 +196,24 @@ std::string IniFile::Read(std::string_view section, std::string_view key, std::s
 }
 
 void IniFile::Write(std::string_view section, std::string_view key, std::string_view value) {
+    IniEdit edit(*this);
+    edit.Write(section, key, value);
+    edit.Commit();
+}
+
+void IniFile::DeleteSection(std::string_view section) {
+    IniEdit edit(*this);
+    edit.ReplaceSection(section, {});
+    edit.Commit();
+}
+
+IniEdit::IniEdit(const IniFile& file) : path_(file.Path()), text_(LoadForWrite(path_)) {}
+
+void IniEdit::Write(std::string_view section, std::string_view key, std::string_view value) {
     section = Trim(section);
     key = Trim(key);
-    CheckName("section", section, "[]");
-    CheckName("key", key, "=[';");
-    if (HasLineBreak(value)) {
-        throw std::invalid_argument("Invalid settings value for " + std::string(key) +
-                                    ": it holds a line break");
-    }
-    const std::string old = LoadForWrite(path_);
+    CheckSetting(section, key, value);
+    const std::string& old = text_;
     const std::vector<Line> lines = ParseLines(old);
     const std::string newLine = std::string(key) + "=" + std::string(value);
 
@@ -188,62 +227,72 @@ void IniFile::Write(std::string_view section, std::string_view key, std::string_
             lineEnd = lf > 0 && old[lf - 1] == '\r' ? "\r\n" : "\n";
         text = old.substr(0, nameEnd) + "=" + std::string(value) + std::string(lineEnd) +
                old.substr(setting->end);
-        WriteFileAtomic(path_, text);
-        return;
-    }
-
-    // The last header or non-blank, non-comment line of the section's first
-    // appearance: the new key goes right behind it, before the blank lines
-    // and comments that lead to the next section.
-    int after = -1;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const Line& line = lines[i];
-        if (line.kind == LineKind::Header && EqualsNoCase(line.name, section)) {
-            if (after >= 0)
-                break;
-            after = static_cast<int>(i);
-        } else if (after >= 0 && line.kind == LineKind::Header) {
-            break;
-        } else if (after >= 0 && (line.kind == LineKind::Setting || line.kind == LineKind::Other)) {
-            after = static_cast<int>(i);
-        }
-    }
-    if (after < 0) {
+    } else if (const int after = LastLineOfSection(lines, section); after < 0) {
         text = old;
         EndLastLine(text);
         text += "[" + std::string(section) + "]" + std::string(kLineEnd);
         text += newLine + std::string(kLineEnd);
     } else {
-        const std::size_t split = lines[after].end;
+        const std::size_t split = lines[static_cast<std::size_t>(after)].end;
         text = old.substr(0, split);
         EndLastLine(text);
         text += newLine + std::string(kLineEnd);
         text += old.substr(split);
     }
-    WriteFileAtomic(path_, text);
+    text_ = std::move(text);
+    changed_ = true;
 }
 
-void IniFile::DeleteSection(std::string_view section) {
+void IniEdit::ReplaceSection(std::string_view section, const std::vector<IniSetting>& settings) {
     section = Trim(section);
-    const std::string old = LoadForWrite(path_);
-    const std::vector<Line> lines = ParseLines(old);
+    std::string block;
+    if (!settings.empty()) {
+        for (const IniSetting& setting : settings)
+            CheckSetting(section, Trim(setting.key), setting.value);
+        block = "[" + std::string(section) + "]" + std::string(kLineEnd);
+        for (const IniSetting& setting : settings) {
+            block += std::string(Trim(setting.key)) + "=" + setting.value + std::string(kLineEnd);
+        }
+    }
+    const std::vector<Line> lines = ParseLines(text_);
     std::string text;
-    text.reserve(old.size());
-    bool changed = false;
+    text.reserve(text_.size() + block.size());
+    bool placed = false;
+    bool dropped = false;
     for (const Line& line : lines) {
         // Blank lines and comments stay: they belong to no section, and the
         // rest of the file keeps its look.
-        const bool drop = (line.kind == LineKind::Header && EqualsNoCase(line.name, section)) ||
-                          ((line.kind == LineKind::Setting || line.kind == LineKind::Other) &&
-                           InSection(lines, line, section));
-        if (drop) {
-            changed = true;
-        } else {
-            text.append(old, line.begin, line.end - line.begin);
+        const bool header = line.kind == LineKind::Header && EqualsNoCase(line.name, section);
+        const bool drop =
+            header || ((line.kind == LineKind::Setting || line.kind == LineKind::Other) &&
+                       InSection(lines, line, section));
+        if (!drop) {
+            text.append(text_, line.begin, line.end - line.begin);
+            continue;
+        }
+        dropped = true;
+        if (header && !placed) {
+            // The new block takes the place of the first header; a header on
+            // the file's last line may lack its line end.
+            EndLastLine(text);
+            text += block;
+            placed = true;
         }
     }
-    if (changed)
-        WriteFileAtomic(path_, text);
+    if (!placed && !block.empty()) {
+        EndLastLine(text);
+        text += block;
+    }
+    if (!dropped && block.empty())
+        return;
+    text_ = std::move(text);
+    changed_ = true;
+}
+
+void IniEdit::Commit() {
+    if (changed_)
+        WriteFileAtomic(path_, text_);
+    changed_ = false;
 }
 
 void IniFile::Create(std::string_view content) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace marevo {
 
@@ -36,6 +37,43 @@ public:
 
 private:
     std::filesystem::path path_;
+};
+
+// One setting of a section, for IniEdit::ReplaceSection.
+struct IniSetting {
+    std::string key;
+    std::string value;
+};
+
+// Several changes of a settings file made on its text in memory and written
+// in one atomic replace: a failure leaves the file as it was, never with some
+// of the changes made and others not.
+class IniEdit {
+  public:
+    // Reads the file (a missing one is empty). Throws std::system_error when
+    // it exists but can't be read, so that a write never replaces a file it
+    // could not read.
+    explicit IniEdit(const IniFile& file);
+
+    // As IniFile::Write, on the text in memory. Throws std::invalid_argument
+    // for a name or value that would break the line structure.
+    void Write(std::string_view section, std::string_view key, std::string_view value);
+    // Puts the section with exactly these settings, in their order, where its
+    // first header stands; its other headers and all its old settings go,
+    // blank lines and comments stay. A missing section is added at the end.
+    // No settings: the section is removed, as IniFile::DeleteSection does.
+    void ReplaceSection(std::string_view section, const std::vector<IniSetting>& settings);
+
+    // Writes the text when anything changed. Throws std::system_error; the
+    // file is then as it was.
+    void Commit();
+
+    const std::string& Text() const { return text_; }
+
+  private:
+    std::filesystem::path path_;
+    std::string text_;
+    bool changed_ = false;
 };
 
 }  // namespace marevo

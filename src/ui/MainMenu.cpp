@@ -91,7 +91,8 @@ void MainWindow::RunCommand(Command command) {
                     ShowFolderList();
                 break;
             case Command::PrintTelex:
-                // Printing comes with its own window; it needs a shown telex.
+                if (TelexSelected())
+                    PrintTelex();
                 break;
             case Command::ExtendedSearch:
                 ExtendedSearch();
@@ -100,15 +101,18 @@ void MainWindow::RunCommand(Command command) {
                 SetRules();
                 break;
             case Command::ConfigureProgram:
+                ConfigureProgram();
+                break;
             case Command::About:
-                // Their dialogs are not part of this window yet.
+                ShowAbout();
                 break;
             case Command::FilterFolder:
                 if (FolderNotEmpty())
                     FilterShownFolder();
                 break;
             case Command::CheckDuplicates:
-                // It works on the shown folder and needs a telex in it.
+                if (FolderNotEmpty())
+                    CheckDuplicates();
                 break;
             case Command::ChangeFolder:
                 ChangeFolder();

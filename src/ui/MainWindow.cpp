@@ -5,12 +5,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
 
 #include "ui/FolderView.h"
+#include "ui/Look.h"
 #include "ui/MainWindowLook.h"
 #include "ui/QtView.h"
 #include "ui/TelexListModel.h"
@@ -21,54 +21,7 @@ namespace {
 
 using namespace look;
 
-// The window's places are given in twips; the screen has 15 to the pixel.
-int Px(int twips) {
-    return (twips + 7) / 15;
-}
-QRect Twips(int left, int top, int width, int height) {
-    return {Px(left), Px(top), Px(width), Px(height)};
-}
-
 const QColor kNavy(0, 0, 128);  // month list
-
-// Tahoma and Courier New where installed, else the system's own sans-serif
-// and monospace fonts. Tahoma is a narrow face; the places of the controls
-// were made for it, so a stand-in sans-serif is taken semi-condensed.
-QFont FontOf(const QString& family, QFontDatabase::SystemFont fallback, double points, bool bold,
-             int stretch) {
-    QFont font;
-    if (QFontDatabase::families().contains(family, Qt::CaseInsensitive)) {
-        font = QFont(family);
-    } else {
-        font = QFontDatabase::systemFont(fallback);
-        font.setStretch(stretch);
-    }
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-QFont Tahoma(double points, bool bold = false, int stretch = QFont::SemiCondensed) {
-    return FontOf(QStringLiteral("Tahoma"), QFontDatabase::GeneralFont, points, bold, stretch);
-}
-QFont CourierNew(double points) {
-    return FontOf(QStringLiteral("Courier New"), QFontDatabase::FixedFont, points, false,
-                  QFont::Unstretched);
-}
-
-// A label whose text is wider than its place (another font than the one the
-// place was made for) grows to show it all: to the right, or to the left
-// when it is right-aligned.
-void FitWidth(QLabel* label) {
-    const int needed = label->sizeHint().width();
-    if (needed <= label->width())
-        return;
-    QRect place = label->geometry();
-    if (label->alignment() & Qt::AlignRight)
-        place.setLeft(place.right() + 1 - needed);
-    else
-        place.setWidth(needed);
-    label->setGeometry(place);
-}
 
 // Places of the menu labels and their tags, in menu order (ui/Commands.h).
 struct MenuPlace {

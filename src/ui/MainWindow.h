@@ -134,6 +134,11 @@ class MainWindow : public QWidget {
     void SetRules();
     void FilterShownFolder();
     void OfferRestore();
+    // MainWindowCommands.cpp: the commands that open windows of their own.
+    void PrintTelex();
+    void CheckDuplicates();
+    void ConfigureProgram();
+    void ShowAbout();
     bool TelexSelected() const;
     bool FolderNotEmpty() const;
 

@@ -3,6 +3,9 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 
 namespace marevo {
 
@@ -10,6 +13,8 @@ bool Prompts::scripted_ = false;
 std::deque<bool> Prompts::answers_;
 std::deque<QString> Prompts::inputs_;
 std::deque<QString> Prompts::folders_;
+std::deque<QString> Prompts::saveFiles_;
+bool Prompts::printersInstalled_ = false;
 QStringList Prompts::shown_;
 QStringList Prompts::opened_;
 
@@ -69,11 +74,41 @@ void Prompts::OpenUrl(const QUrl& url) {
     QDesktopServices::openUrl(url);
 }
 
+QString Prompts::SaveFile(QWidget* parent, const QString& title, const QString& proposed,
+                          const QString& filter) {
+    if (scripted_) {
+        shown_ << proposed;
+        if (saveFiles_.empty())
+            return {};
+        const QString file = saveFiles_.front();
+        saveFiles_.pop_front();
+        return file;
+    }
+    return QFileDialog::getSaveFileName(parent, title, proposed, filter);
+}
+
+bool Prompts::PrintersInstalled() {
+    if (scripted_)
+        return printersInstalled_;
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+bool Prompts::ChoosePrinter(QWidget* parent, QPrinter& printer) {
+    if (scripted_) {
+        shown_ << QStringLiteral("Print");
+        return false;
+    }
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 void Prompts::Script() {
     scripted_ = true;
     answers_.clear();
     inputs_.clear();
     folders_.clear();
+    saveFiles_.clear();
+    printersInstalled_ = false;
     opened_.clear();
     shown_.clear();
 }
@@ -81,6 +116,12 @@ void Prompts::Script() {
 void Prompts::QueueAnswer(bool yes) { answers_.push_back(yes); }
 void Prompts::QueueInput(const QString& text) { inputs_.push_back(text); }
 void Prompts::QueueFolder(const QString& folder) { folders_.push_back(folder); }
+void Prompts::QueueSaveFile(const QString& file) {
+    saveFiles_.push_back(file);
+}
+void Prompts::SetPrintersInstalled(bool installed) {
+    printersInstalled_ = installed;
+}
 QStringList& Prompts::Shown() { return shown_; }
 QStringList& Prompts::Opened() { return opened_; }
 

@@ -17,6 +17,7 @@
 #include "core/Dates.h"
 #include "core/Files.h"
 #include "core/Platform.h"
+#include "import/AddTelex.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"
 #include "store_support.h"
@@ -512,6 +513,59 @@ TEST_F(CliTest, CheckDeleteAndMoveForScripts) {
               std::string::npos)
         << check.out;
     EXPECT_EQ(ReadWholeFile(work_ / "Ships.Tx1"), "mv ocean star eta@@@port said@@@half");
+}
+
+// duplicates prints the pairs the window's checker stops at, newest first,
+// each with its time and whether the texts are identical, and writes nothing.
+TEST_F(CliTest, DuplicatesListsPairsOfEqualTime) {
+    const double noon = MakeDate(2024, 3, 5, 12, 0, 0);
+    const double evening = MakeDate(2024, 3, 5, 18, 30, 15);
+    const std::vector<std::pair<std::string, double>> telexes = {
+        {"eta 0600", noon},    {"eta 0600", noon},    {"weather", MakeDate(2024, 3, 5, 14, 0)},
+        {"eta 0800", evening}, {"eta 0900", evening},
+    };
+    std::string data;
+    std::vector<IndexRecord> records;
+    for (const auto& [text, time] : telexes) {
+        IndexRecord record;
+        record.lStart = static_cast<std::int32_t>(data.size() + 1);
+        record.lLength = static_cast<std::int32_t>(text.size() + 3);
+        record.dTime = time;
+        SetRecordTexts(record, LocaleNames::English());
+        records.push_back(record);
+        data += text + "@@@";
+    }
+    WriteFileAtomic(work_ / kDefaultDataFile, data);
+    WriteFileAtomic(work_ / kDefaultIndexFile, SerializeIndex(DefaultFolderRecord(), 4, records));
+    std::map<std::string, std::string> before;
+    for (const auto& entry : fs::directory_iterator(work_))
+        before[entry.path().filename().string()] = ReadWholeFile(entry.path());
+
+    const Result result = Run(OnWork("duplicates 1"));
+    EXPECT_EQ(result.status, 0) << result.err;
+    // Which of two telexes of one time comes first is the date sort's choice.
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < result.out.size();) {
+        const std::size_t end = result.out.find('\n', start);
+        std::string line = result.out.substr(start, end - start);
+        if (line.compare(0, 4, "4\t3\t") == 0 || line.compare(0, 4, "1\t0\t") == 0)
+            std::swap(line[0], line[2]);
+        lines.push_back(line);
+        start = end == std::string::npos ? end : end + 1;
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"3\t4\t2024-03-05 18:30:15\tdifferent",
+                                               "0\t1\t2024-03-05 12:00:00\tidentical"}))
+        << result.out;
+
+    const Result none = Run(OnWork("duplicates 0"));
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(Run(OnWork("duplicates 9")).status, 2);
+    std::map<std::string, std::string> after;
+    for (const auto& entry : fs::directory_iterator(work_))
+        after[entry.path().filename().string()] = ReadWholeFile(entry.path());
+    EXPECT_EQ(after, before);
+    EXPECT_FALSE(fs::exists(home_ / "Telex.Ini"));
 }
 
 }  // namespace

@@ -219,5 +219,49 @@ TEST_F(IniTest, FailedWriteLeavesOldFileComplete) {
     EXPECT_FALSE(fs::exists(dir_ / "gone"));
 }
 
+// A section put back in one edit: where its first header stood, a repeat of
+// it dropped, comments and blank lines kept; emptied it is gone, missing it
+// is added at the end; and nothing reaches the file before the commit, which
+// writes all of it or, failing, none.
+TEST_F(IniTest, EditReplacesSectionsInPlaceAndCommitsOnce) {
+    Put("'comment\r\n"
+        "[Lists]\r\n"
+        "File0=a\r\n"
+        "; kept\r\n"
+        "File1=b\r\n"
+        "\r\n"
+        "[SetUp]\r\n"
+        "Installed=x\r\n"
+        "[lists]\r\n"
+        "File2=c");
+    const std::string before = Bytes();
+    IniFile ini(path_);
+    IniEdit edit(ini);
+    edit.ReplaceSection("Lists", {{"File0", "b"}, {"File1", "c"}});
+    edit.ReplaceSection("Empty", {});
+    edit.ReplaceSection("SetUp", {});
+    edit.ReplaceSection("New", {{"File0", "n"}});
+    edit.Write("Counts", "Run", "1");
+    EXPECT_EQ(Bytes(), before);
+    {
+        FailingWritesForTests failing({"Telex.Ini"});
+        EXPECT_THROW(edit.Commit(), std::system_error);
+    }
+    EXPECT_EQ(Bytes(), before);
+    edit.Commit();
+    EXPECT_EQ(Bytes(),
+              "'comment\r\n"
+              "[Lists]\r\n"
+              "File0=b\r\n"
+              "File1=c\r\n"
+              "; kept\r\n"
+              "\r\n"
+              "[New]\r\n"
+              "File0=n\r\n"
+              "[Counts]\r\n"
+              "Run=1\r\n");
+    EXPECT_THROW(edit.ReplaceSection("Lists", {{"File0", "a\nb"}}), std::invalid_argument);
+}
+
 }  // namespace
 }  // namespace marevo

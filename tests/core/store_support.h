@@ -145,4 +145,14 @@ inline void Show(Archive& archive, int folder) {
     archive.BuildTextMap();
 }
 
+// Writes the default folder of dir with these telexes (as WriteFolder does)
+// and shows it in a new archive of dir.
+inline void OpenDefault(Archive& archive, View& view, const fs::path& dir,
+                        const std::vector<std::string>& texts, const std::vector<double>& times) {
+    WriteFolder(dir, DefaultFolder(), texts, times);
+    archive = Archive(dir);
+    archive.LoadFolders(view);
+    Show(archive, 1);
+}
+
 }  // namespace marevo::store_test

@@ -29,16 +29,14 @@
 #include "store/IndexFile.h"
 #include "ui/FolderView.h"
 #include "ui/TelexListModel.h"
+#include "window_support.h"
 
 namespace fs = std::filesystem;
 using namespace marevo;
 
 namespace {
 
-struct Telex {
-    std::string text;
-    double time;
-};
+using gui_test::Telex;
 
 // The stand-in for the main window's view: the folder list is the real combo
 // box, filled as the window fills it (sorted, entries added without running
@@ -119,22 +117,7 @@ class Fixture {
     // Stores a folder as the import leaves it: telexes appended in the order
     // given, each text followed by "@@@", month and label from the time.
     void WriteFolder(const FolderRecord& folder, const std::vector<Telex>& telexes) {
-        std::string data;
-        std::vector<IndexRecord> records;
-        for (const Telex& telex : telexes) {
-            IndexRecord record;
-            record.lStart = static_cast<std::int32_t>(data.size() + 1);
-            record.lLength = static_cast<std::int32_t>(telex.text.size() + 3);
-            record.dTime = telex.time;
-            SetRecordTexts(record, LocaleNames::English());
-            records.push_back(record);
-            data += telex.text + "@@@";
-        }
-        const auto count = static_cast<std::int32_t>(records.size()) - 1;
-        if (records.empty())
-            records.emplace_back();
-        WriteFileAtomic(dir / folder.sIndexFile, SerializeIndex(folder, count, records));
-        WriteFileAtomic(dir / folder.sDataFile, data);
+        gui_test::WriteFolder(dir, folder, telexes);
     }
 
     // Builds the folder table as start-up does and shows the default folder

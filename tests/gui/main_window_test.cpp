@@ -40,6 +40,7 @@
 #include "ui/FolderView.h"
 #include "ui/MainWindow.h"
 #include "ui/Prompts.h"
+#include "window_support.h"
 
 using namespace marevo;
 namespace fs = std::filesystem;
@@ -51,10 +52,10 @@ std::string ReadBytes(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-struct Telex {
-    std::string text;
-    double time;
-};
+using gui_test::Telex;
+// One run of the program on its own program folder (which is also the work
+// folder) and update path.
+using Run = gui_test::WindowRun;
 
 // Writes a folder's data and index files as an import would have left them.
 void WriteFolder(const fs::path& dir, const std::string& base, const std::string& name,
@@ -78,66 +79,6 @@ const std::vector<Telex> kDefaultTelexes = {
     {"MV NORDIC STAR ETA ROTTERDAM 0600 LT PLS CONFIRM BERTH", MakeDate(2024, 3, 2, 10, 0)},
     {"CARGO DOCUMENTS SENT BY COURIER TODAY", MakeDate(2024, 3, 5, 12, 30)},
     {"WEATHER ROUTING ADVICE FOR PASSAGE", MakeDate(2024, 4, 1, 8, 15)},
-};
-
-// One run of the program on its own program folder (which is also the work
-// folder) and update path.
-class Run {
-  public:
-    Run() {
-        qputenv("MAREVO_HOME", home.path().toUtf8());
-        settings.programFolder = ProgramFolder(nullptr);
-        fs::create_directory(UpdatePath());
-        Prompts::Script();
-    }
-
-    fs::path Home() const { return fs::path(home.path().toStdString()); }
-    fs::path UpdatePath() const { return Home() / "floppy"; }
-
-    void Start() {
-        window = std::make_unique<MainWindow>(archive, settings);
-        window->StartUp({"/F:" + UpdatePath().string()});
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        // Focus moves only inside the active window.
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    }
-
-    template <typename T>
-    T* Find(const char* name) const {
-        T* widget = window->findChild<T*>(QString::fromLatin1(name));
-        if (widget == nullptr)
-            qFatal("no control %s", name);
-        return widget;
-    }
-    QLabel* Menu(int i) const {
-        return Find<QLabel>(QStringLiteral("lblMenu%1").arg(i).toLatin1());
-    }
-
-    // Shows the default folder (position 1 of the folder list) and clicks
-    // its telex at row.
-    void ShowDefaultTelex(int row) {
-        Find<QComboBox>("cmbFilter1")->setCurrentIndex(1);
-        ClickTelex(row);
-    }
-    void ClickTelex(int row) {
-        auto* list = Find<QListView>("lstFiles");
-        const QRect place = list->visualRect(list->model()->index(row, 0));
-        QVERIFY(place.isValid());
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
-    }
-    QString Shown() const { return Find<QPlainTextEdit>("txtTelex")->toPlainText(); }
-    // Runs a menu command as its label and its Alt key do.
-    void Trigger(const char* action) const { Find<QAction>(action)->trigger(); }
-
-    std::string Counter(const char* key) const {
-        return IniFile(Home() / "Telex.Ini").Read("Counts", key, "", 30);
-    }
-
-    QTemporaryDir home;
-    Settings settings;
-    Archive archive;
-    std::unique_ptr<MainWindow> window;
 };
 
 void Hover(QWidget* widget) {
@@ -283,9 +224,9 @@ void MainWindowTest::altLettersRunCommandsWhateverHasTheFocus() {
     QCOMPARE(search->currentText(), QString());
     QCOMPARE(run.window->HoverIndex(), 0);
     // Ctrl and Shift with Alt change nothing; the label lights as if hovered.
-    QTest::keyClick(search, Qt::Key_N, Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(run.window->HoverIndex(), 13);
-    QVERIFY(run.window->MenuLit(13));
+    QTest::keyClick(search, Qt::Key_O, Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(run.window->HoverIndex(), 14);
+    QVERIFY(run.window->MenuLit(14));
     QCOMPARE(search->currentText(), QString());
 
     Prompts::Shown().clear();
@@ -294,7 +235,7 @@ void MainWindowTest::altLettersRunCommandsWhateverHasTheFocus() {
     QTest::keyClick(search, Qt::Key_P, Qt::AltModifier);
     QTest::keyClick(search, Qt::Key_9, Qt::AltModifier);
     QVERIFY(Prompts::Shown().isEmpty());
-    QCOMPARE(run.window->HoverIndex(), 13);
+    QCOMPARE(run.window->HoverIndex(), 14);
 }
 
 void MainWindowTest::clickIntoSearchBoxMarksTheStartingWord() {
@@ -435,11 +376,12 @@ void MainWindowTest::everyCommandIsAnActionOfItsLabelAndKey() {
         QCOMPARE(run.Menu(i)->text(), action->text());
     }
     // The label's click and the Alt key trigger the action; nothing else does.
-    auto* about = run.Find<QAction>("actionAbout");
-    QSignalSpy triggered(about, &QAction::triggered);
-    QTest::mouseClick(run.Menu(13), Qt::LeftButton);
-    QTest::keyClick(run.Find<QListView>("lstFiles"), Qt::Key_N, Qt::AltModifier);
-    QTest::keyClick(run.Find<QListView>("lstFiles"), Qt::Key_N);
+    // (Instructions: without the manual it only warns, through the prompts.)
+    auto* instructions = run.Find<QAction>("actionInstructions");
+    QSignalSpy triggered(instructions, &QAction::triggered);
+    QTest::mouseClick(run.Menu(14), Qt::LeftButton);
+    QTest::keyClick(run.Find<QListView>("lstFiles"), Qt::Key_O, Qt::AltModifier);
+    QTest::keyClick(run.Find<QListView>("lstFiles"), Qt::Key_O);
     QCOMPARE(triggered.count(), 2);
 }
 

@@ -120,5 +120,6 @@ void AddReadingCommands(CLI::App& app, Context& context);
 void AddSearchCommands(CLI::App& app, Context& context);
 void AddArchiveCommands(CLI::App& app, Context& context);
 void AddRulesCommands(CLI::App& app, Context& context);
+void AddDuplicatesCommand(CLI::App& app, Context& context);
 
 }  // namespace marevo::cli

@@ -58,6 +58,7 @@ int Run(int argc, char** argv) {
     AddSearchCommands(app, context);
     AddArchiveCommands(app, context);
     AddRulesCommands(app, context);
+    AddDuplicatesCommand(app, context);
 
     try {
         app.parse(argc, argv);

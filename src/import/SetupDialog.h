@@ -1,0 +1,51 @@
+// The import settings window (tlxSetUP): the update path and the three import
+// lists, edited on copies and made the settings in force, and written to
+// Telex.Ini, by "&Ok" alone.
+//
+// A new import setting takes three steps: a field of ImportSetup, its control
+// here (filled in the constructor, read in Edited), and its line in
+// WriteImportSetup.
+#pragma once
+
+#include <QDialog>
+#include <array>
+#include <string>
+
+#include "core/Settings.h"
+#include "import/ImportSetup.h"
+
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace marevo {
+
+class SetupDialog : public QDialog {
+    Q_OBJECT
+  public:
+    SetupDialog(Settings& settings, QWidget* parent = nullptr);
+
+    // The settings as the window shows them now.
+    ImportSetup Edited() const;
+
+  private:
+    enum List { kExtensions, kNames, kIncludes };
+
+    void Build();
+    QWidget* ListFrame(List list, const char* title, int addButton, int removeButton);
+    void ChangePath();
+    void AddEntry(List list);
+    void RemoveEntry(List list);
+    // "&Ok": the edits become the settings in force and go to Telex.Ini in
+    // one write; a write that fails is told, and the window closes.
+    void Apply();
+
+    Settings& settings_;
+    std::string path_;                       // the update path as stored (bytes)
+    bool pathChosen_ = false;                // a path was picked in this window
+    QLineEdit* pathBox_ = nullptr;           // txtPath
+    std::array<QListWidget*, 3> lists_{};    // lstExt, lstName, lstConta
+    std::array<QPushButton*, 9> buttons_{};  // cmdS(0..8)
+};
+
+}  // namespace marevo

@@ -1,0 +1,64 @@
+// The main window's commands that open a window of their own: printing the
+// shown telex, the duplicate checker, the import settings and About.
+#include <QComboBox>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <exception>
+
+#include "core/Dates.h"
+#include "duplicates/DuplicatesDialog.h"
+#include "import/SetupDialog.h"
+#include "ui/AboutDialog.h"
+#include "ui/FolderView.h"
+#include "ui/MainWindow.h"
+#include "ui/PrintTelex.h"
+#include "ui/QtView.h"
+#include "ui/TelexListModel.h"
+#include "ui/TextMargin.h"
+
+namespace marevo {
+
+void MainWindow::PrintTelex() {
+    PrintHeading heading;
+    heading.folder = folderList_->currentText();
+    heading.record = folderView_->SelectedRecord();
+    heading.created =
+        telexModel_->index(folderView_->SelectedRow()).data(Qt::DisplayRole).toString();
+    if (marevo::PrintTelex(this, display_, heading))
+        CountUse("Print");
+}
+
+void MainWindow::CheckDuplicates() {
+    std::exception_ptr failure;
+    {
+        DuplicatesDialog checker(archive_, folderList_->currentText(), this);
+        try {
+            checker.StartCheck();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    // The view shows what the checker left on disk, however it ended: time
+    // changes it did not write are dropped here.
+    try {
+        view_->ShowFolder(archive_.CurrentFolder);
+    } catch (...) {
+        if (!failure)
+            throw;
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    CountUse("Duplicates");
+}
+
+void MainWindow::ConfigureProgram() {
+    SetupDialog setup(settings_, this);
+    setup.exec();
+}
+
+void MainWindow::ShowAbout() {
+    AboutDialog about(settings_, SecondsSinceMidnight(), this);
+    about.exec();
+}
+
+}  // namespace marevo

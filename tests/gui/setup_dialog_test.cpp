@@ -1,0 +1,219 @@
+// The import settings window driven as the user drives it: the path picker,
+// "&Add" with its prompts and the extension rule, "&Remove", "&Ok" and Enter
+// writing Telex.Ini, "&Cancel" and Escape dropping the edits, and a write
+// that fails told to the user.
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "core/Routines.h"
+#include "import/Import.h"
+#include "import/SetupDialog.h"
+#include "window_support.h"
+
+using namespace marevo;
+using namespace marevo::gui_test;
+
+namespace {
+
+const char* const kExtensionPrompt =
+    "Add new extension. Do not enter dot or wild card, just extension caharcte i.e. EXE, OCX, DLL";
+
+const std::string kIni =
+    "'Marevo configuration file\r\n"
+    "\r\n"
+    "[ExemptExtension]\r\n"
+    "File0=exe\r\n"
+    "File1=com\r\n"
+    "\r\n"
+    "[ExemptNames]\r\n"
+    "File0=egc\r\n"
+    "File1=safetynet\r\n"
+    "File2=nav\r\n"
+    "\r\n"
+    "[InclFiles]\r\n"
+    "File0=imbpci\r\n"
+    "[SetUp]\r\n"
+    "Update_Path=/media/floppy/\r\n";
+
+// Telex.Ini in a scratch folder, read as start-up reads the import settings,
+// and the set-up window on them.
+class Fixture {
+  public:
+    Fixture() {
+        Prompts::Script();
+        WriteFileAtomic(Ini(), kIni);
+        settings.ini = IniFile(Ini());
+        settings.updatePath = ReadIni(settings.ini, "SetUp", "Update_Path", "", 250);
+        ReadIniList(settings.ini, settings.lists.exemptExtensions, "File", "ExemptExtension");
+        ReadIniList(settings.ini, settings.lists.exemptNames, "File", "ExemptNames");
+        ReadIniList(settings.ini, settings.lists.includeStrings, "File", "InclFiles");
+        dialog = std::make_unique<SetupDialog>(settings);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    }
+    fs::path Ini() const { return fs::path(dir.path().toStdString()) / "Telex.Ini"; }
+    std::string Bytes() const { return ReadWholeFile(Ini()); }
+
+    template <typename T>
+    T* Find(const char* name) const {
+        T* child = dialog->findChild<T*>(QString::fromLatin1(name));
+        if (child == nullptr)
+            qFatal("no control %s", name);
+        return child;
+    }
+    void Click(int button) const {
+        QTest::mouseClick(Find<QPushButton>(QStringLiteral("cmdS%1").arg(button).toLatin1()),
+                          Qt::LeftButton);
+    }
+    QStringList Items(const char* list) const {
+        QStringList items;
+        auto* box = Find<QListWidget>(list);
+        for (int row = 0; row < box->count(); ++row) items << box->item(row)->text();
+        return items;
+    }
+
+    QTemporaryDir dir;
+    Settings settings;
+    std::unique_ptr<SetupDialog> dialog;
+};
+
+}  // namespace
+
+class SetupDialogTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void addKeepsWhatFollowsTheLastDot();
+    void removingEveryEntryDropsTheSection();
+    void removingTheFirstOfThreeRenumbers();
+    void cancelAndEscapeKeepTheOldPathEnterWritesTheNew();
+    void okWithoutChangesRewritesTheSameContent();
+    void failedWriteIsTold();
+    void configureProgramOpensTheWindow();
+};
+
+void SetupDialogTest::addKeepsWhatFollowsTheLastDot() {
+    Fixture fixture;
+    for (const char* typed : {".exe", "*.EXE", "a.b.bat", ".", ""}) Prompts::QueueInput(typed);
+    for (int i = 0; i < 5; ++i) fixture.Click(1);
+    QCOMPARE(fixture.Items("lstExt"), (QStringList{"exe", "com", "exe", "EXE", "bat"}));
+    QCOMPARE(Prompts::Shown(), QStringList(5, QString::fromLatin1(kExtensionPrompt)));
+
+    // Names and texts to include are taken as typed, dots and all.
+    Prompts::QueueInput(QStringLiteral("Msg.EGC"));
+    fixture.Click(6);
+    Prompts::QueueInput(QStringLiteral("piracy.report"));
+    fixture.Click(7);
+    QCOMPARE(fixture.Items("lstName").back(), QStringLiteral("Msg.EGC"));
+    QCOMPARE(fixture.Items("lstConta").back(), QStringLiteral("piracy.report"));
+    QCOMPARE(Prompts::Shown().mid(5),
+             (QStringList{"Add string for file names which has to be ignored, for example EGC",
+                          "Add string contained in ignored files to be saved. For example "
+                          "'IMBPCI' for piracy report"}));
+    // Nothing is applied before "&Ok".
+    QCOMPARE(fixture.settings.lists.exemptExtensions, (std::vector<std::string>{"exe", "com"}));
+    QCOMPARE(fixture.Bytes(), kIni);
+}
+
+void SetupDialogTest::removingEveryEntryDropsTheSection() {
+    Fixture fixture;
+    auto* list = fixture.Find<QListWidget>("lstExt");
+    fixture.Click(2);  // nothing selected: nothing removed
+    QCOMPARE(list->count(), 2);
+    while (list->count() > 0) {
+        ClickRow(list, 0);
+        fixture.Click(2);
+    }
+    fixture.Click(3);
+    QVERIFY(!fixture.dialog->isVisible());
+    QVERIFY(fixture.Bytes().find("ExemptExtension") == std::string::npos);
+    QCOMPARE(fixture.settings.lists.exemptExtensions, std::vector<std::string>{""});
+    QVERIFY(AcceptFile(fixture.dir.path().toStdString(), "update.exe", fixture.settings.lists));
+}
+
+void SetupDialogTest::removingTheFirstOfThreeRenumbers() {
+    Fixture fixture;
+    ClickRow(fixture.Find<QListWidget>("lstName"), 0);
+    fixture.Click(5);
+    fixture.Click(3);
+    QVERIFY(fixture.Bytes().find("[ExemptNames]\r\nFile0=safetynet\r\nFile1=nav\r\n\r\n") !=
+            std::string::npos);
+    QCOMPARE(fixture.settings.lists.exemptNames, (std::vector<std::string>{"safetynet", "nav"}));
+}
+
+void SetupDialogTest::cancelAndEscapeKeepTheOldPathEnterWritesTheNew() {
+    Fixture fixture;
+    const QString picked = fixture.dir.filePath(QStringLiteral("drop"));
+    for (const bool escape : {false, true}) {
+        Prompts::QueueFolder(picked);
+        fixture.Click(0);
+        QCOMPARE(fixture.Find<QLineEdit>("txtPath")->text(), picked);
+        if (escape)
+            QTest::keyClick(fixture.dialog.get(), Qt::Key_Escape);
+        else
+            fixture.Click(4);
+        QVERIFY(!fixture.dialog->isVisible());
+        QCOMPARE(fixture.settings.updatePath, std::string("/media/floppy/"));
+        QCOMPARE(fixture.Bytes(), kIni);
+        fixture.dialog = std::make_unique<SetupDialog>(fixture.settings);
+        fixture.dialog->show();
+        QCOMPARE(fixture.Find<QLineEdit>("txtPath")->text(), QStringLiteral("/media/floppy/"));
+    }
+    QCOMPARE(Prompts::Shown(),
+             QStringList(2, QStringLiteral("Select folder which contains files")));
+    // A cancelled picker changes nothing; Enter is "&Ok".
+    fixture.Click(0);
+    QCOMPARE(fixture.Find<QLineEdit>("txtPath")->text(), QStringLiteral("/media/floppy/"));
+    Prompts::QueueFolder(picked);
+    fixture.Click(0);
+    QTest::keyClick(fixture.Find<QListWidget>("lstExt"), Qt::Key_Return);
+    QCOMPARE(fixture.settings.updatePath, picked.toStdString());
+    QCOMPARE(ReadIni(fixture.settings.ini, "SetUp", "Update_Path", "", 250), picked.toStdString());
+}
+
+void SetupDialogTest::okWithoutChangesRewritesTheSameContent() {
+    Fixture fixture;
+    fs::last_write_time(fixture.Ini(), fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const auto before = fs::last_write_time(fixture.Ini());
+    fixture.Click(3);
+    QVERIFY(fs::last_write_time(fixture.Ini()) != before);
+    QCOMPARE(fixture.Bytes(), kIni);
+}
+
+void SetupDialogTest::failedWriteIsTold() {
+    Fixture fixture;
+    Prompts::QueueInput(QStringLiteral("doc"));
+    fixture.Click(1);
+    {
+        FailingWritesForTests failing({"Telex.Ini"});
+        fixture.Click(3);
+    }
+    QCOMPARE(Prompts::Shown().size(), 2);
+    const QString told = Prompts::Shown()[1];
+    QVERIFY2(told.startsWith(QStringLiteral("Saving the import settings failed\n")),
+             qPrintable(told));
+    QVERIFY2(told.contains(QString::fromStdString(fixture.Ini().string())), qPrintable(told));
+    QVERIFY2(told.endsWith(QStringLiteral("The new settings hold until Marevo ends.")),
+             qPrintable(told));
+    QCOMPARE(fixture.Bytes(), kIni);
+    QCOMPARE(fixture.settings.lists.exemptExtensions,
+             (std::vector<std::string>{"exe", "com", "doc"}));
+}
+
+void SetupDialogTest::configureProgramOpensTheWindow() {
+    WindowRun run;
+    run.Start();
+    const std::string ini = ReadWholeFile(run.Home() / "Telex.Ini");
+    bool opened = false;
+    OnNextModal([&opened](QWidget* shown) {
+        opened = shown->objectName() == QStringLiteral("tlxSetUP") &&
+                 shown->windowTitle() == QStringLiteral("Set up");
+        QTest::keyClick(shown, Qt::Key_Escape);
+    });
+    QTest::keyClick(run.window.get(), Qt::Key_J, Qt::AltModifier);
+    QVERIFY(opened);
+    QCOMPARE(ReadWholeFile(run.Home() / "Telex.Ini"), ini);
+}
+
+QTEST_MAIN(SetupDialogTest)
+#include "setup_dialog_test.moc"
