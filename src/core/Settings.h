@@ -29,6 +29,7 @@ struct Settings {
     std::vector<std::filesystem::path> manualFolders;  // where "Instructions" looks
     std::string updatePath;  // folder scanned for received files
     ImportLists lists;
+    bool autoImport = false;  // new telexes are imported as they arrive, unasked
     std::vector<std::string> searchHistory;  // newest first, lower case
     int decodedCount = 0;     // telexes ever imported
     double startTime = 0;     // time of day at start, seconds since midnight

@@ -206,6 +206,7 @@ void StartProgram(Settings& settings, const std::vector<std::string>& args, View
     }
     settings.decodedCount = decoded;
     settings.updatePath = ReadIni(settings.ini, "SetUp", "Update_Path", kDefaultUpdatePath, 250);
+    settings.autoImport = ReadIni(settings.ini, "SetUp", "Auto_Import", "0", 10) == "1";
 
     settings.lists = ImportLists{};
     ReadIniList(settings.ini, settings.lists.exemptExtensions, "File", "ExemptExtension");

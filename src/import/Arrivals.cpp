@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "core/Platform.h"
 #include "import/Import.h"
 
 namespace marevo {
@@ -16,7 +17,7 @@ std::map<std::string, Arrivals::Stamp> Arrivals::List() const {
     }
     for (const std::string& name : names) {
         std::error_code ec;
-        const std::filesystem::path path = folder_ / name;
+        const std::filesystem::path path = folder_ / PathOfName(name);
         Stamp stamp;
         stamp.size = std::filesystem::file_size(path, ec);
         if (ec)

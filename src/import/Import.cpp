@@ -80,9 +80,13 @@ class ImportRun {
     const std::vector<int>& Counts() const { return counts_; }
     FolderAppender& Appender() { return appender_; }
 
-    void ImportAll() {
+    // Every received file, or only those named, in listing order.
+    void Import(const std::vector<std::string>* only) {
         const std::filesystem::path folder = PathOfName(settings_.updatePath);
-        for (const std::string& name : ListReceivedFiles(folder)) ImportFile(folder, name);
+        for (const std::string& name : ListReceivedFiles(folder)) {
+            if (only == nullptr || std::find(only->begin(), only->end(), name) != only->end())
+                ImportFile(folder, name);
+        }
     }
 
     // The counter of imported telexes counts those that stayed stored.
@@ -193,12 +197,15 @@ bool CheckFloppy(Settings& settings, View& view) {
     return true;
 }
 
-bool ReadFloppy(Archive& archive, Settings& settings, View& view) {
+namespace {
+
+bool RunImport(Archive& archive, Settings& settings, View& view,
+               const std::vector<std::string>* only) {
     archive.CheckWritable();
     EnsureSeparator(settings.updatePath);
     ImportRun run(archive, settings, view);
     try {
-        run.ImportAll();
+        run.Import(only);
         run.Appender().SaveAll();
     } catch (const std::exception& error) {
         run.Appender().SaveAfterFailure();
@@ -212,6 +219,17 @@ bool ReadFloppy(Archive& archive, Settings& settings, View& view) {
     view.ShowFolder(archive.CurrentFolder);
     ReportAdded(archive, run.Counts(), view);
     return true;
+}
+
+}  // namespace
+
+bool ReadFloppy(Archive& archive, Settings& settings, View& view) {
+    return RunImport(archive, settings, view, nullptr);
+}
+
+bool ReadArrivals(Archive& archive, Settings& settings, View& view,
+                  const std::vector<std::string>& names) {
+    return RunImport(archive, settings, view, &names);
 }
 
 std::string ReportText(const Archive& archive, const std::vector<int>& counts) {

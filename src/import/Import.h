@@ -29,6 +29,10 @@ bool CheckFloppy(Settings& settings, View& view);
 // with the failure's text, keeps every telex stored before it listed and
 // reloads the shown folder. Returns false after a failure.
 bool ReadFloppy(Archive& archive, Settings& settings, View& view);
+// As ReadFloppy, for only the named files of the update path: the new
+// telexes that have settled, while others may still be being written.
+bool ReadArrivals(Archive& archive, Settings& settings, View& view,
+                  const std::vector<std::string>& names);
 
 // The report of an import or re-filter: "Total n  message(s) added to :" and
 // one line per folder.

@@ -28,8 +28,13 @@ std::vector<std::string> InForce(const std::vector<std::string>& entries) {
 }  // namespace
 
 ImportSetup CurrentImportSetup(const Settings& settings) {
-    return {settings.updatePath, Entries(settings.lists.exemptExtensions),
-            Entries(settings.lists.exemptNames), Entries(settings.lists.includeStrings), false};
+    return {settings.updatePath,
+            Entries(settings.lists.exemptExtensions),
+            Entries(settings.lists.exemptNames),
+            Entries(settings.lists.includeStrings),
+            false,
+            settings.autoImport,
+            settings.autoImport};
 }
 
 std::string ListEntry(std::string_view typed) {
@@ -50,6 +55,8 @@ void WriteImportSetup(IniEdit& edit, const ImportSetup& setup) {
     edit.ReplaceSection("InclFiles", Numbered(setup.includeStrings));
     if (setup.pathChosen)
         edit.Write("SetUp", "Update_Path", setup.updatePath);
+    if (setup.autoImport != setup.autoImportBefore)
+        edit.Write("SetUp", "Auto_Import", setup.autoImport ? "1" : "0");
 }
 
 void ApplyImportSetup(Settings& settings, const ImportSetup& setup) {
@@ -57,6 +64,7 @@ void ApplyImportSetup(Settings& settings, const ImportSetup& setup) {
     settings.lists.exemptExtensions = InForce(setup.exemptExtensions);
     settings.lists.exemptNames = InForce(setup.exemptNames);
     settings.lists.includeStrings = InForce(setup.includeStrings);
+    settings.autoImport = setup.autoImport;
 }
 
 }  // namespace marevo

@@ -22,6 +22,10 @@ struct ImportSetup {
     // Whether the user chose the path in the window. Only a chosen path is
     // written: the path in force may be one that "/F:" gave for this run.
     bool pathChosen = false;
+    bool autoImport = false;  // new telexes are imported as they arrive
+    // The tick in force when the window opened: one left as it was is not
+    // written, so a Telex.Ini without the key keeps its bytes.
+    bool autoImportBefore = false;
 };
 
 // The settings in force: the update path and the non-empty list entries.
@@ -38,7 +42,8 @@ std::string ExtensionEntry(std::string_view typed);
 
 // Puts the three lists into their sections (ExemptExtension, ExemptNames,
 // InclFiles) as File0, File1, ... in list order, each section where it stood
-// (an emptied one removed), and a chosen update path as Update_Path of SetUp.
+// (an emptied one removed), a chosen update path as Update_Path of SetUp and
+// a changed tick as Auto_Import of SetUp ("1" or "0").
 // Throws std::invalid_argument for an entry that holds a line break.
 void WriteImportSetup(IniEdit& edit, const ImportSetup& setup);
 

@@ -2,6 +2,7 @@
 // and "&Ok".
 #include "import/SetupDialog.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -68,6 +69,8 @@ SetupDialog::SetupDialog(Settings& settings, QWidget* parent)
     const ImportSetup setup = CurrentImportSetup(settings_);
     path_ = setup.updatePath;
     pathBox_->setText(DisplayText(path_));
+    autoImport_->setChecked(setup.autoImport);
+    autoImportBefore_ = setup.autoImport;
     for (const std::string& entry : setup.exemptExtensions) AddItem(lists_[kExtensions], entry);
     for (const std::string& entry : setup.exemptNames) AddItem(lists_[kNames], entry);
     for (const std::string& entry : setup.includeStrings) AddItem(lists_[kIncludes], entry);
@@ -80,9 +83,15 @@ void SetupDialog::Build() {
     pathBox_->setReadOnly(true);
     pathBox_->setMinimumWidth(look::Px(5400));
     buttons_[kChangePath] = new QPushButton(QStringLiteral("Change &Path"), pathFrame);
+    autoImport_ = new QCheckBox(QStringLiteral("Import new telexes as they arrive"), pathFrame);
+    autoImport_->setObjectName(QStringLiteral("chkAutoImport"));
     auto* pathLayout = new QVBoxLayout(pathFrame);
     pathLayout->addWidget(pathBox_);
-    pathLayout->addWidget(buttons_[kChangePath], 0, Qt::AlignRight);
+    auto* pathRow = new QHBoxLayout;
+    pathRow->addWidget(autoImport_);
+    pathRow->addStretch();
+    pathRow->addWidget(buttons_[kChangePath]);
+    pathLayout->addLayout(pathRow);
 
     buttons_[kOk] = new QPushButton(QStringLiteral("&Ok"), this);
     buttons_[kOk]->setDefault(true);
@@ -158,8 +167,13 @@ void SetupDialog::RemoveEntry(List list) {
 }
 
 ImportSetup SetupDialog::Edited() const {
-    return {path_, Entries(lists_[kExtensions]), Entries(lists_[kNames]),
-            Entries(lists_[kIncludes]), pathChosen_};
+    return {path_,
+            Entries(lists_[kExtensions]),
+            Entries(lists_[kNames]),
+            Entries(lists_[kIncludes]),
+            pathChosen_,
+            autoImport_->isChecked(),
+            autoImportBefore_};
 }
 
 void SetupDialog::Apply() {

@@ -14,6 +14,7 @@
 #include "core/Settings.h"
 #include "import/ImportSetup.h"
 
+class QCheckBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -43,7 +44,9 @@ class SetupDialog : public QDialog {
     Settings& settings_;
     std::string path_;                       // the update path as stored (bytes)
     bool pathChosen_ = false;                // a path was picked in this window
+    bool autoImportBefore_ = false;          // the tick when the window opened
     QLineEdit* pathBox_ = nullptr;           // txtPath
+    QCheckBox* autoImport_ = nullptr;        // chkAutoImport
     std::array<QListWidget*, 3> lists_{};    // lstExt, lstName, lstConta
     std::array<QPushButton*, 9> buttons_{};  // cmdS(0..8)
 };

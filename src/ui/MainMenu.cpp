@@ -17,6 +17,7 @@
 #include "core/Startup.h"
 #include "core/Text.h"
 #include "import/Import.h"
+#include "ui/ArrivalsWatch.h"
 #include "ui/FolderView.h"
 #include "ui/MainWindow.h"
 #include "ui/Prompts.h"
@@ -136,6 +137,11 @@ void MainWindow::ReadFloppy() {
     // folder table to file telexes into.
     if (archive_.FolderCount >= 1 && CheckFloppy(settings_, *view_))
         marevo::ReadFloppy(archive_, settings_, *view_);
+    // What was offered is no longer new, taken or not.
+    if (arrivals_ != nullptr) {
+        arrivals_->MarkAllKnown();
+        ShowStatusText({});
+    }
 }
 
 void MainWindow::CopyTelex() {

@@ -32,6 +32,7 @@ class QPlainTextEdit;
 
 namespace marevo {
 
+class ArrivalsWatch;
 class FolderView;
 class MarginTextEdit;
 class QtView;
@@ -61,6 +62,8 @@ class MainWindow : public QWidget {
 
     View& view();
     FolderView& folderView() { return *folderView_; }
+    // The watch on the update path; null until the start-up is done.
+    ArrivalsWatch* Arrivals() const { return arrivals_; }
 
     // The status line Label1(2).
     void ShowStatusText(const QString& text);
@@ -113,6 +116,11 @@ class MainWindow : public QWidget {
     // Whether a command changes the archive, and so is refused read-only.
     static bool Writes(Command command);
 
+    // MainWindowArrivals.cpp: new telexes on the update path while the
+    // window runs, announced, or imported with the tick of the settings.
+    void WatchArrivals();
+    void NewTelexes(const std::vector<std::string>& names);
+
     void HoverStep(int index);
     void SetMenuLit(int index, bool lit);
     bool MenuKey(QObject* watched, QEvent* event);
@@ -147,22 +155,24 @@ class MainWindow : public QWidget {
     std::unique_ptr<QtView> view_;
     std::optional<WorkFolderLock> lock_;
     FolderView* folderView_ = nullptr;
+    ArrivalsWatch* arrivals_ = nullptr;
 
-    QComboBox* folderList_ = nullptr;       // cmbFilter1
-    QComboBox* monthList_ = nullptr;        // cmbFilter0
-    QListView* telexList_ = nullptr;        // lstFiles
+    QComboBox* folderList_ = nullptr;  // cmbFilter1
+    QComboBox* monthList_ = nullptr;   // cmbFilter0
+    QListView* telexList_ = nullptr;   // lstFiles
     TelexListModel* telexModel_ = nullptr;
     QListWidget* targetFolders_ = nullptr;  // lstFolder, the pop-up of "Move telex"
     QComboBox* searchBox_ = nullptr;        // cmbSearch
     MarginTextEdit* display_ = nullptr;     // txtTelex
     std::array<QAction*, kCommandCount> actions_{};
-    std::array<QLabel*, kCommandCount> menuLabels_{};  // lblMenu
-    std::array<QLabel*, kCommandCount> menuTags_{};    // lblC
+    std::array<QLabel*, kCommandCount> menuLabels_{};          // lblMenu
+    std::array<QLabel*, kCommandCount> menuTags_{};            // lblC
     std::array<QLabel*, kCounterLabelCount> counterLabels_{};  // Label1
 
     int hoverIndex_ = 0;
     int pressedMenu_ = -1;
     bool exiting_ = false;
+    int busy_ = 0;  // a command or the start-up runs: no import may start
 };
 
 }  // namespace marevo

@@ -9,6 +9,7 @@
 #include "duplicates/DuplicatesDialog.h"
 #include "import/SetupDialog.h"
 #include "ui/AboutDialog.h"
+#include "ui/ArrivalsWatch.h"
 #include "ui/FolderView.h"
 #include "ui/MainWindow.h"
 #include "ui/PrintTelex.h"
@@ -53,7 +54,8 @@ void MainWindow::CheckDuplicates() {
 
 void MainWindow::ConfigureProgram() {
     SetupDialog setup(settings_, this);
-    setup.exec();
+    if (setup.exec() == QDialog::Accepted && arrivals_ != nullptr)
+        arrivals_->Restart();  // another path, other lists
 }
 
 void MainWindow::ShowAbout() {

@@ -139,6 +139,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::Guarded(std::string_view doing, const std::function<void()>& work) {
+    struct Busy {
+        int& count;
+        explicit Busy(int& c) : count(++c) {}
+        ~Busy() { --count; }
+    } busy(busy_);
     try {
         work();
         return;

@@ -35,6 +35,7 @@ void MainWindow::StartUp(const std::vector<std::string>& args) {
 
     if (!archive_.readOnly)
         Guarded(NameOf(Command::ReadFloppy).caption, [&] { ReadFloppy(); });
+    WatchArrivals();
 }
 
 void MainWindow::TakeWorkFolder() {

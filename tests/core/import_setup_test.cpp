@@ -76,6 +76,12 @@ TEST(ImportSetupTest, OkWritesTheSectionsNumberedFromZeroWhereTheyStood) {
         {"a path not chosen in the window (one /F: gave) stays out",
          {"/mnt/once", {"exe", "com", "bat"}, {"egc"}, {"imbpci"}},
          kIni},
+        {"the tick for new telexes turned on",
+         {"/media/floppy/", {"exe", "com", "bat"}, {"egc"}, {"imbpci"}, false, true, false},
+         kIni + "Auto_Import=1\r\n"},
+        {"a tick left as it was stays out",
+         {"/media/floppy/", {"exe", "com", "bat"}, {"egc"}, {"imbpci"}, false, true, true},
+         kIni},
         {"every list emptied",
          {"/media/floppy/", {}, {}, {}},
          "'Marevo configuration file\r\n\r\n\r\n\r\n"

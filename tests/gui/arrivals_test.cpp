@@ -1,0 +1,113 @@
+// New telexes dropped on the update path while the window runs: announced in
+// the status line and taken by "Read floppy"; with the tick imported at once,
+// never half-written, and never under an open dialog.
+#include <QDialog>
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "import/DataFile.h"
+#include "ui/ArrivalsWatch.h"
+#include "window_support.h"
+
+using namespace marevo;
+using namespace marevo::gui_test;
+
+namespace {
+
+constexpr int kSettle = 40;  // milliseconds; the program's own delay is a second
+
+void Drop(const fs::path& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary);
+    out << text;
+}
+
+// The stored text of the default folder, telexes and separators.
+std::string DefaultData(const WindowRun& run) {
+    return ReadWholeFile(run.Home() / DefaultFolderRecord().sDataFile);
+}
+
+void StartWatching(WindowRun& run) {
+    run.Start();
+    QVERIFY(run.window->Arrivals() != nullptr);
+    run.window->Arrivals()->SetSettleDelay(kSettle);
+}
+
+}  // namespace
+
+class ArrivalsTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void announcedThenReadFloppyTakesThem();
+    void withTheTickATelexStillBeingWrittenIsTakenWhole();
+    void nothingIsImportedUnderAnOpenDialog();
+};
+
+void ArrivalsTest::announcedThenReadFloppyTakesThem() {
+    WindowRun run;
+    // A file that is there at the start is the start's to offer, not new.
+    Drop(run.UpdatePath() / "before.txt", "zczc waiting since yesterday");
+    StartWatching(run);
+    QLabel* status = run.window->Label1(2);
+    const QString path = QString::fromStdString(run.settings.updatePath);
+
+    Drop(run.UpdatePath() / "one.txt", "zczc first new telex");
+    QTRY_COMPARE(status->text(), QStringLiteral("1 new telex in ") + path);
+    Drop(run.UpdatePath() / "two.txt", "zczc second new telex");
+    Drop(run.UpdatePath() / "skip.exe", "not a telex at all");
+    QTRY_COMPARE(status->text(), QStringLiteral("2 new telexes in ") + path);
+    // Without the tick nothing is stored by itself.
+    QTest::qWait(5 * kSettle);
+    QCOMPARE(run.archive.TotalTelexes, 0);
+
+    Prompts::QueueAnswer(true);
+    run.Trigger("actionReadFloppy");
+    QCOMPARE(run.archive.TotalTelexes, 3);
+    QVERIFY(status->text().isEmpty());
+    // Taken is known: the watch does not offer them again.
+    QTest::qWait(5 * kSettle);
+    QVERIFY(status->text().isEmpty());
+}
+
+void ArrivalsTest::withTheTickATelexStillBeingWrittenIsTakenWhole() {
+    WindowRun run;
+    StartWatching(run);
+    run.settings.autoImport = true;
+    const std::string line = "zczc a long telex arriving line by line\r\n";
+    const fs::path file = run.UpdatePath() / "slow.txt";
+    std::string whole;
+    {
+        std::ofstream out(file, std::ios::binary);
+        // Each piece comes sooner than the settle delay, as a slow link
+        // writes: no look finds the file the same twice.
+        for (int piece = 0; piece < 12; ++piece) {
+            out << line << std::flush;
+            whole += line;
+            QTest::qWait(kSettle / 3);
+        }
+    }
+    QTRY_COMPARE(run.archive.TotalTelexes, 1);
+    QVERIFY(run.Shown().startsWith(QStringLiteral("Total 1  message(s) added to :")));
+    // Stored lower case, and all of it.
+    QCOMPARE(DefaultData(run), whole + "@@@");
+}
+
+void ArrivalsTest::nothingIsImportedUnderAnOpenDialog() {
+    WindowRun run;
+    StartWatching(run);
+    run.settings.autoImport = true;
+    long long underTheDialog = -1;
+    OnNextModal([&](QWidget* about) {
+        Drop(run.UpdatePath() / "meanwhile.txt", "zczc arrived while about was open");
+        QTest::qWait(8 * kSettle);
+        underTheDialog = run.archive.TotalTelexes;
+        QTest::keyClick(about, Qt::Key_Escape);
+    });
+    run.Trigger("actionAbout");
+    QCOMPARE(underTheDialog, 0);
+    // Taken once the dialog is closed.
+    QTRY_COMPARE(run.archive.TotalTelexes, 1);
+}
+
+QTEST_MAIN(ArrivalsTest)
+#include "arrivals_test.moc"
