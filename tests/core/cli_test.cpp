@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/Dates.h"
@@ -128,6 +130,58 @@ TEST_F(CliTest, ImportTwiceStoresNothingTheSecondTime) {
     // The search-result files live only while a program runs.
     EXPECT_FALSE(fs::exists(work_ / "ExSearch.Tx1"));
     EXPECT_FALSE(fs::exists(work_ / "ExSearch.Tx2"));
+}
+
+// watch imports what is there, then each telex once it has stopped
+// changing, holds the lock meanwhile, and ends well on an interrupt.
+TEST_F(CliTest, WatchImportsArrivalsUntilInterrupted) {
+    Drop("T1.TXT", "ZCZC WAITING", kFirstTime);
+    const fs::path out = dir_ / "watch.out", pid = dir_ / "watch.pid", status = dir_ / "status";
+    const std::string watch = "MAREVO_HOME=" + Quote(home_.string()) + " " + Quote(MAREVO_CLI) +
+                              " " + OnWork("watch --settle 100 --from " + Quote(drop_.string())) +
+                              " >" + Quote(out.string()) + " 2>&1 </dev/null";
+    const std::string shell = "(" + watch + " & echo $! >" + Quote(pid.string()) +
+                              "; wait $!; echo $? >" + Quote(status.string()) + ") &";
+    ASSERT_EQ(std::system(shell.c_str()), 0);
+    // Waits, at most half a minute, for what the watch printed to hold text.
+    const auto printed = [&](const std::string& text) {
+        for (int i = 0; i < 300; ++i) {
+            if (fs::exists(out) && ReadWholeFile(out) == text)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ADD_FAILURE() << "printed: " << (fs::exists(out) ? ReadWholeFile(out) : "nothing");
+        return false;
+    };
+    ASSERT_TRUE(printed(DefaultReport(1)));
+
+    // Another writer is refused while it watches.
+    const Result meanwhile = Import();
+    EXPECT_EQ(meanwhile.status, 1);
+    EXPECT_NE(meanwhile.err.find("in use by marevo-cli watch"), std::string::npos) << meanwhile.err;
+
+    // A telex written in pieces is taken once, whole.
+    {
+        std::ofstream slow(drop_ / "T2.TXT", std::ios::binary);
+        for (int piece = 0; piece < 6; ++piece) {
+            slow << "LINE " << piece << "\r\n" << std::flush;
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+    }
+    ASSERT_TRUE(printed(DefaultReport(1) + DefaultReport(1)));
+    EXPECT_NE(ReadWholeFile(work_ / "Default.Tx1")
+                  .find("line 0\r\nline 1\r\nline 2\r\nline 3\r\nline 4\r\nline 5\r\n@@@"),
+              std::string::npos);
+
+    const std::string kill = "kill -INT $(cat " + Quote(pid.string()) + ")";
+    ASSERT_EQ(std::system(kill.c_str()), 0);
+    for (int i = 0; i < 300 && !fs::exists(status); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(fs::exists(status));
+    EXPECT_EQ(ReadWholeFile(status), "0\n");
+    EXPECT_NE(Ini().find("Decoded=2\r\n"), std::string::npos) << Ini();
+    // The lock is free again.
+    EXPECT_EQ(Import().status, 0);
 }
 
 TEST_F(CliTest, FoldersListShowAndSearch) {

@@ -2,6 +2,7 @@
 // "&Add" with its prompts and the extension rule, "&Remove", "&Ok" and Enter
 // writing Telex.Ini, "&Cancel" and Escape dropping the edits, and a write
 // that fails told to the user.
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -89,6 +90,7 @@ class SetupDialogTest : public QObject {
     void cancelAndEscapeKeepTheOldPathEnterWritesTheNew();
     void okWithoutChangesRewritesTheSameContent();
     void failedWriteIsTold();
+    void tickForNewTelexesIsKeptByOkAlone();
     void configureProgramOpensTheWindow();
 };
 
@@ -198,6 +200,33 @@ void SetupDialogTest::failedWriteIsTold() {
     QCOMPARE(fixture.Bytes(), kIni);
     QCOMPARE(fixture.settings.lists.exemptExtensions,
              (std::vector<std::string>{"exe", "com", "doc"}));
+}
+
+void SetupDialogTest::tickForNewTelexesIsKeptByOkAlone() {
+    Fixture fixture;
+    auto* tick = fixture.Find<QCheckBox>("chkAutoImport");
+    QVERIFY(!tick->isChecked());
+    QTest::mouseClick(tick, Qt::LeftButton);
+    QTest::keyClick(fixture.dialog.get(), Qt::Key_Escape);
+    QVERIFY(!fixture.settings.autoImport);
+    QCOMPARE(fixture.Bytes(), kIni);
+
+    fixture.dialog = std::make_unique<SetupDialog>(fixture.settings);
+    fixture.dialog->show();
+    QTest::mouseClick(fixture.Find<QCheckBox>("chkAutoImport"), Qt::LeftButton);
+    fixture.Click(3);
+    QVERIFY(fixture.settings.autoImport);
+    QCOMPARE(ReadIni(fixture.settings.ini, "SetUp", "Auto_Import", "", 10), std::string("1"));
+
+    // Shown ticked next time; unticked, written as off.
+    fixture.dialog = std::make_unique<SetupDialog>(fixture.settings);
+    fixture.dialog->show();
+    tick = fixture.Find<QCheckBox>("chkAutoImport");
+    QVERIFY(tick->isChecked());
+    QTest::mouseClick(tick, Qt::LeftButton);
+    fixture.Click(3);
+    QVERIFY(!fixture.settings.autoImport);
+    QCOMPARE(ReadIni(fixture.settings.ini, "SetUp", "Auto_Import", "", 10), std::string("0"));
 }
 
 void SetupDialogTest::configureProgramOpensTheWindow() {
