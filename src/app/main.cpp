@@ -9,8 +9,8 @@
 
 #include "core/Failure.h"
 #include "core/Settings.h"
-#include "core/Startup.h"
 #include "core/Text.h"
+#include "session/Startup.h"
 #include "store/Archive.h"
 #include "ui/MainWindow.h"
 #include "ui/Prompts.h"
@@ -55,7 +55,6 @@ marevo::LocaleNames SystemNames() {
             Cp1252(locale.dayName(day == 0 ? 7 : day, QLocale::ShortFormat));
     return names;
 }
-
 
 // The program's icon in every size drawn for it, for the window, its dialogs
 // and the desktop's task bar.

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QSvgRenderer>
 
-#include "core/AboutFigures.h"
+#include "session/AboutFigures.h"
 #include "ui/Look.h"
 #include "ui/Prompts.h"
 #include "ui/QtView.h"

@@ -14,9 +14,9 @@
 #include <system_error>
 
 #include "core/Routines.h"
-#include "core/Startup.h"
 #include "core/Text.h"
 #include "import/Import.h"
+#include "session/Startup.h"
 #include "ui/ArrivalsWatch.h"
 #include "ui/FolderView.h"
 #include "ui/MainWindow.h"

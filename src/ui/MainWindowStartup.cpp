@@ -7,9 +7,9 @@
 
 #include "core/Dates.h"
 #include "core/Platform.h"
-#include "core/Startup.h"
 #include "core/Text.h"
 #include "import/Import.h"
+#include "session/Startup.h"
 #include "ui/MainWindow.h"
 #include "ui/Prompts.h"
 #include "ui/QtView.h"
@@ -49,9 +49,9 @@ void MainWindow::TakeWorkFolder() {
         // A second window on an archive, or a script writing it: this one
         // may look, not write.
         archive_.readOnly = true;
-        archive_.readOnlyReason = "it is in use by " + (error.Holder().empty()
-                                                            ? std::string("another Marevo")
-                                                            : error.Holder());
+        archive_.readOnlyReason =
+            "it is in use by " +
+            (error.Holder().empty() ? std::string("another Marevo") : error.Holder());
     } catch (const std::system_error& error) {
         archive_.readOnly = true;
         archive_.readOnlyReason = "its folder can't be written (" + error.code().message() + ")";
@@ -61,8 +61,8 @@ void MainWindow::TakeWorkFolder() {
 void MainWindow::TellArchiveState() {
     std::string text;
     if (archive_.readOnly) {
-        text = "The archive in " + NameOfPath(archive_.workFolder) + " is open read-only: " +
-               archive_.readOnlyReason +
+        text = "The archive in " + NameOfPath(archive_.workFolder) +
+               " is open read-only: " + archive_.readOnlyReason +
                ". You can browse and search it; commands that change it are refused.";
     }
     if (!archive_.problems.empty()) {

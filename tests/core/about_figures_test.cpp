@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/AboutFigures.h"
+#include "session/AboutFigures.h"
 #include "store_support.h"
 
 namespace marevo {

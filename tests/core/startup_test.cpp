@@ -12,7 +12,7 @@
 
 #include "core/Files.h"
 #include "core/Routines.h"
-#include "core/Startup.h"
+#include "session/Startup.h"
 #include "store/Archive.h"
 
 namespace marevo {

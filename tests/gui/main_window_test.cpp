@@ -1,13 +1,13 @@
 // The main window driven offscreen: the start-up sequence on a fresh program
 // folder, the close box, hover highlighting, the Alt shortcuts and the menu
 // commands it runs itself.
+#include <sys/wait.h>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
-#include <QUrl>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -18,7 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
-#include <sys/wait.h>
+#include <QUrl>
 
 #include <cstdlib>
 #include <filesystem>
@@ -32,9 +32,9 @@
 #include "core/Files.h"
 #include "core/IniFile.h"
 #include "core/Routines.h"
-#include "core/Startup.h"
 #include "import/AddTelex.h"
 #include "import/DataFile.h"
+#include "session/Startup.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"
 #include "ui/FolderView.h"
@@ -436,9 +436,9 @@ void MainWindowTest::failedWriteAtExitIsShown() {
     run.Trigger("actionSaveAndExit");
     QCOMPARE(Prompts::Shown().size(), 1);
     const QString told = Prompts::Shown().front();
-    QVERIFY2(told.contains("Saving the shown folder's index failed") &&
-                 told.contains("Default.Tx2"),
-             qPrintable(told));
+    QVERIFY2(
+        told.contains("Saving the shown folder's index failed") && told.contains("Default.Tx2"),
+        qPrintable(told));
     // The other steps still ran.
     QCOMPARE(run.Counter("Run"), std::string("1"));
 }
@@ -491,8 +491,8 @@ void MainWindowTest::windowHoldsTheArchiveAgainstOtherWriters() {
              qPrintable(Prompts::Shown().front()));
     second.FolderList()->setCurrentIndex(1);
     QCOMPARE(second.TelexList()->model()->rowCount(), 5);
-    second.TelexList()->selectionModel()->setCurrentIndex(
-        second.TelexList()->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+    second.TelexList()->selectionModel()->setCurrentIndex(second.TelexList()->model()->index(0, 0),
+                                                          QItemSelectionModel::ClearAndSelect);
     Prompts::Shown().clear();
     Prompts::QueueAnswer(true);
     second.Action(Command::DeleteTelex)->trigger();

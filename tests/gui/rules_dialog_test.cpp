@@ -22,10 +22,10 @@
 
 #include "core/Dates.h"
 #include "core/Files.h"
-#include "core/Startup.h"
 #include "import/AddTelex.h"
 #include "import/DataFile.h"
 #include "rules/RulesDialog.h"
+#include "session/Startup.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"
 #include "ui/MainWindow.h"

@@ -6,8 +6,8 @@
 
 #include "core/Dates.h"
 #include "core/Routines.h"
-#include "core/Startup.h"
 #include "core/Text.h"
+#include "session/Startup.h"
 
 namespace fs = std::filesystem;
 

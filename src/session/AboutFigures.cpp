@@ -1,12 +1,12 @@
 // The version line and the usage statistics of the About dialog.
-#include "core/AboutFigures.h"
+#include "session/AboutFigures.h"
 
 #include <cmath>
 #include <cstdint>
 
 #include "core/Routines.h"
-#include "core/Startup.h"
 #include "core/Text.h"
+#include "session/Startup.h"
 
 namespace marevo {
 namespace {

@@ -1,7 +1,7 @@
 // Start-up and shutdown of a run: Telex.Ini read into the settings at start,
 // the loaded folder, counters, work folder and search history written back at
 // the end.
-#include "core/Startup.h"
+#include "session/Startup.h"
 
 #include <algorithm>
 #include <cmath>
