@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -348,7 +349,11 @@ bool SearchDialog::RunSearch() {
     request.dateRange = range_->isChecked();
     if (request.dateRange) {
         request.fromDay = CheckBox(0).Number();
-        request.toDay = CheckBox(1).Number();
+        // An empty box is no limit at that end: day 0 as the last day would
+        // find nothing and say nothing about why.
+        const DateCheck to = CheckBox(1);
+        request.toDay = to.kind == DateCheck::Kind::Empty ? std::numeric_limits<std::int32_t>::max()
+                                                          : to.Number();
         request.fromText = Typed(dates_[0]->text());
         request.toText = Typed(dates_[1]->text());
     }

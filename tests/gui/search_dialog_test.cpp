@@ -186,6 +186,7 @@ class SearchDialogTest : public QObject {
     void anotherFolderCountRefillsTheList();
     void messagesKeepTheDialogOpen();
     void dateBoxLeftWithAWrongDate();
+    void anEmptyDateBoxSetsNoLimit();
     void calendarButtonFillsItsBox();
     void closeBoxRemembersTheDatesShownAndResets();
     void browseFollowsTheNewFolderTable();
@@ -374,6 +375,38 @@ void SearchDialogTest::dateBoxLeftWithAWrongDate() {
         QVERIFY(!run.dialog->isVisible());
     });
     QCOMPARE(run.Main<QListView>("lstFiles")->model()->rowCount(), 2);
+}
+
+// A range with one box emptied is open at that end, as marevo-cli xsearch's
+// is without --from or --to.
+void SearchDialogTest::anEmptyDateBoxSetsNoLimit() {
+    Window run;
+    run.Start();
+    struct Case {
+        QString from, to;
+        int found;
+    };
+    const Case cases[] = {{Short(2024, 3, 2), QString(), 3},
+                          {QString(), Short(2024, 3, 1), 3},
+                          {Short(2024, 3, 2), Short(2024, 3, 2), 2}};
+    for (const Case& c : cases) {
+        run.WhileOpen([&] {
+            if (!run.In<QCheckBox>("Check1")->isChecked())
+                run.Click("Check1");
+            if (!run.In<QCheckBox>("chkAll")->isChecked())
+                run.Click("chkAll");
+            run.TypeQuery(QString());
+            for (int box = 0; box < 2; ++box) {
+                auto* date = run.In<QLineEdit>(box == 0 ? "txtDate0" : "txtDate1");
+                QTest::mouseClick(date, Qt::LeftButton);
+                date->selectAll();
+                QTest::keyClick(date, Qt::Key_Delete);
+                QTest::keyClicks(date, box == 0 ? c.from : c.to);
+            }
+            run.Click("cmdM0");
+        });
+        QCOMPARE(run.Main<QListView>("lstFiles")->model()->rowCount(), c.found);
+    }
 }
 
 void SearchDialogTest::calendarButtonFillsItsBox() {
