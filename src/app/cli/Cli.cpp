@@ -41,8 +41,10 @@ Context::~Context() {
 }
 
 void AddGlobalOptions(CLI::App& app, Context& context) {
-    app.add_option("--work", context.workOption_,
-                   "the work folder (default: Work_Folder of Telex.Ini, else the program folder)")
+    app.add_option(
+           "--work", context.workOption_,
+           "the work folder (default: Work_Folder of Telex.Ini, else the folder of Telex.Ini, "
+           "or for an installed program ~/.local/share/marevo)")
         ->type_name("DIR");
 }
 

@@ -13,7 +13,8 @@ namespace {
 const char* const kUsage = "Usage: marevo-cli [--work DIR] COMMAND [ARGUMENTS]";
 const char* const kFooter =
     "FOLDER is an element number as folders prints it, or a folder's exact name.\n"
-    "Telex.Ini is read from MAREVO_HOME when set, else from the program's folder.\n"
+    "Telex.Ini is read from MAREVO_HOME when set, else from the program's folder when it can\n"
+    "be written, else (an installed program) from $XDG_CONFIG_HOME/marevo (~/.config/marevo).\n"
     "Each command has its own --help.\n"
     "\n"
     "Exit status: 0 done; 1 a failure, or nothing found; 2 a wrong argument.";
