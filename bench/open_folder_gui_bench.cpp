@@ -124,7 +124,8 @@ int main(int argc, char** argv) {
     });
     BestOf(3, "TelexListModel", [&](benchmark::State& state) {
         for (auto _ : state) {
-            w.telexModel->Set(archive.loaded.index.DateOrder);
+            const auto& order = archive.loaded.index.DateOrder;
+            w.telexModel->Set(std::vector<std::int32_t>(order.begin(), order.end()));
             telexList->selectionModel()->setCurrentIndex(w.telexModel->index(0),
                                                          QItemSelectionModel::ClearAndSelect);
             QApplication::processEvents();

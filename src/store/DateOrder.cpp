@@ -58,9 +58,11 @@ void SortByDate(std::vector<std::int32_t>& order, std::int32_t first, std::int32
 }
 
 void RebuildDateOrder(FolderIndex& index) {
-    index.DateOrder.resize(static_cast<std::size_t>(index.IndexCount + 1));
-    std::iota(index.DateOrder.begin(), index.DateOrder.end(), 0);
-    SortByDate(index.DateOrder, 0, index.IndexCount, index.IndexRecords);
+    // Sorted in one block of memory, then handed over.
+    std::vector<std::int32_t> order(static_cast<std::size_t>(index.IndexCount + 1));
+    std::iota(order.begin(), order.end(), 0);
+    SortByDate(order, 0, index.IndexCount, index.IndexRecords);
+    index.DateOrder.assign(order.begin(), order.end());
 }
 
 std::int32_t FindDate(const FolderIndex& index, double date) {

@@ -190,7 +190,7 @@ void FolderView::LoadSelectedFolder() {
     if (archive_.loaded.IndexCount() >= 0) {
         HideList();
         FillMonthList();
-        const std::vector<std::int32_t>& order = archive_.loaded.index.DateOrder;
+        const auto& order = archive_.loaded.index.DateOrder;
         w_.telexModel->Set(std::vector<std::int32_t>(
             order.begin(), order.begin() + archive_.loaded.IndexCount() + 1));
         ShowList();

@@ -3,6 +3,7 @@
 // the date order and the bytes that reach the data file.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -57,7 +58,7 @@ TEST_F(AddTelexTest, FirstTelexFillsEveryField) {
     ASSERT_TRUE(Add("ZCZC MV OCEAN\r\nNNNN", MakeDate(2002, 6, 7, 14, 5, 30)));
     ASSERT_EQ(index_.IndexCount, 0);
     ASSERT_EQ(index_.IndexRecords.size(), 1u);  // the empty record is reused
-    EXPECT_EQ(index_.DateOrder, std::vector<std::int32_t>{0});
+    EXPECT_EQ(index_.DateOrder, std::deque<std::int32_t>{0});
     const IndexRecord& r = index_.IndexRecords[0];
     EXPECT_EQ(r.lStart, 1);
     EXPECT_EQ(r.lLength, 19 + 3);
@@ -95,7 +96,9 @@ TEST_F(AddTelexTest, DateOrderStaysNewestFirst) {
     for (const Step& step : steps) {
         const auto sizeBefore = fs::exists(path_) ? fs::file_size(path_) : 0;
         EXPECT_EQ(Add(step.text, step.time), step.stored) << step.text;
-        EXPECT_EQ(index_.DateOrder, step.order) << step.text;
+        EXPECT_EQ(std::vector<std::int32_t>(index_.DateOrder.begin(), index_.DateOrder.end()),
+                  step.order)
+            << step.text;
         if (!step.stored) {
             EXPECT_EQ(fs::file_size(path_), sizeBefore) << step.text;
         }
@@ -112,7 +115,7 @@ TEST_F(AddTelexTest, EqualTimeIsComparedWithOneTelexOnly) {
     // The lookup hits the first telex again: the third is shifted once more
     // and ends up with the second's time, directly before the first.
     ASSERT_TRUE(Add("third", t));
-    EXPECT_EQ(index_.DateOrder, (std::vector<std::int32_t>{1, 2, 0}));
+    EXPECT_EQ(index_.DateOrder, (std::deque<std::int32_t>{1, 2, 0}));
     EXPECT_EQ(index_.IndexRecords[2].dTime, t + kShift);
     // The second's text at the plain time is compared with the first only,
     // so it is stored again; the first's is refused.
@@ -121,7 +124,7 @@ TEST_F(AddTelexTest, EqualTimeIsComparedWithOneTelexOnly) {
     EXPECT_EQ(index_.IndexCount, 3);
     EXPECT_EQ(StoredText(3), "second");
     EXPECT_EQ(index_.IndexRecords[3].dTime, t + kShift);
-    EXPECT_EQ(index_.DateOrder, (std::vector<std::int32_t>{1, 2, 3, 0}));
+    EXPECT_EQ(index_.DateOrder, (std::deque<std::int32_t>{1, 2, 3, 0}));
 }
 
 TEST_F(AddTelexTest, TextIsStoredLowerCaseByCodePage) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <map>
 #include <random>
 #include <string>
@@ -83,9 +84,9 @@ TEST(LoadFoldersTest, TableFollowsNamesWithDefaultSwappedIn) {
     // it is 0xE9, after every ASCII letter. "CASE" and "case" tie without
     // letter case and go by their bytes; on Windows they would be one file.
     std::vector<std::string> names = {"echo", "\xC9lan", "bravo", "Delta", "case", "Alpha", "Zulu"};
-    std::vector<std::string> expected = {"ExSearch.Tx2", "Default.Tx2", "bravo.Tx2", "case.Tx2",
-                                         "Alpha.Tx2",    "Delta.Tx2",   "echo.Tx2",  "Zulu.Tx2",
-                                         "\xC9lan.Tx2"};
+    std::vector<std::string> expected = {"ExSearch.Tx2", "Default.Tx2", "bravo.Tx2",
+                                         "case.Tx2",     "Alpha.Tx2",   "Delta.Tx2",
+                                         "echo.Tx2",     "Zulu.Tx2",    "\xC9lan.Tx2"};
 #ifndef _WIN32
     names.push_back("CASE");
     expected.insert(expected.begin() + 3, "CASE.Tx2");
@@ -441,10 +442,9 @@ TEST(PathOfTest, OnlyPlainNamesInsideTheWorkFolder) {
     const Archive archive("/work/folder");
     EXPECT_EQ(archive.PathOf("Crew.Tx1"), fs::path("/work/folder/Crew.Tx1"));
     EXPECT_EQ(archive.PathOf("a..b.Tx1"), fs::path("/work/folder/a..b.Tx1"));
-    for (const std::string& name :
-         std::vector<std::string>{"", ".", "..", "../x.Tx1", "sub/x.Tx1", "/etc/passwd",
-                                  "..\\x.Tx1", "x\\y", "C:x.Tx1", "Crew.Tx1:x",
-                                  std::string("x\0y", 3)}) {
+    for (const std::string& name : std::vector<std::string>{
+             "", ".", "..", "../x.Tx1", "sub/x.Tx1", "/etc/passwd", "..\\x.Tx1", "x\\y", "C:x.Tx1",
+             "Crew.Tx1:x", std::string("x\0y", 3)}) {
         EXPECT_THROW(archive.PathOf(name), DamagedFile) << name;
     }
 }
@@ -516,7 +516,7 @@ TEST(LoadedFolderTest, LoadsIndexAndTextOfAFolder) {
     EXPECT_EQ(archive.loaded.FolderText, "abc@@@de@@@");
     EXPECT_EQ(archive.loaded.TelexText(0), "abc");
     EXPECT_EQ(archive.loaded.StoredTelex(1), "de@@@");
-    EXPECT_EQ(archive.loaded.index.DateOrder, (std::vector<std::int32_t>{1, 0}));
+    EXPECT_EQ(archive.loaded.index.DateOrder, (std::deque<std::int32_t>{1, 0}));
 
     // An empty folder; a missing data file is created empty; a 0-byte index
     // loads empty.
@@ -587,7 +587,10 @@ TEST(DateOrderTest, NewestFirstInTheOrderTheSortDecides) {
         {{2, 1, 2, 1, 2}, {4, 0, 2, 1, 3}},
         {{5, 5, 3, 5, 3, 3, 5, 1}, {6, 0, 3, 1, 2, 5, 4, 7}},
     };
-    for (const Case& c : cases) EXPECT_EQ(IndexOfTimes(c.times).DateOrder, c.order);
+    for (const Case& c : cases) {
+        const auto& order = IndexOfTimes(c.times).DateOrder;
+        EXPECT_EQ(std::vector<std::int32_t>(order.begin(), order.end()), c.order);
+    }
 }
 
 TEST(DateOrderTest, LargeShuffledFolderComesOutNewestFirst) {
@@ -595,7 +598,7 @@ TEST(DateOrderTest, LargeShuffledFolderComesOutNewestFirst) {
     std::mt19937 random(7);
     for (double& t : times) t = static_cast<double>(random() % 900);
     const FolderIndex index = IndexOfTimes(times);
-    std::vector<std::int32_t> seen = index.DateOrder;
+    std::vector<std::int32_t> seen(index.DateOrder.begin(), index.DateOrder.end());
     std::sort(seen.begin(), seen.end());
     for (std::int32_t i = 0; i <= index.IndexCount; ++i) ASSERT_EQ(seen[i], i);
     for (std::size_t k = 1; k < index.DateOrder.size(); ++k) {
@@ -611,7 +614,7 @@ TEST(DateOrderTest, EmptyRangeChangesNothing) {
 
 TEST(DateOrderTest, FindDateGivesPositionOrMinusInsertionPoint) {
     const FolderIndex index = IndexOfTimes({3, 5, 4});
-    ASSERT_EQ(index.DateOrder, (std::vector<std::int32_t>{1, 2, 0}));
+    ASSERT_EQ(index.DateOrder, (std::deque<std::int32_t>{1, 2, 0}));
     const std::pair<double, std::int32_t> cases[] = {{6, 0},    {5, 0},  {4, 1},
                                                      {3.5, -2}, {2, -3}, {3, 2}};
     for (const auto& [date, result] : cases) EXPECT_EQ(FindDate(index, date), result) << date;

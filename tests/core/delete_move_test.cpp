@@ -2,6 +2,7 @@
 // checked on the bytes of the files, and failures halfway.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -103,7 +104,7 @@ TEST_F(DeleteMoveTest, DeleteCutsTheTelexAndRenumbers) {
         EXPECT_EQ(Index("Default.Tx2").size(), 178 + 41 * c.fileRecords.size());
         EXPECT_EQ(archive.loaded.IndexCount(), c.count);
         EXPECT_EQ(archive.loaded.FolderText, c.data);
-        EXPECT_EQ(archive.loaded.index.DateOrder, c.dateOrder);
+        EXPECT_TRUE(std::ranges::equal(archive.loaded.index.DateOrder, c.dateOrder));
         EXPECT_EQ(archive.TotalTelexes, telexes - 1);
         EXPECT_EQ(archive.TotalBytes, bytes - static_cast<long long>(c.texts[c.rec].size() + 3));
         // The text map describes the folder again.
