@@ -173,13 +173,33 @@ TEST_F(CliTest, WatchImportsArrivalsUntilInterrupted) {
                   .find("line 0\r\nline 1\r\nline 2\r\nline 3\r\nline 4\r\nline 5\r\n@@@"),
               std::string::npos);
 
+    // A failed import is told and the watch goes on; the exit status says
+    // so at the end.
+    const std::string data = ReadWholeFile(work_ / "Default.Tx1");
+    fs::remove(work_ / "Default.Tx1");
+    fs::create_directory(work_ / "Default.Tx1");
+    Drop("T3.TXT", "ZCZC WHILE THE DATA FILE IS AWAY", kFirstTime + 120);
+    for (int i = 0; i < 300 && ReadWholeFile(out).find("Error loading files") == std::string::npos;
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::string told = ReadWholeFile(out);
+    ASSERT_NE(told.find("Error loading files"), std::string::npos) << told;
+    fs::remove(work_ / "Default.Tx1");
+    WriteFileAtomic(work_ / "Default.Tx1", data);
+    Drop("T4.TXT", "ZCZC AFTER IT CAME BACK", kFirstTime + 180);
+    for (int i = 0; i < 300 && ReadWholeFile(out).size() == told.size(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(ReadWholeFile(out), told + DefaultReport(1));
+
     const std::string kill = "kill -INT $(cat " + Quote(pid.string()) + ")";
     ASSERT_EQ(std::system(kill.c_str()), 0);
     for (int i = 0; i < 300 && !fs::exists(status); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_TRUE(fs::exists(status));
-    EXPECT_EQ(ReadWholeFile(status), "0\n");
-    EXPECT_NE(Ini().find("Decoded=2\r\n"), std::string::npos) << Ini();
+    EXPECT_EQ(ReadWholeFile(status), "1\n");
+    EXPECT_NE(Ini().find("Decoded=3\r\n"), std::string::npos) << Ini();
+    EXPECT_EQ(Run(OnWork("list 1")).out.size(), 3 * std::string("0\t07 Jun 2002 14:00\n").size());
     // The lock is free again.
     EXPECT_EQ(Import().status, 0);
 }

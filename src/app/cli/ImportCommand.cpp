@@ -87,6 +87,7 @@ int Watch(Context& context, const std::string& from, int settle) {
     // waits for a quiet settle time after the last change, so two looks at
     // the same file are always that far apart.
     bool pending = false;
+    bool failed = false;  // an import failed: the exit status says so at the end
     while (!stopWatching) {
         if (watch.Wait(pending ? settle : 1000)) {
             pending = true;
@@ -99,13 +100,19 @@ int Watch(Context& context, const std::string& from, int settle) {
         if (look.settled.empty())
             continue;
         const int decodedBefore = settings.decodedCount;
-        if (!ReadArrivals(archive, settings, context.view, look.settled))
-            return kExitFailure;
+        // A failed import is said on standard error and the watch goes on:
+        // what it stored stays listed, and the files it could not take are
+        // taken by the next "import" (or start of the window), not retried
+        // here over and over.
+        const bool stored = ReadArrivals(archive, settings, context.view, look.settled);
         KeepCount(settings, decodedBefore);
-        std::cout << ForTerminal(context.view.telexText) << '\n' << std::flush;
+        if (stored)
+            std::cout << ForTerminal(context.view.telexText) << '\n' << std::flush;
+        else
+            failed = true;
         arrivals.MarkAllKnown();
     }
-    return kExitDone;
+    return failed ? kExitFailure : kExitDone;
 }
 
 }  // namespace
@@ -126,7 +133,8 @@ void AddImportCommand(CLI::App& app, Context& context) {
         "watch",
         "import as \"import\" does, then import each new telex file as it arrives on the update "
         "path, once it has stopped changing, printing each report; runs until interrupted "
-        "(Ctrl+C), holding the work folder's lock");
+        "(Ctrl+C), holding the work folder's lock; exit status 1 at the end when an import "
+        "failed");
     auto watchFrom = std::make_shared<std::string>();
     auto settle = std::make_shared<int>(1000);
     watch->add_option("--from", *watchFrom, "the folder to watch and import from")
