@@ -26,7 +26,8 @@ if [ -f "$build/marevo" ]; then
     grep -q '^Exec=marevo' "$prefix/share/applications/marevo.desktop" || fail "desktop Exec"
     grep -q '^Categories=Office;' "$prefix/share/applications/marevo.desktop" || fail "category"
     if command -v desktop-file-validate >/dev/null; then
-        desktop-file-validate "$prefix/share/applications/marevo.desktop"
+        desktop-file-validate "$prefix/share/applications/marevo.desktop" ||
+            fail "desktop entry not valid"
     fi
 fi
 
