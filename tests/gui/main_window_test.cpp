@@ -53,27 +53,10 @@ std::string ReadBytes(const fs::path& path) {
 }
 
 using gui_test::Telex;
+using gui_test::WriteImportedFolder;
 // One run of the program on its own program folder (which is also the work
 // folder) and update path.
 using Run = gui_test::WindowRun;
-
-// Writes a folder's data and index files as an import would have left them.
-void WriteFolder(const fs::path& dir, const std::string& base, const std::string& name,
-                 const std::vector<Telex>& telexes) {
-    FolderRecord folder;
-    folder.sIndexFile = base + ".Tx2";
-    folder.sDataFile = base + ".Tx1";
-    folder.sName = name;
-    FolderIndex index;
-    {
-        DataFile data(dir / folder.sDataFile);
-        for (const Telex& telex : telexes)
-            AddTelex(index, data, telex.text, telex.time, LocaleNames::English());
-        data.Sync();
-    }
-    WriteFileAtomic(dir / folder.sIndexFile,
-                    SerializeIndex(folder, index.IndexCount, index.IndexRecords));
-}
 
 const std::vector<Telex> kDefaultTelexes = {
     {"MV NORDIC STAR ETA ROTTERDAM 0600 LT PLS CONFIRM BERTH", MakeDate(2024, 3, 2, 10, 0)},
@@ -259,7 +242,7 @@ void MainWindowTest::clickIntoSearchBoxMarksTheStartingWord() {
 
 void MainWindowTest::copyTelexCopiesTheSelectionOrTheWholeTelex() {
     Run run;
-    WriteFolder(run.Home(), "Default", " 'Default", kDefaultTelexes);
+    WriteImportedFolder(run.Home(), "Default", " 'Default", kDefaultTelexes);
     run.Start();
     run.ShowDefaultTelex(0);
     auto* display = run.Find<QPlainTextEdit>("txtTelex");
@@ -290,7 +273,7 @@ void MainWindowTest::copyTelexCopiesTheSelectionOrTheWholeTelex() {
 
 void MainWindowTest::deleteAnsweredNoChangesNothing() {
     Run run;
-    WriteFolder(run.Home(), "Default", " 'Default", kDefaultTelexes);
+    WriteImportedFolder(run.Home(), "Default", " 'Default", kDefaultTelexes);
     run.Start();
     run.ShowDefaultTelex(0);
     const std::string data = ReadBytes(run.Home() / "Default.Tx1");
@@ -324,8 +307,8 @@ const std::vector<Telex> kFiveTelexes = {
 
 void MainWindowTest::commandsActOnTheClickedTelex() {
     Run run;
-    WriteFolder(run.Home(), "Default", " 'Default", kFiveTelexes);
-    WriteFolder(run.Home(), "Agents", "Agents", {});
+    WriteImportedFolder(run.Home(), "Default", " 'Default", kFiveTelexes);
+    WriteImportedFolder(run.Home(), "Agents", "Agents", {});
     run.Start();
     run.ShowDefaultTelex(0);
     const QString crew = QStringLiteral("crew list for port state control");
@@ -394,7 +377,7 @@ void MakeIniUnwritable(const fs::path& home) {
 
 void MainWindowTest::counterThatCantBeWrittenDoesNotFailTheCommand() {
     Run run;
-    WriteFolder(run.Home(), "Default", " 'Default", kFiveTelexes);
+    WriteImportedFolder(run.Home(), "Default", " 'Default", kFiveTelexes);
     run.Start();
     run.ShowDefaultTelex(1);
     MakeIniUnwritable(run.Home());
@@ -426,7 +409,7 @@ void MainWindowTest::counterThatCantBeWrittenDoesNotFailTheCommand() {
 
 void MainWindowTest::failedWriteAtExitIsShown() {
     Run run;
-    WriteFolder(run.Home(), "Default", " 'Default", kFiveTelexes);
+    WriteImportedFolder(run.Home(), "Default", " 'Default", kFiveTelexes);
     run.Start();
     run.ShowDefaultTelex(0);
     // The index can't be replaced any more: a folder now stands at its name.
@@ -445,8 +428,8 @@ void MainWindowTest::failedWriteAtExitIsShown() {
 
 void MainWindowTest::changeFolderReadsTheShownFolderOnce() {
     Run run;
-    WriteFolder(run.Home(), "Default", " 'Default", kFiveTelexes);
-    WriteFolder(run.Home(), "Agents", "Agents", {});
+    WriteImportedFolder(run.Home(), "Default", " 'Default", kFiveTelexes);
+    WriteImportedFolder(run.Home(), "Agents", "Agents", {});
     run.Start();
     const long long before = run.archive.foldersRead;
     Prompts::QueueFolder(QString::fromStdString(run.Home().string()));
@@ -459,7 +442,7 @@ void MainWindowTest::changeFolderReadsTheShownFolderOnce() {
 
 void MainWindowTest::windowHoldsTheArchiveAgainstOtherWriters() {
     Run run;
-    WriteFolder(run.Home(), "Default", " 'Default", kFiveTelexes);
+    WriteImportedFolder(run.Home(), "Default", " 'Default", kFiveTelexes);
     run.Start();
     QVERIFY(Prompts::Shown().isEmpty());
 
@@ -509,9 +492,10 @@ void MainWindowTest::windowHoldsTheArchiveAgainstOtherWriters() {
 
 void MainWindowTest::damageIsToldOnceAtStart() {
     Run run;
-    WriteFolder(run.Home(), "Default", " 'Default", kFiveTelexes);
-    WriteFolder(run.Home(), "Agents", "Agents", {{"AGENT REPORT", MakeDate(2024, 2, 1, 9, 0)}});
-    WriteFolder(run.Home(), "Crew", "Crew", {{"CREW LIST", MakeDate(2024, 2, 2, 9, 0)}});
+    WriteImportedFolder(run.Home(), "Default", " 'Default", kFiveTelexes);
+    WriteImportedFolder(run.Home(), "Agents", "Agents",
+                        {{"AGENT REPORT", MakeDate(2024, 2, 1, 9, 0)}});
+    WriteImportedFolder(run.Home(), "Crew", "Crew", {{"CREW LIST", MakeDate(2024, 2, 2, 9, 0)}});
     std::ofstream(run.Home() / "Agents.Tx2", std::ios::binary) << "TlxIx0 and then nothing";
     fs::remove(run.Home() / "Crew.Tx1");
     run.Start();
@@ -528,10 +512,10 @@ void MainWindowTest::damageIsToldOnceAtStart() {
 
 void MainWindowTest::searchForASelectionOverLineBreaks() {
     Run run;
-    WriteFolder(run.Home(), "Default", " 'Default",
-                {{"FROM MASTER\r\nTO OWNERS\r\nALL WELL", MakeDate(2024, 5, 1, 12, 0)},
-                 {"TO OWNERS ONLY", MakeDate(2024, 5, 2, 12, 0)},
-                 {"FROM MASTER\nTO OWNERS", MakeDate(2024, 5, 3, 12, 0)}});
+    WriteImportedFolder(run.Home(), "Default", " 'Default",
+                        {{"FROM MASTER\r\nTO OWNERS\r\nALL WELL", MakeDate(2024, 5, 1, 12, 0)},
+                         {"TO OWNERS ONLY", MakeDate(2024, 5, 2, 12, 0)},
+                         {"FROM MASTER\nTO OWNERS", MakeDate(2024, 5, 3, 12, 0)}});
     run.Start();
     run.ShowDefaultTelex(2);
     QCOMPARE(run.Shown(), QStringLiteral("from master\nto owners\nall well"));
@@ -555,16 +539,17 @@ void MainWindowTest::searchForASelectionOverLineBreaks() {
 void MainWindowTest::moveOffersTheOtherFolders() {
     {
         Run run;
-        WriteFolder(run.Home(), "Default", " 'Default", kDefaultTelexes);
+        WriteImportedFolder(run.Home(), "Default", " 'Default", kDefaultTelexes);
         run.Start();
         run.ShowDefaultTelex(0);
         run.Trigger("actionMoveTelex");
         QVERIFY(run.Find<QListWidget>("lstFolder")->isHidden());
     }
     Run run;
-    WriteFolder(run.Home(), "Default", " 'Default", kDefaultTelexes);
-    WriteFolder(run.Home(), "Agents", "Agents", {{"AGENT REPORT", MakeDate(2024, 2, 1, 9, 0)}});
-    WriteFolder(run.Home(), "Crew", "Crew", {});
+    WriteImportedFolder(run.Home(), "Default", " 'Default", kDefaultTelexes);
+    WriteImportedFolder(run.Home(), "Agents", "Agents",
+                        {{"AGENT REPORT", MakeDate(2024, 2, 1, 9, 0)}});
+    WriteImportedFolder(run.Home(), "Crew", "Crew", {});
     run.Start();
     run.ShowDefaultTelex(0);
     QTest::keyClick(run.Find<QListView>("lstFiles"), Qt::Key_D, Qt::AltModifier);
@@ -598,7 +583,7 @@ void MainWindowTest::moveOffersTheOtherFolders() {
 
 void MainWindowTest::changeFolderToAFolderWithoutFiles() {
     Run run;
-    WriteFolder(run.Home(), "Default", " 'Default", kDefaultTelexes);
+    WriteImportedFolder(run.Home(), "Default", " 'Default", kDefaultTelexes);
     run.Start();
     // A folder without "Default.Tx1" whose index file shares a name with the
     // shown folder's.

@@ -30,35 +30,13 @@
 #include "store/IndexFile.h"
 #include "ui/MainWindow.h"
 #include "ui/Prompts.h"
+#include "window_support.h"
 
 using namespace marevo;
+using namespace marevo::gui_test;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Telex {
-    std::string text;
-    double time;
-};
-
-// A folder's files as an import would have left them.
-void WriteFolder(const fs::path& dir, const std::string& base, const std::string& name,
-                 const std::vector<Telex>& telexes, const std::string& contain = "") {
-    FolderRecord folder;
-    folder.sIndexFile = base + ".Tx2";
-    folder.sDataFile = base + ".Tx1";
-    folder.sName = name;
-    folder.sRule[0] = contain;
-    FolderIndex index;
-    {
-        DataFile data(dir / folder.sDataFile);
-        for (const Telex& telex : telexes)
-            AddTelex(index, data, telex.text, telex.time, LocaleNames::English());
-        data.Sync();
-    }
-    WriteFileAtomic(dir / folder.sIndexFile,
-                    SerializeIndex(folder, index.IndexCount, index.IndexRecords));
-}
 
 const std::vector<Telex> kDefaultTelexes = {
     {"GALE WARNING NORTH SEA", MakeDate(2024, 3, 2, 10, 0)},
@@ -145,10 +123,10 @@ class RulesDialogTest : public QObject {
 
 void RulesDialogTest::opensOnTheSecondFolderAndEditsSetTheButtons() {
     Run run;
-    WriteFolder(run.Home(), "Default", " 'Default", kDefaultTelexes);
-    WriteFolder(run.Home(), "Owners", "Owners", {}, "owners");
-    WriteFolder(run.Home(), "Agents", "Agents", {}, "agent");
-    WriteFolder(run.Home(), "Crew", "Crew", {}, "crew change");
+    WriteImportedFolder(run.Home(), "Default", " 'Default", kDefaultTelexes);
+    WriteImportedFolder(run.Home(), "Owners", "Owners", {}, "owners");
+    WriteImportedFolder(run.Home(), "Agents", "Agents", {}, "agent");
+    WriteImportedFolder(run.Home(), "Crew", "Crew", {}, "crew change");
     run.Start();
     run.InRulesWindow([&](RulesDialog& dialog) {
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Filter Rules Setup"));
@@ -192,8 +170,8 @@ void RulesDialogTest::opensOnTheSecondFolderAndEditsSetTheButtons() {
 
 void RulesDialogTest::oneUserFolderSelectsNone() {
     Run run;
-    WriteFolder(run.Home(), "Default", " 'Default", kDefaultTelexes);
-    WriteFolder(run.Home(), "Agents", "Agents", {}, "agent");
+    WriteImportedFolder(run.Home(), "Default", " 'Default", kDefaultTelexes);
+    WriteImportedFolder(run.Home(), "Agents", "Agents", {}, "agent");
     run.Start();
     run.InRulesWindow([&](RulesDialog& dialog) {
         QCOMPARE(run.Find<QComboBox>(&dialog, "cmbQr")->currentIndex(), -1);
@@ -207,8 +185,8 @@ void RulesDialogTest::oneUserFolderSelectsNone() {
 
 void RulesDialogTest::newFilterAndRenameKeepTheNamesAsTyped() {
     Run run;
-    WriteFolder(run.Home(), "Default", " 'Default", kDefaultTelexes);
-    WriteFolder(run.Home(), "Agents", "Agents", {});
+    WriteImportedFolder(run.Home(), "Default", " 'Default", kDefaultTelexes);
+    WriteImportedFolder(run.Home(), "Agents", "Agents", {});
     run.Start();
     run.InRulesWindow([&](RulesDialog& dialog) {
         auto* folders = run.Find<QComboBox>(&dialog, "cmbQr");
@@ -242,9 +220,9 @@ void RulesDialogTest::newFilterAndRenameKeepTheNamesAsTyped() {
 
 void RulesDialogTest::rulesListingStaysOnScreen() {
     Run run;
-    WriteFolder(run.Home(), "Default", " 'Default", kDefaultTelexes);
-    WriteFolder(run.Home(), "Agents", "Agents", {}, "agent");
-    WriteFolder(run.Home(), "Crew", "Crew", {}, "crew");
+    WriteImportedFolder(run.Home(), "Default", " 'Default", kDefaultTelexes);
+    WriteImportedFolder(run.Home(), "Agents", "Agents", {}, "agent");
+    WriteImportedFolder(run.Home(), "Crew", "Crew", {}, "crew");
     run.Start();
     run.InRulesWindow([&](RulesDialog& dialog) {
         QTest::mouseClick(Button(dialog, 4), Qt::LeftButton);
@@ -269,8 +247,8 @@ void RulesDialogTest::rulesListingStaysOnScreen() {
 
 void RulesDialogTest::filterFolderShowsProgressTimeAndReport() {
     Run run;
-    WriteFolder(run.Home(), "Default", " 'Default", kDefaultTelexes);
-    WriteFolder(run.Home(), "Gales", "Gales", {}, "gale");
+    WriteImportedFolder(run.Home(), "Default", " 'Default", kDefaultTelexes);
+    WriteImportedFolder(run.Home(), "Gales", "Gales", {}, "gale");
     run.Start();
     Prompts::QueueAnswer(true);
     QTest::keyClick(run.window.get(), Qt::Key_G, Qt::AltModifier);
@@ -287,14 +265,14 @@ void RulesDialogTest::filterFolderShowsProgressTimeAndReport() {
 
 void RulesDialogTest::startOffersToPutAnInterruptedFolderBack() {
     Run run;
-    WriteFolder(run.Home(), "Default", " 'Default", kDefaultTelexes);
+    WriteImportedFolder(run.Home(), "Default", " 'Default", kDefaultTelexes);
     const std::string data = ReadWholeFile(run.Home() / "Default.Tx1");
     const std::string index = ReadWholeFile(run.Home() / "Default.Tx2");
     // A run cut off after it had emptied the folder.
     fs::rename(run.Home() / "Default.Tx1", run.Home() / "Default.Tx1.Bak");
     fs::rename(run.Home() / "Default.Tx2", run.Home() / "Default.Tx2.Bak");
-    WriteFolder(run.Home(), "Default", " 'Default", {});
-    WriteFolder(run.Home(), "Agents", "Agents", {});
+    WriteImportedFolder(run.Home(), "Default", " 'Default", {});
+    WriteImportedFolder(run.Home(), "Agents", "Agents", {});
     Prompts::QueueAnswer(true);
     run.Start();
     QVERIFY(Prompts::Shown().first().startsWith(

@@ -25,6 +25,7 @@
 #include "core/Files.h"
 #include "core/IniFile.h"
 #include "import/AddTelex.h"
+#include "import/DataFile.h"
 #include "session/Startup.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"
@@ -60,6 +61,28 @@ inline void WriteFolder(const fs::path& dir, const FolderRecord& folder,
         records.emplace_back();
     WriteFileAtomic(dir / folder.sIndexFile, SerializeIndex(folder, count, records));
     WriteFileAtomic(dir / folder.sDataFile, data);
+}
+
+// Writes a folder's files as an import leaves them, through the import's own
+// AddTelex (texts stored lower case, equal times shifted); contain is its
+// first rule.
+inline void WriteImportedFolder(const fs::path& dir, const std::string& base,
+                                const std::string& name, const std::vector<Telex>& telexes,
+                                const std::string& contain = "") {
+    FolderRecord folder;
+    folder.sIndexFile = base + ".Tx2";
+    folder.sDataFile = base + ".Tx1";
+    folder.sName = name;
+    folder.sRule[0] = contain;
+    FolderIndex index;
+    {
+        DataFile data(dir / folder.sDataFile);
+        for (const Telex& telex : telexes)
+            AddTelex(index, data, telex.text, telex.time, LocaleNames::English());
+        data.Sync();
+    }
+    WriteFileAtomic(dir / folder.sIndexFile,
+                    SerializeIndex(folder, index.IndexCount, index.IndexRecords));
 }
 
 // A click in the middle of the entry at row, as the user clicks.
