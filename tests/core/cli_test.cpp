@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli_support.h"
 #include "core/Dates.h"
 #include "core/Files.h"
 #include "core/Platform.h"
@@ -31,10 +32,7 @@ namespace {
 
 const std::time_t kFirstTime = 1023456000;  // June 2002
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
+using cli_test::Result;
 
 class CliTest : public ::testing::Test {
   protected:
@@ -58,25 +56,11 @@ class CliTest : public ::testing::Test {
     }
 
     static std::string Quote(const std::string& text) {
-        return "'" + text + "'";
+        return cli_test::Quote(text);
     }
 
     Result Run(const std::string& arguments) const {
-        const fs::path out = dir_ / "stdout";
-        const fs::path err = dir_ / "stderr";
-        const std::string command =
-            "MAREVO_HOME=" + Quote(home_.string()) + " " + Quote(MAREVO_CLI) + " " + arguments +
-            " >" + Quote(out.string()) + " 2>" + Quote(err.string()) + " </dev/null";
-        Result result;
-        const int raw = std::system(command.c_str());
-#ifndef _WIN32
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-#else
-        result.status = raw;
-#endif
-        result.out = ReadWholeFile(out);
-        result.err = ReadWholeFile(err);
-        return result;
+        return cli_test::RunCli(home_, arguments, dir_);
     }
     std::string OnWork(const std::string& arguments) const {
         return "--work " + Quote(work_.string()) + " " + arguments;
@@ -89,6 +73,16 @@ class CliTest : public ::testing::Test {
         WriteFileAtomic(drop_ / name, content);
         fs::last_write_time(drop_ / name, std::chrono::file_clock::from_sys(
                                               std::chrono::system_clock::from_time_t(t)));
+    }
+    // An empty folder "Ships" that takes the telexes holding "ocean".
+    void MakeShipsFolder() const {
+        FolderRecord ships;
+        ships.sName = "Ships";
+        ships.sIndexFile = "Ships.Tx2";
+        ships.sDataFile = "Ships.Tx1";
+        ships.sRule[0] = "ocean";
+        WriteFileAtomic(work_ / "Ships.Tx2", SerializeIndex(ships, -1, {IndexRecord{}}));
+        WriteFileAtomic(work_ / "Ships.Tx1", "");
     }
     std::string Ini() const {
         return ReadWholeFile(home_ / "Telex.Ini");
@@ -205,13 +199,7 @@ TEST_F(CliTest, WatchImportsArrivalsUntilInterrupted) {
 }
 
 TEST_F(CliTest, FoldersListShowAndSearch) {
-    FolderRecord ships;
-    ships.sName = "Ships";
-    ships.sIndexFile = "Ships.Tx2";
-    ships.sDataFile = "Ships.Tx1";
-    ships.sRule[0] = "ocean";
-    WriteFileAtomic(work_ / "Ships.Tx2", SerializeIndex(ships, -1, {IndexRecord{}}));
-    WriteFileAtomic(work_ / "Ships.Tx1", "");
+    MakeShipsFolder();
     Drop("A", "MV OCEAN STAR ETA", kFirstTime);
     Drop("B", "MV OCEAN STAR ARRIVED", kFirstTime + 86400);
     Drop("C", "WEATHER", kFirstTime);
@@ -550,13 +538,7 @@ TEST_F(XsearchCliTest, ExitStatusForNothingFoundFailuresAndWrongArguments) {
 }
 
 TEST_F(CliTest, CheckDeleteAndMoveForScripts) {
-    FolderRecord ships;
-    ships.sName = "Ships";
-    ships.sIndexFile = "Ships.Tx2";
-    ships.sDataFile = "Ships.Tx1";
-    ships.sRule[0] = "ocean";
-    WriteFileAtomic(work_ / "Ships.Tx2", SerializeIndex(ships, -1, {IndexRecord{}}));
-    WriteFileAtomic(work_ / "Ships.Tx1", "");
+    MakeShipsFolder();
     Drop("A", "MV OCEAN STAR ETA", kFirstTime);
     Drop("B", "WEATHER", kFirstTime);
     Drop("C", "PORT SAID", kFirstTime + 60);

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_support.h"
 #include "core/Files.h"
 #include "rules_support.h"
 #include "store_support.h"
@@ -37,10 +38,7 @@ using store_test::DefaultFolder;
 using store_test::Folder;
 using store_test::WriteFolder;
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
+using cli_test::Result;
 
 FolderRecord RuleFolder(const std::string& name, const std::string& contain,
                         const std::string& orContain = "") {
@@ -70,23 +68,11 @@ class RulesCliTest : public ::testing::Test {
     }
 
     static std::string Quote(const std::string& text) {
-        return "'" + text + "'";
+        return cli_test::Quote(text);
     }
     Result Run(const std::string& arguments, const std::string& env = "") const {
-        const std::string command = env + " MAREVO_HOME=" + Quote(home_.string()) + " " +
-                                    Quote(MAREVO_CLI) + " --work " + Quote(work_.string()) + " " +
-                                    arguments + " >" + Quote((dir_ / "out").string()) + " 2>" +
-                                    Quote((dir_ / "err").string()) + " </dev/null";
-        Result result;
-        const int raw = std::system(command.c_str());
-#ifndef _WIN32
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-#else
-        result.status = raw;
-#endif
-        result.out = ReadWholeFile(dir_ / "out");
-        result.err = ReadWholeFile(dir_ / "err");
-        return result;
+        return cli_test::RunCli(home_, "--work " + Quote(work_.string()) + " " + arguments, dir_,
+                                env);
     }
 
     // A default folder of n telexes, a few in every five for the rule
