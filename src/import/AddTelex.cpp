@@ -57,7 +57,11 @@ void SetRecordTexts(IndexRecord& record, const LocaleNames& names) {
 
 bool AddTelex(FolderIndex& index, DataFile& data, std::string_view text, double time,
               const LocaleNames& names) {
-    const std::string lower = LowerCase(text);
+    return AddLowerTelex(index, data, LowerCase(text), time, names);
+}
+
+bool AddLowerTelex(FolderIndex& index, DataFile& data, std::string_view lower, double time,
+                   const LocaleNames& names) {
     if (index.DateOrder.size() < static_cast<std::size_t>(index.IndexCount + 1)) {
         // An index handed over without its date order gets one first.
         RebuildDateOrder(index);
@@ -88,10 +92,7 @@ bool AddTelex(FolderIndex& index, DataFile& data, std::string_view text, double 
 
     // The text goes to the data file before the index lists it, so a failed
     // write leaves no record pointing at text that isn't there.
-    std::string stored;
-    stored.reserve(static_cast<std::size_t>(length));
-    stored.append(lower).append(kMarker);
-    record.lStart = static_cast<std::int32_t>(data.Append(stored));
+    record.lStart = static_cast<std::int32_t>(data.Append(lower, kMarker));
 
     const std::int32_t oldCount = std::max<std::int32_t>(index.IndexCount, -1);
     const std::int32_t number = oldCount + 1;

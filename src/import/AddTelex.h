@@ -16,6 +16,10 @@ namespace marevo {
 // enters the record in date order. The index file is the caller's to write.
 bool AddTelex(FolderIndex& index, DataFile& data, std::string_view text, double time,
               const LocaleNames& names);
+// AddTelex of a text that is lower case already (LowerCase would not change
+// it): a telex classified or read back from a data file.
+bool AddLowerTelex(FolderIndex& index, DataFile& data, std::string_view lower, double time,
+                   const LocaleNames& names);
 
 // The record's month key and caption for a time: "yyyy mmm" in 8 characters
 // and "dd mmm yyyy hh:mm" in 17, padded with blanks or cut.

@@ -9,6 +9,12 @@
 #include "core/Files.h"
 
 namespace marevo {
+namespace {
+
+// Appends are written once this much has gathered.
+constexpr std::size_t kWriteAt = std::size_t{1} << 20;
+
+}  // namespace
 
 DataFile::DataFile(std::filesystem::path path, Access access)
     : path_(std::move(path)), dryRun_(access == Access::DryRun) {
@@ -35,6 +41,9 @@ std::string DataFile::ReadAt(long long start, long long length) {
         return appended_.substr(static_cast<std::size_t>(start - 1 - fileBytes_),
                                 static_cast<std::size_t>(length));
     }
+    // A telex still gathered is written first: reads come from the file.
+    if (start - 1 + length > size_ - static_cast<long long>(pending_.size()))
+        WritePending();
     if (!file_.IsOpen())
         throw FileError(EIO, path_, "Can't read");
     bytes.resize(static_cast<std::size_t>(length));
@@ -42,25 +51,37 @@ std::string DataFile::ReadAt(long long start, long long length) {
     return bytes;
 }
 
-long long DataFile::Append(std::string_view bytes) {
-    // After a failed write, part of the bytes may be in the file and its end
-    // is no longer known: the file is closed and nothing more goes in.
+long long DataFile::Append(std::string_view bytes, std::string_view more) {
     const long long start = size_ + 1;
+    const auto length = static_cast<long long>(bytes.size() + more.size());
     if (dryRun_) {
-        appended_.append(bytes);
-        size_ += static_cast<long long>(bytes.size());
+        appended_.append(bytes).append(more);
+        size_ += length;
         return start;
     }
     if (!file_.IsOpen())
         throw FileError(EIO, path_, "Can't write");
+    pending_.append(bytes).append(more);
+    size_ += length;
+    if (pending_.size() >= kWriteAt)
+        WritePending();
+    return start;
+}
+
+void DataFile::WritePending() {
+    if (pending_.empty())
+        return;
+    // After a failed write, part of the bytes may be in the file and its end
+    // is no longer known: the file is closed and nothing more goes in.
+    if (!file_.IsOpen())
+        throw FileError(EIO, path_, "Can't write");
     try {
-        file_.Write(bytes);
+        file_.Write(pending_);
     } catch (...) {
         file_ = File();
         throw;
     }
-    size_ += static_cast<long long>(bytes.size());
-    return start;
+    pending_.clear();
 }
 
 void DataFile::CutTo(long long size) {
@@ -76,6 +97,7 @@ void DataFile::CutTo(long long size) {
         throw FileError(EIO, path_, "Can't write");
     if (size < 0 || size >= size_)
         return;
+    WritePending();
     file_.Truncate(static_cast<std::uint64_t>(size));
     file_.Sync();
     size_ = size;
@@ -84,6 +106,7 @@ void DataFile::CutTo(long long size) {
 void DataFile::Sync() {
     if (dryRun_)
         return;
+    WritePending();
     if (!file_.IsOpen())
         throw FileError(EIO, path_, "Can't write");
     try {

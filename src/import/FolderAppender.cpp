@@ -27,7 +27,7 @@ void FolderAppender::CheckFolder(int folder) const {
 
 const IndexRecord* FolderAppender::Add(int folder, std::string_view text, double time) {
     Target& target = TargetOf(folder);
-    if (!AddTelex(target.index, *target.data, text, time, names_))
+    if (!AddLowerTelex(target.index, *target.data, text, time, names_))
         return nullptr;
     target.written = false;
     const IndexRecord& record = target.index.IndexRecords[target.index.IndexCount];
@@ -136,25 +136,28 @@ void FolderAppender::WriteTargetIndex(int folder, Target& target) {
 
 // A data file whose write failed: it keeps the telexes that reached the disk
 // whole; the rest of this run's telexes leave the index and any part of one
-// is cut off.
+// is cut off. What reached the disk is the file's size: appends go out in
+// order, and a failed write adds nothing beyond what it reports written.
 void FolderAppender::Salvage(Target& target) {
-    const long long good = target.data->Size();  // the end of the last whole append
-    target.data.reset();  // closed first: a buffered write must not land after the cut
+    target.data.reset();  // closed first, dropping what it still gathered
     const auto onDisk = static_cast<long long>(std::filesystem::file_size(target.dataPath));
-    // Never below the size the run began with: that part isn't this run's.
-    const long long keep = std::max(target.startSize, std::min(good, onDisk));
+    const auto end = [](const IndexRecord& record) {
+        return static_cast<long long>(record.lStart) - 1 + record.lLength;
+    };
     FolderIndex& index = target.index;
-    while (index.IndexCount >= target.firstNew) {
-        const IndexRecord& last = index.IndexRecords[index.IndexCount];
-        if (static_cast<long long>(last.lStart) - 1 + last.lLength <= keep)
-            break;
-        Uncount(target, last.lLength);
+    while (index.IndexCount >= target.firstNew &&
+           end(index.IndexRecords[index.IndexCount]) > onDisk) {
+        Uncount(target, index.IndexRecords[index.IndexCount].lLength);
         std::erase(index.DateOrder, index.IndexCount);
         --index.IndexCount;
         index.IndexRecords.resize(static_cast<std::size_t>(std::max(index.IndexCount, 0) + 1));
         if (index.IndexCount < 0)
             index.IndexRecords[0] = IndexRecord{};
     }
+    // Never below the size the run began with: that part isn't this run's.
+    const long long keep = index.IndexCount >= target.firstNew
+                               ? end(index.IndexRecords[index.IndexCount])
+                               : target.startSize;
     if (onDisk > keep)
         std::filesystem::resize_file(target.dataPath, static_cast<std::uintmax_t>(keep));
     SyncFile(target.dataPath);

@@ -33,7 +33,9 @@ class AddTelexTest : public ::testing::Test {
 
     bool Add(std::string_view text, double time) {
         DataFile data(path_);
-        return AddTelex(index_, data, text, time, LocaleNames::English());
+        const bool added = AddTelex(index_, data, text, time, LocaleNames::English());
+        data.Sync();  // appends are gathered until then
+        return added;
     }
     std::vector<double> TimesInDateOrder() const {
         std::vector<double> times;
