@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "rules/ClassifyTelex.h"
+#include "rules/RulePreview.h"
 
 namespace marevo {
 namespace {
@@ -75,6 +76,41 @@ TEST(ClassifyTest, LastMatchingFolderWinsElseDefault) {
     }
     EXPECT_EQ(ClassifyTelex(folders, 5, "unused"), 5);
     EXPECT_EQ(ClassifyTelex(folders, 99, "unused"), 5);  // a count past the table
+}
+
+// A large folder is classified in shares side by side: every record gets
+// the folder its own telex picks, at the edges of the shares as well, and a
+// record outside the text gets -1 wherever it lies.
+TEST(ClassifyTest, LargeFolderGetsEachTelexsOwnTarget) {
+    const std::vector<FolderRecord> folders = {Rules("$$##%%^^"), Rules(""), Rules("ocean"),
+                                               Rules("bunker", "", "", "ocean")};
+    LoadedFolder source;
+    source.index.IndexRecords.clear();
+    const int count = 50'021;  // not a multiple of any number of shares
+    for (int r = 0; r < count; ++r) {
+        const std::string text =
+            std::to_string(r) + (r % 3 == 0 ? " ocean" : "") + (r % 5 == 0 ? " bunker" : "");
+        IndexRecord record;
+        record.lStart = static_cast<std::int32_t>(source.FolderText.size()) + 1;
+        record.lLength = static_cast<std::int32_t>(text.size()) + 3;
+        if (r % 4099 == 7)
+            record.lStart = 1 << 30;  // a damaged record
+        source.FolderText += text + "@@@";
+        source.index.IndexRecords.push_back(record);
+    }
+    source.index.IndexCount = count - 1;
+
+    const std::vector<int> targets = TargetsOf(folders, 3, source);
+    ASSERT_EQ(targets.size(), static_cast<std::size_t>(count));
+    int wrong = 0, bunkers = 0;
+    for (int r = 0; r < count; ++r) {
+        const int expected = r % 4099 == 7 ? -1 : r % 3 == 0 ? 2 : r % 5 == 0 ? 3 : 1;
+        bunkers += expected == 3;
+        if (targets[static_cast<std::size_t>(r)] != expected && ++wrong <= 5)
+            ADD_FAILURE() << "record " << r << ": " << targets[static_cast<std::size_t>(r)];
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(CountTakenBy(folders, 3, source, 3), bunkers);
 }
 
 }  // namespace
