@@ -37,11 +37,14 @@ void MakeWork(const marevo::bench::GeneratedFolder& generated, const fs::path& w
     fs::create_directories(work);
     fs::copy_file(generated.dataFile, work / "Default.Tx1");
     fs::copy_file(generated.indexFile, work / "Default.Tx2");
-    const char* rules[][4] = {
-        {"piracy", "", "", ""},          {"berth pilot", "", "", ""},
-        {"crew agent", "", "owners crew", ""}, {"cargo survey", "", "", "customs"},
-        {"noon report", "", "", ""},      {"customs clearance", "", "", ""},
-        {"engine repairs", "main", "", ""}, {"spares delivery", "", "", ""}};
+    const char* rules[][4] = {{"piracy", "", "", ""},
+                              {"berth pilot", "", "", ""},
+                              {"crew agent", "", "owners crew", ""},
+                              {"cargo survey", "", "", "customs"},
+                              {"noon report", "", "", ""},
+                              {"customs clearance", "", "", ""},
+                              {"engine repairs", "main", "", ""},
+                              {"spares delivery", "", "", ""}};
     int n = 0;
     for (const auto& rule : rules) {
         marevo::FolderRecord folder;
@@ -53,6 +56,11 @@ void MakeWork(const marevo::bench::GeneratedFolder& generated, const fs::path& w
                                 marevo::SerializeIndex(folder, -1, {marevo::IndexRecord{}}));
         marevo::WriteFileAtomic(work / folder.sDataFile, "");
     }
+    // The copies go to the disk before the clock starts: a user's archive
+    // isn't 200 MB of unwritten pages, and their write-back would be timed
+    // as the re-filter's own.
+    marevo::SyncFile(work / "Default.Tx1");
+    marevo::SyncFile(work / "Default.Tx2");
 }
 
 void Refilter(benchmark::State& state, const marevo::bench::GeneratedFolder& generated,
@@ -83,12 +91,10 @@ int main(int argc, char** argv) {
     std::printf("%d telexes, %.1f MB\n", generated.telexes, generated.dataBytes / 1e6);
     const fs::path work = "/tmp/marevo-refilter-bench";
     const std::string cat = "cat '" + generated.dataFile.string() + "' >/dev/null";
-    marevo::bench::BestOf(3, "Cat", [cat](benchmark::State& state) {
-        marevo::bench::TimeCommand(state, cat);
-    });
-    marevo::bench::BestOf(3, "Refilter", [&](benchmark::State& state) {
-        Refilter(state, generated, work);
-    });
+    marevo::bench::BestOf(
+        3, "Cat", [cat](benchmark::State& state) { marevo::bench::TimeCommand(state, cat); });
+    marevo::bench::BestOf(3, "Refilter",
+                          [&](benchmark::State& state) { Refilter(state, generated, work); });
     marevo::bench::Ratio("refilter/cat, 100,000 telexes", "Refilter", "Cat", "(target <= 4)");
     const int status = marevo::bench::RunAndCompare(argc, argv);
     fs::remove_all(work);
