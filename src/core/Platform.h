@@ -177,7 +177,8 @@ std::string NameOfPath(const std::filesystem::path& path);
 bool IsNoMediumError(const std::error_code& code);
 
 // The position of the first needle in haystack; npos when there is none, 0
-// for an empty needle. As fast as the C library's memmem where it has one.
+// for an empty needle. The SSE2 search of ByteSearch.h where the processor
+// has it, else the C library's memmem, else FindBytesPortable.
 std::size_t FindBytes(std::string_view haystack, std::string_view needle);
 
 // The search FindBytes makes where the C library has no memmem; in this

@@ -14,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include "core/ByteSearch.h"
 #include "core/Files.h"
 #include "core/Platform.h"
 #include "core/Text.h"
@@ -280,9 +281,9 @@ bool CanWriteFolder(const std::filesystem::path& folder) {
     // Access rights are the file system's to judge: a file made and dropped
     // at once is the one honest test.
     std::filesystem::path probe = folder / L"marevo-write-probe.tmp";
-    const HANDLE handle = ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
-                                        nullptr);
+    const HANDLE handle =
+        ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                      FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return ::GetLastError() == ERROR_FILE_EXISTS;
     ::CloseHandle(handle);
@@ -323,7 +324,11 @@ bool IsNoMediumError(const std::error_code& code) {
 
 // The Windows C library has no memmem.
 std::size_t FindBytes(std::string_view haystack, std::string_view needle) {
+#ifdef MAREVO_SSE2_SEARCH
+    return FindBytesSse2(haystack, needle);
+#else
     return FindBytesPortable(haystack, needle);
+#endif
 }
 
 void SetBinaryStandardOutput() {

@@ -49,16 +49,23 @@ TEST(FindBytesTest, AgreesWithFindOnEdgesAndRandomTexts) {
         EXPECT_EQ(FindBytesPortable(haystack, needle), haystack.find(needle))
             << haystack << "|" << needle;
     }
-    // A small alphabet makes near misses and overlaps, where skip tables err.
+    // A small alphabet makes near misses and overlaps, where skip tables err;
+    // haystacks of up to a few blocks of sixteen, and needles cut from them
+    // half of the time, find the edges of a search that tests sixteen
+    // places at once.
     std::mt19937 random(7);
     const auto text = [&](std::size_t length) {
         std::string s(length, 'a');
         for (char& c : s) c = static_cast<char>('a' + random() % 3);
         return s;
     };
-    for (int i = 0; i < 3000; ++i) {
-        const std::string haystack = text(random() % 40);
-        const std::string needle = text(1 + random() % 5);
+    for (int i = 0; i < 20000; ++i) {
+        const std::string haystack = text(random() % 70);
+        const std::size_t length = 1 + random() % (i % 2 == 0 ? 5 : 24);
+        const std::string needle =
+            i % 4 < 2 || haystack.size() < length
+                ? text(length)
+                : haystack.substr(random() % (haystack.size() - length + 1), length);
         ASSERT_EQ(FindBytes(haystack, needle), haystack.find(needle)) << haystack << "|" << needle;
         ASSERT_EQ(FindBytesPortable(haystack, needle), haystack.find(needle))
             << haystack << "|" << needle;

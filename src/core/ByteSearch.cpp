@@ -1,0 +1,52 @@
+#include "core/ByteSearch.h"
+
+#ifdef MAREVO_SSE2_SEARCH
+
+#include <emmintrin.h>
+
+#include <bit>
+#include <cstring>
+
+namespace marevo {
+
+std::size_t FindBytesSse2(std::string_view haystack, std::string_view needle) {
+    const std::size_t n = haystack.size();
+    const std::size_t k = needle.size();
+    if (k == 0)
+        return 0;
+    if (k == 1)
+        return haystack.find(needle[0]);  // a memchr
+    if (k > n)
+        return std::string_view::npos;
+    const char* text = haystack.data();
+    const char* middle = needle.data() + 1;  // the bytes between the first and the last
+    const std::size_t middleSize = k - 2;
+    const __m128i first = _mm_set1_epi8(needle[0]);
+    const __m128i last = _mm_set1_epi8(needle[k - 1]);
+    std::size_t at = 0;
+    // Sixteen starts at a time, as long as the last byte of the sixteenth
+    // start lies inside the haystack.
+    for (; at + 15 + k <= n; at += 16) {
+        const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + k - 1));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi8(starts, first), _mm_cmpeq_epi8(ends, last))));
+        while (mask != 0) {
+            const int bit = std::countr_zero(mask);
+            if (std::memcmp(text + at + bit + 1, middle, middleSize) == 0)
+                return at + static_cast<std::size_t>(bit);
+            mask &= mask - 1;
+        }
+    }
+    // The last starts, one at a time.
+    for (; at + k <= n; ++at) {
+        if (text[at] == needle[0] && text[at + k - 1] == needle[k - 1] &&
+            std::memcmp(text + at + 1, middle, middleSize) == 0)
+            return at;
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace marevo
+
+#endif
