@@ -33,10 +33,24 @@ void CivilFromDays(long long z, int* year, int* month, int* day) {
 
 constexpr long long kEpochOffset = DaysFromCivil(1899, 12, 30);  // day 0 in days from 1970
 
-std::string TwoDigits(int n) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%02d", n);
-    return buffer;
+// n with at least width digits, zeros in front, as printf's "%0*d" writes
+// it; every index record's two captions are made of these, so the common
+// case doesn't go through printf.
+void AppendDigits(std::string& out, int n, int width) {
+    char digits[12];
+    int count = 0;
+    if (n < 0) {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "%0*d", width, n);
+        out += buffer;
+        return;
+    }
+    do {
+        digits[count++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    for (; count < width; ++count) digits[count] = '0';
+    while (count > 0) out += digits[--count];
 }
 
 bool StartsWith(std::string_view text, std::size_t at, std::string_view part) {
@@ -51,14 +65,16 @@ LocaleNames LocaleNames::English() {
 }
 
 double MakeDate(int year, int month, int day, int hour, int minute, double second) {
-    const long long days = DaysFromCivil(year, static_cast<unsigned>(month),
-                                         static_cast<unsigned>(day)) - kEpochOffset;
+    const long long days =
+        DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
+        kEpochOffset;
     return static_cast<double>(days) + (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
 }
 
 DateParts SplitDate(double date) {
     DateParts parts;
-    if (!std::isfinite(date) || std::fabs(date) > 3.0e6) return parts;  // outside any calendar use
+    if (!std::isfinite(date) || std::fabs(date) > 3.0e6)
+        return parts;  // outside any calendar use
     const long long seconds = std::llround(date * 86400.0);
     long long days = seconds / 86400;
     long long rest = seconds % 86400;
@@ -82,18 +98,16 @@ std::string FormatDate(double date, std::string_view pattern, const LocaleNames&
     std::size_t i = 0;
     while (i < pattern.size()) {
         if (StartsWith(pattern, i, "yyyy")) {
-            char buffer[16];
-            std::snprintf(buffer, sizeof buffer, "%04d", p.year);
-            out += buffer;
+            AppendDigits(out, p.year, 4);
             i += 4;
         } else if (StartsWith(pattern, i, "yy")) {
-            out += TwoDigits(p.year % 100);
+            AppendDigits(out, p.year % 100, 2);
             i += 2;
         } else if (StartsWith(pattern, i, "ddd")) {
             out += names.shortDays[p.dayOfWeek];
             i += 3;
         } else if (StartsWith(pattern, i, "dd")) {
-            out += TwoDigits(p.day);
+            AppendDigits(out, p.day, 2);
             i += 2;
         } else if (StartsWith(pattern, i, "d")) {
             out += std::to_string(p.day);
@@ -103,17 +117,17 @@ std::string FormatDate(double date, std::string_view pattern, const LocaleNames&
             i += 3;
         } else if (StartsWith(pattern, i, "mm") || StartsWith(pattern, i, "nn")) {
             const bool minutes = afterHour || pattern[i] == 'n';
-            out += TwoDigits(minutes ? p.minute : p.month);
+            AppendDigits(out, minutes ? p.minute : p.month, 2);
             afterHour = false;
             i += 2;
             continue;
         } else if (StartsWith(pattern, i, "hh")) {
-            out += TwoDigits(p.hour);
+            AppendDigits(out, p.hour, 2);
             afterHour = true;
             i += 2;
             continue;
         } else if (StartsWith(pattern, i, "ss")) {
-            out += TwoDigits(p.second);
+            AppendDigits(out, p.second, 2);
             i += 2;
         } else {
             out += pattern[i++];
@@ -126,7 +140,8 @@ std::string FormatDate(double date, std::string_view pattern, const LocaleNames&
 
 double DateFromTimeT(std::time_t t) {
     std::tm local{};
-    if (const std::tm* tm = std::localtime(&t)) local = *tm;
+    if (const std::tm* tm = std::localtime(&t))
+        local = *tm;
     return MakeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
                     local.tm_min, local.tm_sec);
 }
