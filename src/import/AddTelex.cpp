@@ -96,8 +96,9 @@ bool AddLowerTelex(FolderIndex& index, DataFile& data, std::string_view lower, d
 
     const std::int32_t oldCount = std::max<std::int32_t>(index.IndexCount, -1);
     const std::int32_t number = oldCount + 1;
-    index.IndexRecords.resize(static_cast<std::size_t>(number) + 1);
-    index.IndexRecords[number] = record;
+    // An empty index's one blank record makes way for the first telex.
+    index.IndexRecords.resize(static_cast<std::size_t>(number));
+    index.IndexRecords.push_back(record);
     index.DateOrder.resize(static_cast<std::size_t>(number));
     index.DateOrder.insert(index.DateOrder.begin() + place.position, number);
     index.IndexCount = number;

@@ -38,12 +38,13 @@ const IndexRecord* FolderAppender::Add(int folder, std::string_view text, double
     return &record;
 }
 
-void FolderAppender::StartEmpty(int folder) {
+void FolderAppender::StartEmpty(int folder, std::size_t expected) {
     CheckFolder(folder);
     if (targets_.count(folder) > 0)
         throw std::logic_error("folder " + std::to_string(folder) + " already receives telexes");
     const FolderRecord& record = archive_.Folders[folder];
     Target target;
+    target.index.IndexRecords.reserve(expected);
     target.dataPath = archive_.PathOf(record.sDataFile);
     if (!dryRun_) {
         const std::filesystem::path indexPath = archive_.PathOf(record.sIndexFile);
@@ -61,6 +62,8 @@ void FolderAppender::StartEmpty(int folder) {
         target.dataPath, dryRun_ ? DataFile::Access::DryRun : DataFile::Access::Append);
     if (dryRun_)
         target.data->CutTo(0);
+    else
+        background_.Add(target.dataPath);
     targets_.emplace(folder, std::move(target));
 }
 
@@ -84,10 +87,13 @@ FolderAppender::Target& FolderAppender::TargetOf(int folder) {
     target.data->CutTo(ListedEnd(target.index, found));
     target.startSize = target.data->Size();
     archive_.TotalBytes -= found - target.startSize;
+    if (!dryRun_)
+        background_.Add(target.dataPath);
     return targets_.emplace(folder, std::move(target)).first->second;
 }
 
 void FolderAppender::SaveAll() {
+    background_.Stop();
     for (auto& [folder, target] : targets_) {
         if (target.written)
             continue;
@@ -97,6 +103,7 @@ void FolderAppender::SaveAll() {
 }
 
 void FolderAppender::SaveAfterFailure() noexcept {
+    background_.Stop();
     for (auto& [folder, target] : targets_) {
         if (target.written)
             continue;

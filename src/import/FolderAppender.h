@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/Dates.h"
+#include "import/BackgroundSync.h"
 #include "import/DataFile.h"
 #include "store/Records.h"
 
@@ -33,11 +34,13 @@ class FolderAppender {
     // Makes folder a target that starts empty: its data file is replaced by an
     // empty one and then its index by an empty one, each atomically, so that
     // no index ever lists text of another file. The archive's totals lose
-    // what the folder held. (A dry run only starts it empty in memory.)
-    void StartEmpty(int folder);
+    // what the folder held. (A dry run only starts it empty in memory.) Room
+    // is made for the number of telexes expected.
+    void StartEmpty(int folder, std::size_t expected = 0);
 
     // Syncs each data file and then writes its index, so that no index ever
-    // lists text that isn't on the disk.
+    // lists text that isn't on the disk. (The data files were being synced
+    // in the background all along: a large run's last syncs are short.)
     void SaveAll();
 
     // After a failure: every folder filled so far gets an index that lists
@@ -77,6 +80,7 @@ class FolderAppender {
     LocaleNames names_;  // a copy: callers may pass a temporary
     bool dryRun_;
     std::map<int, Target> targets_;
+    BackgroundSync background_;  // the targets' data files, synced as the run goes
 };
 
 }  // namespace marevo

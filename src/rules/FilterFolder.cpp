@@ -13,9 +13,11 @@
 #include "rules/FilterFolder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <span>
 #include <system_error>
 
 #include "core/Failure.h"
@@ -109,44 +111,86 @@ class FilterRun {
           counts_(static_cast<std::size_t>(archive.FolderCount) + 1, 0),
           appender_(archive, names, dryRun) {}
 
-    // Reads the folder into memory; false when it holds no telex. Throws
-    // FilterRefused for records outside its data file.
+    // Reads the folder's index; false when it holds no telex. Throws
+    // FilterRefused for records outside its data file. The text is read as
+    // the run goes.
     bool Load() {
         archive_.LoadIndex(folder_);
-        archive_.LoadFolderText(folder_);
-        if (archive_.loaded.IndexCount() < 0)
-            return false;
-        source_ = std::move(archive_.loaded);
+        index_ = std::move(archive_.loaded.index);
         archive_.loaded = LoadedFolder{};
-        targets_ = TargetsOf(archive_.Folders, archive_.FolderCount, source_);
-        const auto damaged = std::count(targets_.begin(), targets_.end(), -1);
+        if (index_.IndexCount < 0)
+            return false;
+        const std::string& dataFile = archive_.Folders[folder_].sDataFile;
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(archive_.PathOf(dataFile), ec);
+        const long long dataSize = ec ? 0 : static_cast<long long>(size);
+        const auto damaged =
+            std::count_if(Records().begin(), Records().end(), [&](const IndexRecord& record) {
+                // A record's stored telex is its text and the 3-byte marker.
+                const long long start = static_cast<long long>(record.lStart) - 1;
+                return record.lLength < 3 || start < 0 || start + record.lLength > dataSize;
+            });
         if (damaged > 0) {
             throw FilterRefused(Name() + " lists " + std::to_string(damaged) +
-                                " telex(es) whose text lies outside its data file " +
-                                archive_.Folders[folder_].sDataFile +
+                                " telex(es) whose text lies outside its data file " + dataFile +
                                 "; a re-filter would drop them, so the folder is left as it is.");
         }
         return true;
     }
 
-    // Stores every telex again; progress gets each new percentage.
+    // Stores every telex again, its text read from the folder's former data
+    // file, now named from; progress gets each new percentage.
     template <class Progress>
-    void StoreAll(Progress&& progress) {
-        appender_.StartEmpty(folder_);
-        const int n = source_.IndexCount();
+    void StoreAll(const fs::path& from, Progress&& progress) {
+        File source(from, File::Mode::Read);
+        const auto records = Records();
+        appender_.StartEmpty(folder_, records.size());
+        const int n = index_.IndexCount;
         std::string shown;
-        for (int i = 0; i <= n; ++i) {
-            // Only a change is painted: a large folder would spend its time
-            // on the label.
-            std::string percent = ProgressText(i, n);
-            if (percent != shown) {
-                progress(percent);
-                shown = std::move(percent);
+        std::string piece;
+        std::vector<std::string_view> texts;
+        for (std::size_t first = 0; first < records.size();) {
+            // The telexes of a folder lie in the data file in record order:
+            // the file is read a piece at a time, and the telexes of a piece
+            // are classified side by side. A record that lies before its
+            // predecessor starts a piece of its own.
+            const long long begin = records[first].lStart - 1;
+            const long long limit = begin + std::max<long long>(kPiece, records[first].lLength);
+            long long end = begin;
+            std::size_t last = first;
+            for (; last < records.size(); ++last) {
+                const long long start = records[last].lStart - 1;
+                const long long stop = start + records[last].lLength;
+                if (start < begin || stop > limit)
+                    break;
+                end = std::max(end, stop);
             }
-            const IndexRecord& record = source_.index.IndexRecords[static_cast<std::size_t>(i)];
-            const int target = targets_[static_cast<std::size_t>(i)];
-            if (appender_.Add(target, source_.TelexText(i), record.dTime) != nullptr)
-                ++counts_[static_cast<std::size_t>(target)];
+            piece.resize(static_cast<std::size_t>(end - begin));
+            if (source.ReadAt(static_cast<std::uint64_t>(begin), piece.data(), piece.size()) !=
+                piece.size()) {
+                throw FileError(EIO, from, "Can't read");  // it became shorter under the run
+            }
+            texts.clear();
+            for (std::size_t r = first; r < last; ++r) {
+                texts.push_back(std::string_view(piece).substr(
+                    static_cast<std::size_t>(records[r].lStart - 1 - begin),
+                    static_cast<std::size_t>(records[r].lLength - 3)));
+            }
+            const std::vector<int> targets =
+                ClassifyEach(archive_.Folders, archive_.FolderCount, texts);
+            for (std::size_t r = first; r < last; ++r) {
+                // Only a change is painted: a large folder would spend its
+                // time on the label.
+                std::string percent = ProgressText(static_cast<int>(r), n);
+                if (percent != shown) {
+                    progress(percent);
+                    shown = std::move(percent);
+                }
+                const int target = targets[r - first];
+                if (appender_.Add(target, texts[r - first], records[r].dTime) != nullptr)
+                    ++counts_[static_cast<std::size_t>(target)];
+            }
+            first = last;
         }
     }
 
@@ -155,12 +199,20 @@ class FilterRun {
     const std::vector<int>& Counts() const { return counts_; }
 
   private:
+    // A piece of the data file read at once: enough telexes to share out
+    // between the processors, little enough to stay in the caches.
+    static constexpr long long kPiece = 2 << 20;
+
+    std::span<const IndexRecord> Records() const {
+        return std::span<const IndexRecord>(index_.IndexRecords)
+            .first(static_cast<std::size_t>(index_.IndexCount) + 1);
+    }
+
     Archive& archive_;
     int folder_;
     std::vector<int> counts_;
     FolderAppender appender_;
-    LoadedFolder source_;
-    std::vector<int> targets_;
+    FolderIndex index_;
 };
 
 void CheckNoBackups(const Archive& archive, int folder) {
@@ -240,7 +292,8 @@ std::vector<int> FilterFolder(Archive& archive, int folder, const LocaleNames& n
         MakeBackup(archive.PathOf(record.sDataFile), backups[0]);
         view.ShowTelexText("Filtering folder " + name);
         display.ClearFileSize();
-        run.StoreAll([&](const std::string& percent) { display.ShowProgress(percent); });
+        run.StoreAll(backups[0],
+                     [&](const std::string& percent) { display.ShowProgress(percent); });
         run.Appender().SaveAll();
     } catch (const std::exception& error) {
         run.Appender().SaveAfterFailure();
@@ -276,8 +329,9 @@ std::vector<int> DryRunFilter(Archive& archive, int folder, const LocaleNames& n
     const long long bytes = archive.TotalBytes;
     const LoadedFolder loaded = archive.loaded;
     FilterRun run(archive, folder, names, true);
-    if (run.Load())
-        run.StoreAll([](const std::string&) {});
+    if (run.Load()) {
+        run.StoreAll(archive.PathOf(archive.Folders[folder].sDataFile), [](const std::string&) {});
+    }
     archive.TotalTelexes = telexes;
     archive.TotalBytes = bytes;
     archive.loaded = loaded;

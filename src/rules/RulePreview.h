@@ -3,11 +3,18 @@
 // not yet saved. Reads only what is in memory.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "store/Archive.h"
 
 namespace marevo {
+
+// The folder each of the lower-case texts goes to by the rules of folders
+// (elements folderCount down to 1), as ClassifyTelex picks it; many texts
+// are shared out between the processors.
+std::vector<int> ClassifyEach(const std::vector<FolderRecord>& folders, int folderCount,
+                              const std::vector<std::string_view>& texts);
 
 // The folder each telex of source goes to by the rules of folders (elements
 // folderCount down to 1), in record order; -1 for a record whose text lies

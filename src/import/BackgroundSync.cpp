@@ -1,0 +1,57 @@
+#include "import/BackgroundSync.h"
+
+#include <chrono>
+#include <vector>
+
+namespace marevo {
+namespace {
+
+// A round of syncs starts this long after the last: a short run is over
+// before the first, and costs no more than the thread.
+constexpr std::chrono::milliseconds kPause{20};
+
+}  // namespace
+
+void BackgroundSync::Add(const std::filesystem::path& path) noexcept {
+    try {
+        File file(path, File::Mode::Update);
+        std::lock_guard lock(mutex_);
+        files_.push_back(std::move(file));
+        if (!thread_.joinable())
+            thread_ = std::jthread([this](std::stop_token stop) { Run(stop); });
+    } catch (...) {
+        // Not synced early: the run's own Sync does all of it.
+    }
+}
+
+void BackgroundSync::Stop() noexcept {
+    if (!thread_.joinable())
+        return;
+    thread_.request_stop();  // wakes the thread from its pause
+    thread_.join();
+}
+
+void BackgroundSync::Run(std::stop_token stop) {
+    std::vector<File*> files;
+    while (true) {
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait_for(lock, stop, kPause, [] { return false; });
+            if (stop.stop_requested())
+                return;
+            files.clear();
+            for (File& file : files_) files.push_back(&file);
+        }
+        // Synced without the lock: Add doesn't wait for a sync.
+        for (File* file : files) {
+            if (stop.stop_requested())
+                return;
+            try {
+                file->Sync();
+            } catch (...) {
+            }
+        }
+    }
+}
+
+}  // namespace marevo

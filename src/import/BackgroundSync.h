@@ -1,0 +1,41 @@
+// Data files put on the disk while a run goes on. A re-filter writes a few
+// hundred megabytes; synced only at its end, the run would then wait for all
+// of it at once. A thread syncs each file handed to it again and again, through
+// its own handle, while the run writes on, so that the run's own Sync at the
+// end finds little left to do. A help only: its failures are ignored, and the
+// run's own Sync is the one that counts.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "core/Platform.h"
+
+namespace marevo {
+
+class BackgroundSync {
+  public:
+    BackgroundSync() = default;
+    ~BackgroundSync() { Stop(); }
+    BackgroundSync(const BackgroundSync&) = delete;
+    BackgroundSync& operator=(const BackgroundSync&) = delete;
+
+    // Adds an existing file to those synced; the thread starts with the first.
+    // A file that can't be opened is left out.
+    void Add(const std::filesystem::path& path) noexcept;
+    // Stops the syncing and returns once no sync is under way.
+    void Stop() noexcept;
+
+  private:
+    void Run(std::stop_token stop);
+
+    std::mutex mutex_;
+    std::condition_variable_any wake_;
+    std::deque<File> files_;  // added to under mutex_, never taken from
+    std::jthread thread_;
+};
+
+}  // namespace marevo
