@@ -9,7 +9,8 @@
 
 namespace marevo {
 
-std::size_t FindBytesSse2(std::string_view haystack, std::string_view needle) {
+std::size_t FindBytesSse2(std::string_view haystack, std::string_view needle,
+                          std::size_t (*linearSearch)(std::string_view, std::string_view)) {
     const std::size_t n = haystack.size();
     const std::size_t k = needle.size();
     if (k == 0)
@@ -23,10 +24,16 @@ std::size_t FindBytesSse2(std::string_view haystack, std::string_view needle) {
     const std::size_t middleSize = k - 2;
     const __m128i first = _mm_set1_epi8(needle[0]);
     const __m128i last = _mm_set1_epi8(needle[k - 1]);
+    // Bytes compared in vain may reach a few times the bytes passed.
+    std::size_t wasted = 0;
     std::size_t at = 0;
     // Sixteen starts at a time, as long as the last byte of the sixteenth
     // start lies inside the haystack.
     for (; at + 15 + k <= n; at += 16) {
+        if (wasted > 4 * at + 4096) {
+            const std::size_t hit = linearSearch(haystack.substr(at), needle);
+            return hit == std::string_view::npos ? hit : at + hit;
+        }
         const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
         const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + k - 1));
         auto mask = static_cast<unsigned>(_mm_movemask_epi8(
@@ -35,6 +42,7 @@ std::size_t FindBytesSse2(std::string_view haystack, std::string_view needle) {
             const int bit = std::countr_zero(mask);
             if (std::memcmp(text + at + bit + 1, middle, middleSize) == 0)
                 return at + static_cast<std::size_t>(bit);
+            wasted += middleSize;
             mask &= mask - 1;
         }
     }

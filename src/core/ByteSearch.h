@@ -17,8 +17,13 @@ namespace marevo {
 
 #ifdef MAREVO_SSE2_SEARCH
 // The position of the first needle in haystack; npos when there is none, 0
-// for an empty needle.
-std::size_t FindBytesSse2(std::string_view haystack, std::string_view needle);
+// for an empty needle. Where places that have the first and the last byte
+// keep failing on the bytes between (long runs of one byte in both), the
+// comparing would grow with the haystack times the needle: past a budget,
+// the rest of the haystack goes to linearSearch, a search whose time stays
+// linear (the C library's memmem).
+std::size_t FindBytesSse2(std::string_view haystack, std::string_view needle,
+                          std::size_t (*linearSearch)(std::string_view, std::string_view));
 #endif
 
 }  // namespace marevo

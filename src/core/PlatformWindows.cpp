@@ -325,7 +325,7 @@ bool IsNoMediumError(const std::error_code& code) {
 // The Windows C library has no memmem.
 std::size_t FindBytes(std::string_view haystack, std::string_view needle) {
 #ifdef MAREVO_SSE2_SEARCH
-    return FindBytesSse2(haystack, needle);
+    return FindBytesSse2(haystack, needle, &FindBytesPortable);
 #else
     return FindBytesPortable(haystack, needle);
 #endif

@@ -10,10 +10,11 @@
 namespace marevo {
 namespace {
 
-// FindBytes (memmem) rather than string_view::find: telex text is full of
-// the first letters of the rule texts, and the first-letter scan of find
-// stops at each of them; memmem scanned about three times as fast over
-// generated telexes.
+// FindBytes rather than string_view::find: telex text is full of the first
+// letters of the rule texts, and the first-letter scan of find stops at each
+// of them; memmem scanned about three times as fast over generated telexes,
+// and FindBytes's test of first and last letter sixteen places at a time
+// more than twice as fast again.
 bool Contains(std::string_view text, std::string_view part) {
     return FindBytes(text, part) != std::string_view::npos;
 }

@@ -49,6 +49,14 @@ TEST(FindBytesTest, AgreesWithFindOnEdgesAndRandomTexts) {
         EXPECT_EQ(FindBytesPortable(haystack, needle), haystack.find(needle))
             << haystack << "|" << needle;
     }
+    // Long runs of one byte in both, where every place fails late: the search
+    // hands the rest to a linear one, and its answer counts from there.
+    const std::string run(300'000, '=');
+    const std::string needle = std::string(40, '=') + "x=";
+    for (const std::string& haystack :
+         {run, run + needle, run + needle + run + needle, run.substr(0, 5000) + needle + run}) {
+        EXPECT_EQ(FindBytes(haystack, needle), haystack.find(needle)) << haystack.size();
+    }
     // A small alphabet makes near misses and overlaps, where skip tables err;
     // haystacks of up to a few blocks of sixteen, and needles cut from them
     // half of the time, find the edges of a search that tests sixteen
