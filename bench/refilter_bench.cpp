@@ -3,6 +3,10 @@
 // run, and prints the ratio it is held to: refilter/cat at most 4. Best of
 // three runs, each on a fresh copy of the folder.
 //
+// A second reference is what any re-filter that keeps its telexes safe
+// can't go below: the data file copied to the disk (dd conv=fsync: read,
+// written, synced) and the copy removed, as the run removes its backup.
+//
 // Usage: refilter_bench [--benchmark_... options]   (the generated folder is
 // kept under /tmp/marevo-bench-100k for later runs; the copy is made under
 // /tmp/marevo-refilter-bench)
@@ -93,9 +97,17 @@ int main(int argc, char** argv) {
     const std::string cat = "cat '" + generated.dataFile.string() + "' >/dev/null";
     marevo::bench::BestOf(
         3, "Cat", [cat](benchmark::State& state) { marevo::bench::TimeCommand(state, cat); });
+    const std::string copy = "/tmp/marevo-refilter-bench-copy.Tx1";
+    const std::string durableCopy = "dd if='" + generated.dataFile.string() + "' of='" + copy +
+                                    "' bs=1M conv=fsync status=none && rm '" + copy + "'";
+    marevo::bench::BestOf(3, "DurableCopy", [durableCopy](benchmark::State& state) {
+        marevo::bench::TimeCommand(state, durableCopy);
+    });
     marevo::bench::BestOf(3, "Refilter",
                           [&](benchmark::State& state) { Refilter(state, generated, work); });
     marevo::bench::Ratio("refilter/cat, 100,000 telexes", "Refilter", "Cat", "(target <= 4)");
+    marevo::bench::Ratio("durable copy/cat", "DurableCopy", "Cat");
+    marevo::bench::Ratio("refilter/durable copy", "Refilter", "DurableCopy");
     const int status = marevo::bench::RunAndCompare(argc, argv);
     fs::remove_all(work);
     return status;
