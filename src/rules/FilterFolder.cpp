@@ -17,6 +17,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <future>
 #include <span>
 #include <system_error>
 
@@ -147,38 +149,26 @@ class FilterRun {
         appender_.StartEmpty(folder_, records.size());
         const int n = index_.IndexCount;
         std::string shown;
-        std::string piece;
-        std::vector<std::string_view> texts;
-        for (std::size_t first = 0; first < records.size();) {
-            // The telexes of a folder lie in the data file in record order:
-            // the file is read a piece at a time, and the telexes of a piece
-            // are classified side by side. A record that lies before its
-            // predecessor starts a piece of its own.
-            const long long begin = records[first].lStart - 1;
-            const long long limit = begin + std::max<long long>(kPiece, records[first].lLength);
-            long long end = begin;
-            std::size_t last = first;
-            for (; last < records.size(); ++last) {
-                const long long start = records[last].lStart - 1;
-                const long long stop = start + records[last].lLength;
-                if (start < begin || stop > limit)
-                    break;
-                end = std::max(end, stop);
+        // The file is read a piece at a time. While one piece is stored, the
+        // next one is classified on the other processors.
+        std::array<Piece, 2> pieces;
+        const auto classify = [this](Piece& piece) {
+            piece.targets = ClassifyEach(archive_.Folders, archive_.FolderCount, piece.texts);
+        };
+        std::future<void> classified;  // after the pieces: it goes first
+        ReadPiece(source, records, 0, pieces[0]);
+        classified =
+            std::async(std::launch::async | std::launch::deferred, classify, std::ref(pieces[0]));
+        for (std::size_t k = 0;; k ^= 1) {
+            classified.get();
+            const Piece& piece = pieces[k];
+            const bool more = piece.last < records.size();
+            if (more) {
+                ReadPiece(source, records, piece.last, pieces[k ^ 1]);
+                classified = std::async(std::launch::async | std::launch::deferred, classify,
+                                        std::ref(pieces[k ^ 1]));
             }
-            piece.resize(static_cast<std::size_t>(end - begin));
-            if (source.ReadAt(static_cast<std::uint64_t>(begin), piece.data(), piece.size()) !=
-                piece.size()) {
-                throw FileError(EIO, from, "Can't read");  // it became shorter under the run
-            }
-            texts.clear();
-            for (std::size_t r = first; r < last; ++r) {
-                texts.push_back(std::string_view(piece).substr(
-                    static_cast<std::size_t>(records[r].lStart - 1 - begin),
-                    static_cast<std::size_t>(records[r].lLength - 3)));
-            }
-            const std::vector<int> targets =
-                ClassifyEach(archive_.Folders, archive_.FolderCount, texts);
-            for (std::size_t r = first; r < last; ++r) {
+            for (std::size_t r = piece.first; r < piece.last; ++r) {
                 // Only a change is painted: a large folder would spend its
                 // time on the label.
                 std::string percent = ProgressText(static_cast<int>(r), n);
@@ -186,11 +176,13 @@ class FilterRun {
                     progress(percent);
                     shown = std::move(percent);
                 }
-                const int target = targets[r - first];
-                if (appender_.Add(target, texts[r - first], records[r].dTime) != nullptr)
+                const int target = piece.targets[r - piece.first];
+                if (appender_.Add(target, piece.texts[r - piece.first], records[r].dTime) !=
+                    nullptr)
                     ++counts_[static_cast<std::size_t>(target)];
             }
-            first = last;
+            if (!more)
+                return;
         }
     }
 
@@ -202,6 +194,47 @@ class FilterRun {
     // A piece of the data file read at once: enough telexes to share out
     // between the processors, little enough to stay in the caches.
     static constexpr long long kPiece = 2 << 20;
+
+    // The telexes of records first..last-1, their texts in bytes, and the
+    // folders they go to once classified.
+    struct Piece {
+        std::size_t first = 0, last = 0;
+        std::string bytes;
+        std::vector<std::string_view> texts;
+        std::vector<int> targets;
+    };
+
+    // Reads the piece that begins with record first. The telexes of a folder
+    // lie in the data file in record order; a record that lies before its
+    // predecessor starts a piece of its own.
+    static void ReadPiece(File& source, std::span<const IndexRecord> records, std::size_t first,
+                          Piece& piece) {
+        const long long begin = records[first].lStart - 1;
+        const long long limit = begin + std::max<long long>(kPiece, records[first].lLength);
+        long long end = begin;
+        std::size_t last = first;
+        for (; last < records.size(); ++last) {
+            const long long start = records[last].lStart - 1;
+            const long long stop = start + records[last].lLength;
+            if (start < begin || stop > limit)
+                break;
+            end = std::max(end, stop);
+        }
+        piece.first = first;
+        piece.last = last;
+        piece.bytes.resize(static_cast<std::size_t>(end - begin));
+        if (source.ReadAt(static_cast<std::uint64_t>(begin), piece.bytes.data(),
+                          piece.bytes.size()) != piece.bytes.size()) {
+            throw FileError(EIO, source.Path(), "Can't read");  // it became shorter under the run
+        }
+        piece.texts.clear();
+        for (std::size_t r = first; r < last; ++r) {
+            piece.texts.push_back(
+                std::string_view(piece.bytes)
+                    .substr(static_cast<std::size_t>(records[r].lStart - 1 - begin),
+                            static_cast<std::size_t>(records[r].lLength - 3)));
+        }
+    }
 
     std::span<const IndexRecord> Records() const {
         return std::span<const IndexRecord>(index_.IndexRecords)
