@@ -140,6 +140,43 @@ TEST_F(FilterFolderTest, TelexesThatStayKeepTheirOrderInARebuiltFile) {
     EXPECT_EQ(ReadWholeFile(dir_ / "Default.Tx1"), "c third@@@a first@@@b second@@@");
 }
 
+// A folder is read a piece of a couple of megabytes at a time; its records
+// needn't lie in the data file in their own order.
+TEST_F(FilterFolderTest, ALargeFolderInAnyFileOrderIsStoredWhole) {
+    const int count = 3000;  // about 6 MB: several pieces
+    std::vector<std::string> texts;
+    for (int k = 0; k < count; ++k) {
+        texts.push_back("telex " + std::to_string(k) + (k % 3 == 0 ? " weather" : "") + " " +
+                        std::string(1900 + k % 200, static_cast<char>('a' + k % 26)));
+    }
+    // Mostly in order, with runs written backwards and a few telexes far
+    // from their neighbours.
+    std::vector<int> fileOrder(count);
+    for (int k = 0; k < count; ++k) fileOrder[k] = k;
+    std::reverse(fileOrder.begin() + 100, fileOrder.begin() + 400);
+    std::swap(fileOrder[5], fileOrder[2900]);
+    std::swap(fileOrder[1500], fileOrder[10]);
+    std::string data;
+    std::vector<IndexRecord> records(count);
+    for (const int k : fileOrder) {
+        records[k] = store_test::Rec(static_cast<std::int32_t>(data.size() + 1),
+                                     static_cast<std::int32_t>(texts[k].size() + 3), 100.0 + k);
+        data += texts[k] + "@@@";
+    }
+    WriteBytes(dir_ / "Default.Tx2", SerializeIndex(DefaultFolder(), count - 1, records));
+    WriteBytes(dir_ / "Default.Tx1", data);
+    Open();
+
+    const std::vector<int> counts = Filter();
+    EXPECT_EQ(counts, (std::vector<int>{0, 2000, 1000, 0}));
+    std::vector<Telex> stay, weather{{"weather at noon", 6}};
+    for (int k = 0; k < count; ++k) (k % 3 == 0 ? weather : stay).push_back({texts[k], 100.0 + k});
+    EXPECT_EQ(Default(), stay);
+    // Weather lists the telex it held, then those it received as stored.
+    EXPECT_EQ(Weather(), weather);
+    EXPECT_FALSE(fs::exists(dir_ / "Default.Tx1.Bak"));
+}
+
 TEST_F(FilterFolderTest, ProgressOfASingleTelexIsWhole) {
     WriteFolder(dir_.path(), DefaultFolder(), {"only one"});
     Open();
