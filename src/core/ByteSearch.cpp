@@ -1,22 +1,26 @@
-#include "core/ByteSearch.h"
+// FindBytes. On processors with SSE2, which every x86-64 processor has, the
+// places where the needle could start are tested sixteen at a time for its
+// first and its last byte, and only where both are found is the rest
+// compared. On telex text, where the first letters of the words searched for
+// are everywhere, that is more than twice as fast as glibc's memmem.
+#include "core/Platform.h"
 
-#ifdef MAREVO_SSE2_SEARCH
-
+#if defined(__SSE2__) || defined(_M_X64)
+#define MAREVO_SSE2_SEARCH 1
 #include <emmintrin.h>
+#endif
 
 #include <bit>
 #include <cstring>
 
 namespace marevo {
+namespace {
 
-std::size_t FindBytesSse2(std::string_view haystack, std::string_view needle,
-                          std::size_t (*linearSearch)(std::string_view, std::string_view)) {
+#ifdef MAREVO_SSE2_SEARCH
+// FindBytes for a needle of two bytes or more.
+std::size_t FindBytesSse2(std::string_view haystack, std::string_view needle) {
     const std::size_t n = haystack.size();
     const std::size_t k = needle.size();
-    if (k == 0)
-        return 0;
-    if (k == 1)
-        return haystack.find(needle[0]);  // a memchr
     if (k > n)
         return std::string_view::npos;
     const char* text = haystack.data();
@@ -24,14 +28,18 @@ std::size_t FindBytesSse2(std::string_view haystack, std::string_view needle,
     const std::size_t middleSize = k - 2;
     const __m128i first = _mm_set1_epi8(needle[0]);
     const __m128i last = _mm_set1_epi8(needle[k - 1]);
-    // Bytes compared in vain may reach a few times the bytes passed.
+    // Places that have the first and the last byte can keep failing on the
+    // bytes between (long runs of one byte in both): the comparing would
+    // grow with the haystack times the needle. Bytes compared in vain may
+    // reach a few times the bytes passed; beyond that, the rest goes to the
+    // library's search, whose time stays linear.
     std::size_t wasted = 0;
     std::size_t at = 0;
     // Sixteen starts at a time, as long as the last byte of the sixteenth
     // start lies inside the haystack.
     for (; at + 15 + k <= n; at += 16) {
         if (wasted > 4 * at + 4096) {
-            const std::size_t hit = linearSearch(haystack.substr(at), needle);
+            const std::size_t hit = LibraryFindBytes(haystack.substr(at), needle);
             return hit == std::string_view::npos ? hit : at + hit;
         }
         const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
@@ -54,7 +62,20 @@ std::size_t FindBytesSse2(std::string_view haystack, std::string_view needle,
     }
     return std::string_view::npos;
 }
+#endif
+
+}  // namespace
+
+std::size_t FindBytes(std::string_view haystack, std::string_view needle) {
+    if (needle.empty())
+        return 0;
+    if (needle.size() == 1)
+        return haystack.find(needle[0]);  // a memchr
+#ifdef MAREVO_SSE2_SEARCH
+    return FindBytesSse2(haystack, needle);
+#else
+    return LibraryFindBytes(haystack, needle);
+#endif
+}
 
 }  // namespace marevo
-
-#endif

@@ -177,12 +177,18 @@ std::string NameOfPath(const std::filesystem::path& path);
 bool IsNoMediumError(const std::error_code& code);
 
 // The position of the first needle in haystack; npos when there is none, 0
-// for an empty needle. The SSE2 search of ByteSearch.h where the processor
-// has it, else the C library's memmem, else FindBytesPortable.
+// for an empty needle. ByteSearch.cpp: its own SSE2 search where the
+// processor has SSE2 (every x86-64), the rest of the haystack handed to
+// LibraryFindBytes when that search would grow quadratic; elsewhere
+// LibraryFindBytes alone.
 std::size_t FindBytes(std::string_view haystack, std::string_view needle);
 
-// The search FindBytes makes where the C library has no memmem; in this
-// header so that the benchmark can time it beside memmem on Linux.
+// FindBytes by the C library's memmem, whose time stays linear in the
+// haystack; FindBytesPortable where the library has none (Windows).
+std::size_t LibraryFindBytes(std::string_view haystack, std::string_view needle);
+
+// The search LibraryFindBytes makes where the C library has no memmem; in
+// this header so that the benchmark can time it beside memmem on Linux.
 inline std::size_t FindBytesPortable(std::string_view haystack, std::string_view needle) {
     // One byte is a memchr, which find makes; the skip table would not pay.
     if (needle.size() < 2)

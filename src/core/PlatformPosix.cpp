@@ -14,7 +14,6 @@
 #include <cerrno>
 #include <random>
 
-#include "core/ByteSearch.h"
 #include "core/Files.h"
 #include "core/Platform.h"
 
@@ -286,25 +285,13 @@ bool IsNoMediumError(const std::error_code& code) {
 #endif
 }
 
-namespace {
-
-std::size_t Memmem(std::string_view haystack, std::string_view needle) {
+std::size_t LibraryFindBytes(std::string_view haystack, std::string_view needle) {
     if (needle.empty())
         return 0;
     const void* hit = ::memmem(haystack.data(), haystack.size(), needle.data(), needle.size());
     return hit == nullptr
                ? std::string_view::npos
                : static_cast<std::size_t>(static_cast<const char*>(hit) - haystack.data());
-}
-
-}  // namespace
-
-std::size_t FindBytes(std::string_view haystack, std::string_view needle) {
-#ifdef MAREVO_SSE2_SEARCH
-    return FindBytesSse2(haystack, needle, &Memmem);
-#else
-    return Memmem(haystack, needle);
-#endif
 }
 
 void SetBinaryStandardOutput() {}

@@ -14,7 +14,6 @@
 #include <random>
 #include <vector>
 
-#include "core/ByteSearch.h"
 #include "core/Files.h"
 #include "core/Platform.h"
 #include "core/Text.h"
@@ -323,12 +322,8 @@ bool IsNoMediumError(const std::error_code& code) {
 }
 
 // The Windows C library has no memmem.
-std::size_t FindBytes(std::string_view haystack, std::string_view needle) {
-#ifdef MAREVO_SSE2_SEARCH
-    return FindBytesSse2(haystack, needle, &FindBytesPortable);
-#else
+std::size_t LibraryFindBytes(std::string_view haystack, std::string_view needle) {
     return FindBytesPortable(haystack, needle);
-#endif
 }
 
 void SetBinaryStandardOutput() {

@@ -48,6 +48,8 @@ TEST(FindBytesTest, AgreesWithFindOnEdgesAndRandomTexts) {
         EXPECT_EQ(FindBytes(haystack, needle), haystack.find(needle)) << haystack << "|" << needle;
         EXPECT_EQ(FindBytesPortable(haystack, needle), haystack.find(needle))
             << haystack << "|" << needle;
+        EXPECT_EQ(LibraryFindBytes(haystack, needle), haystack.find(needle))
+            << haystack << "|" << needle;
     }
     // Long runs of one byte in both, where every place fails late: the search
     // hands the rest to a linear one, and its answer counts from there.
