@@ -2,8 +2,9 @@
 // files opened by path with sync and truncate, a unique temporary file and
 // its atomic replacement of a target, an exclusive lock file, the
 // executable's own path, the archive's Windows-1252 file names as paths, and
-// a fast byte search. PlatformPosix.cpp and PlatformWindows.cpp implement it;
-// no other file of the program includes a system header.
+// a fast byte search. PlatformPosix.cpp and PlatformWindows.cpp implement it
+// (FindBytes itself is in ByteSearch.cpp, on the processor's SSE2 intrinsics);
+// no other file of the program includes a header of the operating system.
 //
 // Failures throw std::system_error whose text names the file and whose code
 // keeps the system's own error and description.
