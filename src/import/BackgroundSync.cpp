@@ -29,6 +29,7 @@ void BackgroundSync::Stop() noexcept {
         return;
     thread_.request_stop();  // wakes the thread from its pause
     thread_.join();
+    files_.clear();  // no handle of its own is left open on the files
 }
 
 void BackgroundSync::Run(std::stop_token stop) {

@@ -26,7 +26,8 @@ class BackgroundSync {
     // Adds an existing file to those synced; the thread starts with the first.
     // A file that can't be opened is left out.
     void Add(const std::filesystem::path& path) noexcept;
-    // Stops the syncing and returns once no sync is under way.
+    // Stops the syncing and returns once no sync is under way and the files
+    // are closed again.
     void Stop() noexcept;
 
   private:
@@ -34,7 +35,7 @@ class BackgroundSync {
 
     std::mutex mutex_;
     std::condition_variable_any wake_;
-    std::deque<File> files_;  // added to under mutex_, never taken from
+    std::deque<File> files_;  // added to under mutex_, emptied only by Stop
     std::jthread thread_;
 };
 

@@ -144,9 +144,11 @@ class FilterRun {
     // file, now named from; progress gets each new percentage.
     template <class Progress>
     void StoreAll(const fs::path& from, Progress&& progress) {
-        File source(from, File::Mode::Read);
         const auto records = Records();
         appender_.StartEmpty(folder_, records.size());
+        // Opened once the folder's own data file is replaced: Windows refuses
+        // to replace a file that is open under another of its names.
+        File source(from, File::Mode::Read);
         const int n = index_.IndexCount;
         std::string shown;
         // The file is read a piece at a time. While one piece is stored, the
