@@ -3,6 +3,9 @@
 // run, and prints the ratio it is held to: refilter/cat at most 4. Best of
 // three runs, each on a fresh copy of the folder.
 //
+// The same re-filter is timed as the whole marevo-cli filter process, what a
+// user of the command waits for, beside the same cat.
+//
 // A second reference is what any re-filter that keeps its telexes safe
 // can't go below: the data file copied to the disk (dd conv=fsync: read,
 // written, synced) and the copy removed, as the run removes its backup.
@@ -11,6 +14,7 @@
 // kept under /tmp/marevo-bench-100k for later runs; the copy is made under
 // /tmp/marevo-refilter-bench)
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -86,6 +90,24 @@ void Refilter(benchmark::State& state, const marevo::bench::GeneratedFolder& gen
     state.counters["moved"] = moved;
 }
 
+// The whole marevo-cli process re-filtering the default folder of a fresh copy.
+void CliFilter(benchmark::State& state, const marevo::bench::GeneratedFolder& generated,
+               const fs::path& work, const std::string& command) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        MakeWork(generated, work);
+        state.ResumeTiming();
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError(("failed: " + command).c_str());
+            break;
+        }
+    }
+}
+
+std::string Quote(const fs::path& path) {
+    return "'" + path.string() + "'";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,10 +127,22 @@ int main(int argc, char** argv) {
     });
     marevo::bench::BestOf(3, "Refilter",
                           [&](benchmark::State& state) { Refilter(state, generated, work); });
+    // The command line's program is built beside this one.
+    const fs::path cli = fs::absolute(fs::path(argv[0])).parent_path() / "marevo-cli";
+    const fs::path home = "/tmp/marevo-refilter-bench-home";
+    fs::create_directories(home);
+    const std::string filter = "MAREVO_HOME=" + Quote(home) + " " + Quote(cli) + " --work " +
+                               Quote(work) + " filter 1 >/dev/null";
+    marevo::bench::BestOf(3, "CliFilter", [&](benchmark::State& state) {
+        CliFilter(state, generated, work, filter);
+    });
     marevo::bench::Ratio("refilter/cat, 100,000 telexes", "Refilter", "Cat", "(target <= 4)");
+    marevo::bench::Ratio("marevo-cli filter/cat, whole process", "CliFilter", "Cat",
+                         "(target <= 4)");
     marevo::bench::Ratio("durable copy/cat", "DurableCopy", "Cat");
     marevo::bench::Ratio("refilter/durable copy", "Refilter", "DurableCopy");
     const int status = marevo::bench::RunAndCompare(argc, argv);
     fs::remove_all(work);
+    fs::remove_all(home);
     return status;
 }
