@@ -55,7 +55,7 @@ class RulesCliTest : public ::testing::Test {
         GTEST_SKIP() << "runs and kills marevo-cli as POSIX processes";
 #endif
         dir_ = fs::temp_directory_path() /
-               ("marevo-rules-cli-" +
+               ("marevo-rules-cli-" + std::to_string(CurrentProcessId()) + "-" +
                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         home_ = dir_ / "home";
