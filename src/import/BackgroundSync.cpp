@@ -16,7 +16,7 @@ void BackgroundSync::Add(const std::filesystem::path& path) noexcept {
     try {
         File file(path, File::Mode::Update);
         std::lock_guard lock(mutex_);
-        files_.push_back(std::move(file));
+        files_.push_back({path, std::move(file)});
         if (!thread_.joinable())
             thread_ = std::jthread([this](std::stop_token stop) { Run(stop); });
     } catch (...) {
@@ -25,15 +25,22 @@ void BackgroundSync::Add(const std::filesystem::path& path) noexcept {
 }
 
 void BackgroundSync::Stop() noexcept {
-    if (!thread_.joinable())
-        return;
-    thread_.request_stop();  // wakes the thread from its pause
-    thread_.join();
+    if (thread_.joinable()) {
+        thread_.request_stop();  // wakes the thread from its pause
+        thread_.join();
+    }
+    std::lock_guard lock(mutex_);
     files_.clear();  // no handle of its own is left open on the files
 }
 
+std::exception_ptr BackgroundSync::FailureOf(const std::filesystem::path& path) const {
+    std::lock_guard lock(mutex_);
+    const auto found = failures_.find(path);
+    return found == failures_.end() ? nullptr : found->second;
+}
+
 void BackgroundSync::Run(std::stop_token stop) {
-    std::vector<File*> files;
+    std::vector<Synced*> files;
     while (true) {
         {
             std::unique_lock lock(mutex_);
@@ -41,15 +48,17 @@ void BackgroundSync::Run(std::stop_token stop) {
             if (stop.stop_requested())
                 return;
             files.clear();
-            for (File& file : files_) files.push_back(&file);
+            for (Synced& synced : files_) files.push_back(&synced);
         }
         // Synced without the lock: Add doesn't wait for a sync.
-        for (File* file : files) {
+        for (Synced* synced : files) {
             if (stop.stop_requested())
                 return;
             try {
-                file->Sync();
+                synced->file.Sync();
             } catch (...) {
+                std::lock_guard lock(mutex_);
+                failures_.emplace(synced->path, std::current_exception());
             }
         }
     }

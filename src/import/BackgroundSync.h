@@ -2,13 +2,16 @@
 // hundred megabytes; synced only at its end, the run would then wait for all
 // of it at once. A thread syncs each file handed to it again and again, through
 // its own handle, while the run writes on, so that the run's own Sync at the
-// end finds little left to do. A help only: its failures are ignored, and the
-// run's own Sync is the one that counts.
+// end finds little left to do. A sync that fails is kept: the system may tell
+// of a lost write only once, and only to this thread, so the run asks for it
+// (FailureOf) before it trusts its own Sync.
 #pragma once
 
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -29,13 +32,21 @@ class BackgroundSync {
     // Stops the syncing and returns once no sync is under way and the files
     // are closed again.
     void Stop() noexcept;
+    // The first failed sync of the file at path, or null. After Stop.
+    std::exception_ptr FailureOf(const std::filesystem::path& path) const;
 
   private:
+    struct Synced {
+        std::filesystem::path path;
+        File file;
+    };
+
     void Run(std::stop_token stop);
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable_any wake_;
-    std::deque<File> files_;  // added to under mutex_, emptied only by Stop
+    std::deque<Synced> files_;  // added to under mutex_, emptied only by Stop
+    std::map<std::filesystem::path, std::exception_ptr> failures_;  // under mutex_
     std::jthread thread_;
 };
 

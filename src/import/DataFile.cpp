@@ -41,8 +41,14 @@ std::string DataFile::ReadAt(long long start, long long length) {
         return appended_.substr(static_cast<std::size_t>(start - 1 - fileBytes_),
                                 static_cast<std::size_t>(length));
     }
-    // A telex still gathered is written first: reads come from the file.
-    if (start - 1 + length > size_ - static_cast<long long>(pending_.size()))
+    // A telex still gathered is read where it is; one that began in the
+    // file and goes on in the gathered bytes is written out first.
+    const long long written = size_ - static_cast<long long>(pending_.size());
+    if (start > written) {
+        return pending_.substr(static_cast<std::size_t>(start - 1 - written),
+                               static_cast<std::size_t>(length));
+    }
+    if (start - 1 + length > written)
         WritePending();
     if (!file_.IsOpen())
         throw FileError(EIO, path_, "Can't read");
@@ -113,6 +119,7 @@ void DataFile::Sync() {
         file_.Sync();
     } catch (...) {
         file_ = File();
+        syncFailed_ = true;
         throw;
     }
 }

@@ -37,6 +37,9 @@ class DataFile {
     long long Append(std::string_view bytes, std::string_view more = {});
     // Writes everything out and syncs it to the disk.
     void Sync();
+    // Whether a sync failed: what reached the disk is then unknown, whatever
+    // the file's size says.
+    bool SyncFailed() const { return syncFailed_; }
     // Cuts the file back to size bytes (nothing when it is no longer), on
     // the disk before it returns.
     void CutTo(long long size);
@@ -48,6 +51,7 @@ class DataFile {
     File file_;  // closed after a failed write
     long long size_ = 0;
     bool dryRun_ = false;
+    bool syncFailed_ = false;
     long long fileBytes_ = 0;  // of a dry run: the bytes still taken from the file
     std::string appended_;     // of a dry run: what follows them
     std::string pending_;      // appends not yet written, the last bytes of size_

@@ -98,6 +98,8 @@ void FolderAppender::SaveAll() {
         if (target.written)
             continue;
         target.data->Sync();
+        if (const std::exception_ptr failure = background_.FailureOf(target.dataPath))
+            std::rethrow_exception(failure);
         WriteTargetIndex(folder, target);
     }
 }
@@ -108,9 +110,16 @@ void FolderAppender::SaveAfterFailure() noexcept {
         if (target.written)
             continue;
         try {
+            // After a failed sync, what reached the disk is unknown: nothing
+            // of this run stays in the folder. After a failed write, what
+            // reached the disk is the file's size.
+            if (background_.FailureOf(target.dataPath))
+                throw std::runtime_error("sync failed");
             try {
                 target.data->Sync();
             } catch (...) {
+                if (target.data->SyncFailed())
+                    throw;
                 Salvage(target);
             }
             WriteTargetIndex(folder, target);

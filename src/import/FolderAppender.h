@@ -45,8 +45,9 @@ class FolderAppender {
 
     // After a failure: every folder filled so far gets an index that lists
     // every telex of this run whose text is whole in its data file. A folder
-    // whose index can't be written at all gets its data file cut back to
-    // where it was, so that it holds no telex its old index doesn't list.
+    // whose data file failed to sync, or whose index can't be written at all,
+    // gets its data file cut back to where it was, so that it holds no telex
+    // its old index doesn't list.
     void SaveAfterFailure() noexcept;
 
     // The loaded folder of the archive is stale when this run added to it; it

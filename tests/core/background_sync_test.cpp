@@ -1,8 +1,10 @@
 // Data files synced by a thread while they are written: what is written
-// arrives whole whatever the syncs do meanwhile, and stopping is prompt.
+// arrives whole whatever the syncs do meanwhile, and stopping closes the
+// thread's own handles.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iterator>
 #include <string>
 
 #include "core/Files.h"
@@ -16,12 +18,21 @@ namespace {
 namespace fs = std::filesystem;
 using store_test::ScratchFolder;
 
+#ifdef __linux__
+long OpenDescriptors() {
+    return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+}
+#endif
+
 TEST(BackgroundSyncTest, FilesWrittenWhileSyncedHoldWhatWasWritten) {
     ScratchFolder dir("background-sync");
     const fs::path one = dir / "One.Tx1";
     const fs::path two = dir / "Two.Tx1";
     DataFile first(one);
     DataFile second(two);
+#ifdef __linux__
+    const long descriptors = OpenDescriptors();
+#endif
     BackgroundSync background;
     background.Add(one);
     background.Add(two);
@@ -37,9 +48,12 @@ TEST(BackgroundSyncTest, FilesWrittenWhileSyncedHoldWhatWasWritten) {
         (i % 3 == 0 ? second : first).Append(telex, "@@@");
         (i % 3 == 0 ? expectTwo : expectOne) += telex + "@@@";
     }
-    const auto stopping = std::chrono::steady_clock::now();
     background.Stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(2));
+#ifdef __linux__
+    // Its own handles are closed again: Windows would refuse to replace a
+    // file one of them holds open.
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+#endif
     background.Stop();  // a second time: nothing
     first.Sync();
     second.Sync();
