@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace marevo {
@@ -13,7 +15,8 @@ constexpr std::array<unsigned char, 256> MakeLowerTable() {
     for (int c = 0; c < 256; ++c) table[c] = static_cast<unsigned char>(c);
     for (int c = 'A'; c <= 'Z'; ++c) table[c] = static_cast<unsigned char>(c + 32);
     for (int c = 0xC0; c <= 0xDE; ++c) {
-        if (c != 0xD7) table[c] = static_cast<unsigned char>(c + 32);
+        if (c != 0xD7)
+            table[c] = static_cast<unsigned char>(c + 32);
     }
     table[0x8A] = 0x9A;  // S with caron
     table[0x8C] = 0x9C;  // OE
@@ -31,12 +34,16 @@ constexpr std::array<char32_t, 32> kHigh = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-char32_t ToUnicode(unsigned char c) { return c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : c; }
+char32_t ToUnicode(unsigned char c) {
+    return c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : c;
+}
 
 int FromUnicode(char32_t u) {
-    if (u < 0x80 || (u >= 0xA0 && u < 0x100)) return static_cast<int>(u);
+    if (u < 0x80 || (u >= 0xA0 && u < 0x100))
+        return static_cast<int>(u);
     for (int i = 0; i < 32; ++i) {
-        if (kHigh[i] == u) return 0x80 + i;
+        if (kHigh[i] == u)
+            return 0x80 + i;
     }
     return '?';
 }
@@ -56,10 +63,39 @@ void AppendUtf8(std::string& out, char32_t u) {
 
 }  // namespace
 
-char LowerChar(char c) { return static_cast<char>(kLower[static_cast<unsigned char>(c)]); }
+char LowerChar(char c) {
+    return static_cast<char>(kLower[static_cast<unsigned char>(c)]);
+}
+
+namespace {
+
+// Whether any of the eight bytes of word may change when lower-cased: a
+// capital A to Z, or any byte of 0x80 and above (where the code page keeps
+// its other capitals). Each byte's low seven bits are added to so that the
+// top bit tells "at least A" and "beyond Z", no carry reaching the next.
+bool MayChange(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kTops = 0x8080808080808080;
+    const std::uint64_t low = word & ~kTops;
+    const std::uint64_t atLeastA = low + kOnes * (0x80 - 'A');
+    const std::uint64_t beyondZ = low + kOnes * (0x80 - 'Z' - 1);
+    return (((atLeastA & ~beyondZ) | word) & kTops) != 0;
+}
+
+}  // namespace
 
 void LowerInPlace(std::string& text) {
-    for (char& c : text) c = LowerChar(c);
+    // Eight bytes that can't change are passed at once: telex text is
+    // nearly all plain lower-case letters, digits and blanks.
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if (!MayChange(word))
+            continue;
+        for (std::size_t j = i; j < i + 8; ++j) text[j] = LowerChar(text[j]);
+    }
+    for (; i < text.size(); ++i) text[i] = LowerChar(text[i]);
 }
 
 std::string LowerCase(std::string_view text) {
@@ -69,15 +105,18 @@ std::string LowerCase(std::string_view text) {
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (LowerChar(a[i]) != LowerChar(b[i])) return false;
+        if (LowerChar(a[i]) != LowerChar(b[i]))
+            return false;
     }
     return true;
 }
 
 bool ContainsNoCase(std::string_view text, std::string_view part) {
-    if (part.empty()) return true;
+    if (part.empty())
+        return true;
     return LowerCase(text).find(LowerCase(part)) != std::string::npos;
 }
 
@@ -94,7 +133,11 @@ std::string Utf8ToCp1252(std::string_view utf8) {
     std::size_t i = 0;
     while (i < utf8.size()) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
-        const int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+        const int extra = lead < 0x80    ? 0
+                          : lead >= 0xF0 ? 3
+                          : lead >= 0xE0 ? 2
+                          : lead >= 0xC0 ? 1
+                                         : -1;
         bool whole = extra >= 0 && i + extra < utf8.size();
         for (int k = 1; whole && k <= extra; ++k) {
             whole = (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80;
@@ -118,7 +161,8 @@ double LeadingNumber(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
     std::string number;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) number += text[i++];
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        number += text[i++];
     bool digits = false;
     while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
         number += text[i++];
@@ -131,17 +175,20 @@ double LeadingNumber(std::string_view text) {
             digits = true;
         }
     }
-    if (!digits) return 0;
+    if (!digits)
+        return 0;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         std::string exponent = "e";
         std::size_t j = i + 1;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-')) exponent += text[j++];
+        if (j < text.size() && (text[j] == '+' || text[j] == '-'))
+            exponent += text[j++];
         bool expDigits = false;
         while (j < text.size() && text[j] >= '0' && text[j] <= '9') {
             exponent += text[j++];
             expDigits = true;
         }
-        if (expDigits) number += exponent;
+        if (expDigits)
+            number += exponent;
     }
     return std::strtod(number.c_str(), nullptr);
 }

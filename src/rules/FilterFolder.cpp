@@ -25,6 +25,7 @@
 #include "core/Failure.h"
 #include "core/Files.h"
 #include "core/Platform.h"
+#include "core/Text.h"
 #include "import/FolderAppender.h"
 #include "import/Import.h"
 #include "rules/RulePreview.h"
@@ -126,8 +127,9 @@ class FilterRun {
         std::error_code ec;
         const auto size = std::filesystem::file_size(archive_.PathOf(dataFile), ec);
         const long long dataSize = ec ? 0 : static_cast<long long>(size);
+        const auto records = Records();
         const auto damaged =
-            std::count_if(Records().begin(), Records().end(), [&](const IndexRecord& record) {
+            std::count_if(records.begin(), records.end(), [&](const IndexRecord& record) {
                 // A record's stored telex is its text and the 3-byte marker.
                 const long long start = static_cast<long long>(record.lStart) - 1;
                 return record.lLength < 3 || start < 0 || start + record.lLength > dataSize;
@@ -155,6 +157,9 @@ class FilterRun {
         // next one is classified on the other processors.
         std::array<Piece, 2> pieces;
         const auto classify = [this](Piece& piece) {
+            // Stored text is lower case; a data file made elsewhere may not
+            // be, and a re-filter stores every telex as an import does.
+            LowerInPlace(piece.bytes);
             piece.targets = ClassifyEach(archive_.Folders, archive_.FolderCount, piece.texts);
         };
         std::future<void> classified;  // after the pieces: it goes first

@@ -167,6 +167,19 @@ TEST_F(FilterFolderTest, ALargeFolderInAnyFileOrderIsStoredWhole) {
     WriteBytes(dir_ / "Default.Tx1", data);
     Open();
 
+    // A failure while the next piece is being classified: the backups stay,
+    // every telex can be had back, and the folder put back filters whole.
+    fs::remove(dir_ / "Weather.Tx1");
+    fs::create_directory(dir_ / "Weather.Tx1");
+    EXPECT_THROW(Filter(), FilterFailed);
+    EXPECT_TRUE(fs::exists(dir_ / "Default.Tx1.Bak"));
+    const std::set<std::string> all(texts.begin(), texts.end());
+    const std::set<std::string> recoverable = Recoverable(dir_.path());
+    EXPECT_TRUE(std::includes(recoverable.begin(), recoverable.end(), all.begin(), all.end()));
+    RestoreFolder(archive_, 1, LocaleNames::English());
+    fs::remove(dir_ / "Weather.Tx1");
+    WriteBytes(dir_ / "Weather.Tx1", "weather at noon@@@");
+
     const std::vector<int> counts = Filter();
     EXPECT_EQ(counts, (std::vector<int>{0, 2000, 1000, 0}));
     std::vector<Telex> stay, weather{{"weather at noon", 6}};

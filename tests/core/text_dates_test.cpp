@@ -11,7 +11,7 @@ namespace {
 TEST(Text, LowerCaseFollowsWindows1252) {
     struct Case {
         unsigned char in, out;
-    } cases[] = {{'A', 'a'}, {'Z', 'z'}, {'a', 'a'}, {'@', '@'}, {'[', '['},
+    } cases[] = {{'A', 'a'},   {'Z', 'z'},   {'a', 'a'},   {'@', '@'},   {'[', '['},
                  {0xC0, 0xE0}, {0xDE, 0xFE}, {0xD7, 0xD7},  // the multiplication sign stays
                  {0x8A, 0x9A}, {0x8C, 0x9C}, {0x8E, 0x9E}, {0x9F, 0xFF}, {0xDF, 0xDF}};
     for (const Case& c : cases) {
@@ -19,6 +19,17 @@ TEST(Text, LowerCaseFollowsWindows1252) {
             << "byte " << int(c.in);
     }
     EXPECT_EQ(LowerCase("ZCZC MV ANNA@@@"), "zczc mv anna@@@");
+    // Every byte value at every place of a block of eight, among bytes that
+    // stay as they are, lowered as LowerChar lowers it alone.
+    for (int c = 0; c < 256; ++c) {
+        for (std::size_t at = 0; at < 19; ++at) {
+            std::string text(19, 'x');
+            text[at] = static_cast<char>(c);
+            std::string expected = text;
+            expected[at] = LowerChar(static_cast<char>(c));
+            ASSERT_EQ(LowerCase(text), expected) << c << " at " << at;
+        }
+    }
     EXPECT_TRUE(EqualsNoCase("EXE", "exe"));
     EXPECT_TRUE(ContainsNoCase("SATC-EGC.TXT", "egc"));
     EXPECT_FALSE(ContainsNoCase("TLX.TXT", "egc"));
@@ -28,9 +39,9 @@ TEST(Text, Cp1252RoundTripsThroughUtf8) {
     std::string all;
     for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
     EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(all)), all);
-    EXPECT_EQ(Cp1252ToUtf8("\x80"), "\xE2\x82\xAC");       // euro sign
-    EXPECT_EQ(Utf8ToCp1252("\xE4\xB8\xAD"), "?");           // a character outside the code page
-    EXPECT_EQ(Utf8ToCp1252("a\xC3"), "a?");                 // cut-off sequence
+    EXPECT_EQ(Cp1252ToUtf8("\x80"), "\xE2\x82\xAC");  // euro sign
+    EXPECT_EQ(Utf8ToCp1252("\xE4\xB8\xAD"), "?");     // a character outside the code page
+    EXPECT_EQ(Utf8ToCp1252("a\xC3"), "a?");           // cut-off sequence
 }
 
 TEST(Text, LeadingNumberAndRounding) {
@@ -38,7 +49,7 @@ TEST(Text, LeadingNumberAndRounding) {
         const char* text;
         double value;
     } cases[] = {{"12", 12}, {"  7 runs", 7}, {"-3", -3}, {"2.5", 2.5}, {"1e3", 1000},
-                 {"abc", 0}, {"", 0}, {"4e", 4}, {".5", 0.5}};
+                 {"abc", 0}, {"", 0},         {"4e", 4},  {".5", 0.5}};
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(LeadingNumber(c.text), c.value) << c.text;
     int n = 0;
     EXPECT_TRUE(RoundToInt32(2.5, &n));
