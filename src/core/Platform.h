@@ -180,8 +180,9 @@ bool IsNoMediumError(const std::error_code& code);
 // The position of the first needle in haystack; npos when there is none, 0
 // for an empty needle. ByteSearch.cpp: its own SSE2 search where the
 // processor has SSE2 (every x86-64), the rest of the haystack handed to
-// LibraryFindBytes when that search would grow quadratic; elsewhere
-// LibraryFindBytes alone.
+// LibraryFindBytes when that search would grow quadratic (with memmem it
+// then stays linear; the portable search of Windows doesn't promise that);
+// elsewhere LibraryFindBytes alone.
 std::size_t FindBytes(std::string_view haystack, std::string_view needle);
 
 // FindBytes by the C library's memmem, whose time stays linear in the
