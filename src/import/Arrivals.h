@@ -14,7 +14,7 @@
 namespace marevo {
 
 class Arrivals {
-public:
+  public:
     explicit Arrivals(std::filesystem::path updatePath) : folder_(std::move(updatePath)) {}
 
     const std::filesystem::path& Folder() const { return folder_; }
@@ -32,7 +32,7 @@ public:
     // A path that can't be listed (no medium) has nothing new.
     Look Observe(const ImportLists& lists);
 
-private:
+  private:
     struct Stamp {
         std::uintmax_t size = 0;
         std::int64_t time = 0;
