@@ -113,8 +113,10 @@ void FolderAppender::SaveAfterFailure() noexcept {
             // After a failed sync, what reached the disk is unknown: nothing
             // of this run stays in the folder. After a failed write, what
             // reached the disk is the file's size.
-            if (background_.FailureOf(target.dataPath))
-                throw std::runtime_error("sync failed");
+            if (background_.FailureOf(target.dataPath)) {
+                RollBack(target);
+                continue;
+            }
             try {
                 target.data->Sync();
             } catch (...) {
