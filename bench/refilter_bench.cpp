@@ -9,14 +9,25 @@
 // A second reference is what any re-filter that keeps its telexes safe
 // can't go below: the data file copied to the disk (dd conv=fsync: read,
 // written, synced) and the copy removed, as the run removes its backup.
+// dd writes everything before it syncs; the streaming copy is the fastest
+// durable copy found on Linux: 2 MB pieces written while a second thread
+// syncs what is written so far, a last sync, the source removed. It classifies
+// nothing, so no durable re-filter can beat it.
 //
 // Usage: refilter_bench [--benchmark_... options]   (the generated folder is
 // kept under /tmp/marevo-bench-100k for later runs; the copy is made under
 // /tmp/marevo-refilter-bench)
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "core/Files.h"
 #include "core/View.h"
@@ -90,6 +101,53 @@ void Refilter(benchmark::State& state, const marevo::bench::GeneratedFolder& gen
     state.counters["moved"] = moved;
 }
 
+// The streaming durable copy described at the top: source to target, then the
+// source removed. The source is a fresh copy of the data file, written to the
+// disk and read once before the clock starts, as the run's backup is.
+void StreamingDurableCopy(benchmark::State& state, const fs::path& dataFile) {
+    const fs::path source = "/tmp/marevo-refilter-bench-source.Tx1";
+    const fs::path target = "/tmp/marevo-refilter-bench-target.Tx1";
+    std::vector<char> piece(2 << 20);
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove(target);
+        fs::copy_file(dataFile, source, fs::copy_options::overwrite_existing);
+        marevo::SyncFile(source);
+        state.ResumeTiming();
+        const int in = ::open(source.c_str(), O_RDONLY);
+        const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0) {
+            state.SkipWithError("can't open the copy's files");
+            break;
+        }
+        std::atomic<bool> written{false};
+        std::thread syncer([&] {
+            while (!written) {
+                ::fdatasync(out);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        bool failed = false;
+        for (ssize_t n; (n = ::read(in, piece.data(), piece.size())) != 0;) {
+            if (n < 0 || ::write(out, piece.data(), static_cast<std::size_t>(n)) != n) {
+                failed = true;
+                break;
+            }
+        }
+        written = true;
+        syncer.join();
+        failed = ::fdatasync(out) != 0 || failed;
+        ::close(out);
+        ::close(in);
+        fs::remove(source);
+        if (failed) {
+            state.SkipWithError("the streaming copy failed");
+            break;
+        }
+    }
+    fs::remove(target);
+}
+
 // The whole marevo-cli process re-filtering the default folder of a fresh copy.
 void CliFilter(benchmark::State& state, const marevo::bench::GeneratedFolder& generated,
                const fs::path& work, const std::string& command) {
@@ -125,6 +183,9 @@ int main(int argc, char** argv) {
     marevo::bench::BestOf(3, "DurableCopy", [durableCopy](benchmark::State& state) {
         marevo::bench::TimeCommand(state, durableCopy);
     });
+    marevo::bench::BestOf(3, "StreamingDurableCopy", [&](benchmark::State& state) {
+        StreamingDurableCopy(state, generated.dataFile);
+    });
     marevo::bench::BestOf(3, "Refilter",
                           [&](benchmark::State& state) { Refilter(state, generated, work); });
     // The command line's program is built beside this one.
@@ -141,6 +202,8 @@ int main(int argc, char** argv) {
                          "(target <= 4)");
     marevo::bench::Ratio("durable copy/cat", "DurableCopy", "Cat");
     marevo::bench::Ratio("refilter/durable copy", "Refilter", "DurableCopy");
+    marevo::bench::Ratio("streaming durable copy/cat", "StreamingDurableCopy", "Cat");
+    marevo::bench::Ratio("refilter/streaming durable copy", "Refilter", "StreamingDurableCopy");
     const int status = marevo::bench::RunAndCompare(argc, argv);
     fs::remove_all(work);
     fs::remove_all(home);
