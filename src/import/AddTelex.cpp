@@ -1,5 +1,5 @@
-// Storing one telex: the duplicate test against the stored telex of the same
-// time, the append to the data file and the entry in the index in date order.
+// Storing one telex: the duplicate test against the stored telexes of the
+// same time, the append to the data file and the entry in the index in date order.
 #include "import/AddTelex.h"
 
 #include <algorithm>
@@ -48,6 +48,45 @@ Place FindPlace(const FolderIndex& index, double time) {
     return {0, -1};
 }
 
+bool SameText(const IndexRecord& record, DataFile& data, std::string_view lower) {
+    const long long storedLength = static_cast<long long>(record.lLength) - 3;
+    return storedLength == static_cast<long long>(lower.size()) &&
+           data.ReadAt(record.lStart, storedLength) == lower;
+}
+
+// Whether the text is stored already with this time or with this time
+// shifted once. Files of one time are shifted apart when they are stored, so
+// a second read of the same files meets some of its texts only under the
+// shifted time; comparing with the one telex the lookup hits stored those
+// again at every read. `position` is where the lookup put the time.
+bool StoredAlready(const FolderIndex& index, DataFile& data, std::string_view lower, double time,
+                   std::int32_t position) {
+    const double shifted = time + kTimeShift;
+    const auto& order = index.DateOrder;
+    const auto matches = [&](std::int32_t number) {
+        const IndexRecord& record = index.IndexRecords[number];
+        return (record.dTime == time || record.dTime == shifted) && SameText(record, data, lower);
+    };
+    if (index.Empty())
+        return false;
+    // Newest first: the shifted times lie before the position, equal ones
+    // around it.
+    for (std::int32_t i = position - 1; i >= 0; --i) {
+        const double t = index.IndexRecords[order[i]].dTime;
+        if (t > shifted)
+            break;
+        if (matches(order[i]))
+            return true;
+    }
+    for (std::size_t i = static_cast<std::size_t>(position); i < order.size(); ++i) {
+        if (index.IndexRecords[order[i]].dTime < time)
+            break;
+        if (matches(order[i]))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void SetRecordTexts(IndexRecord& record, const LocaleNames& names) {
@@ -67,13 +106,9 @@ bool AddLowerTelex(FolderIndex& index, DataFile& data, std::string_view lower, d
         RebuildDateOrder(index);
     }
     const Place place = FindPlace(index, time);
+    if (StoredAlready(index, data, lower, time, place.position))
+        return false;
     if (place.equalRecord >= 0) {
-        const IndexRecord& same = index.IndexRecords[place.equalRecord];
-        const long long storedLength = static_cast<long long>(same.lLength) - 3;
-        if (storedLength == static_cast<long long>(lower.size()) &&
-            data.ReadAt(same.lStart, storedLength) == lower) {
-            return false;
-        }
         // Another text of the same time: it goes directly before the stored
         // one, once shifted; there is no second lookup.
         time += kTimeShift;

@@ -1,5 +1,5 @@
 // Storing one telex: the three meanings of a lookup result of 0, the duplicate
-// test against the one telex of an equal time, the single shift of 1e-5 day,
+// test against the telexes of an equal time, the single shift of 1e-5 day,
 // the date order and the bytes that reach the data file.
 #include <gtest/gtest.h>
 
@@ -109,7 +109,7 @@ TEST_F(AddTelexTest, DateOrderStaysNewestFirst) {
     EXPECT_EQ(index_.IndexRecords[4].Label(), index_.IndexRecords[1].Label());
 }
 
-TEST_F(AddTelexTest, EqualTimeIsComparedWithOneTelexOnly) {
+TEST_F(AddTelexTest, EqualTimesAreShiftedOnceAndNoTextIsStoredTwice) {
     const double t = kDay + 0.5;
     ASSERT_TRUE(Add("first", t));
     ASSERT_TRUE(Add("second", t));  // shifted, placed before the first
@@ -119,14 +119,19 @@ TEST_F(AddTelexTest, EqualTimeIsComparedWithOneTelexOnly) {
     ASSERT_TRUE(Add("third", t));
     EXPECT_EQ(index_.DateOrder, (std::deque<std::int32_t>{1, 2, 0}));
     EXPECT_EQ(index_.IndexRecords[2].dTime, t + kShift);
-    // The second's text at the plain time is compared with the first only,
-    // so it is stored again; the first's is refused.
-    EXPECT_FALSE(Add("first", t));
-    EXPECT_TRUE(Add("second", t));
-    EXPECT_EQ(index_.IndexCount, 3);
-    EXPECT_EQ(StoredText(3), "second");
+    // The same three read again: each is found under its time or the
+    // shifted one, and the data file doesn't grow.
+    const auto size = fs::file_size(path_);
+    for (const char* text : {"first", "second", "third", "THIRD"})
+        EXPECT_FALSE(Add(text, t)) << text;
+    EXPECT_EQ(index_.IndexCount, 2);
+    EXPECT_EQ(fs::file_size(path_), size);
+    // A fourth text of that time is still stored, with the shifted time.
+    ASSERT_TRUE(Add("fourth", t));
     EXPECT_EQ(index_.IndexRecords[3].dTime, t + kShift);
-    EXPECT_EQ(index_.DateOrder, (std::deque<std::int32_t>{1, 2, 3, 0}));
+    // The same text at other times near these is another telex.
+    EXPECT_TRUE(Add("first", t + 2 * kShift));
+    EXPECT_TRUE(Add("first", t - 2 * kShift));
 }
 
 TEST_F(AddTelexTest, TextIsStoredLowerCaseByCodePage) {

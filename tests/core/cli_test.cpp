@@ -114,13 +114,13 @@ TEST_F(CliTest, ImportTwiceStoresNothingTheSecondTime) {
     EXPECT_EQ(ReadWholeFile(work_ / "Default.Tx1"), data);
     EXPECT_NE(Ini().find("Decoded=3\r\n"), std::string::npos);
 
-    // Two files of one time: the one stored 1e-5 day later is stored again
-    // by the next run, as the duplicate check expects to find it.
+    // Two files of one time: one is stored 1e-5 day later, and the next run
+    // finds it there.
     Drop("S1.TXT", "SAME TIME ONE", kFirstTime + 600);
     Drop("S2.TXT", "SAME TIME TWO", kFirstTime + 600);
     EXPECT_EQ(Import().out, DefaultReport(2));
-    EXPECT_EQ(Import().out, DefaultReport(1));
-    EXPECT_NE(Ini().find("Decoded=6\r\n"), std::string::npos);
+    EXPECT_EQ(Import().out, DefaultReport(0));
+    EXPECT_NE(Ini().find("Decoded=5\r\n"), std::string::npos);
     // The search-result files live only while a program runs.
     EXPECT_FALSE(fs::exists(work_ / "ExSearch.Tx1"));
     EXPECT_FALSE(fs::exists(work_ / "ExSearch.Tx2"));

@@ -282,7 +282,6 @@ struct ShiftCase {
     const char* name;
     std::vector<std::string> texts;  // received files, all of one time
     std::multiset<int> firstRun;     // the times listed after one import, in shifts
-    std::size_t afterSecondRun;      // telexes listed after a second one
 };
 
 class ImportShiftTest : public ImportTest, public ::testing::WithParamInterface<ShiftCase> {};
@@ -299,23 +298,18 @@ TEST_P(ImportShiftTest, FilesOfOneTimeAreShiftedOnce) {
     for (int shifts : c.firstRun) expected.insert(t + shifts * kShift);
     EXPECT_EQ(times, expected);
 
+    // A second read of the same files stores none of them again, though
+    // some are stored under a shifted time.
+    const auto first = Listed(1);
     ASSERT_TRUE(Import());
-    const auto listed = Listed(1);
-    EXPECT_EQ(listed.size(), c.afterSecondRun);
-    // Every text stored again is a copy of one of the same shifted time.
-    for (const auto& telex : listed) {
-        if (listed.count(telex) > 1) {
-            EXPECT_EQ(telex.second, t + kShift);
-        }
-    }
+    EXPECT_EQ(Listed(1), first);
 }
 
-// The one stored 1e-5 day later is compared with the other one again on a
-// second read, and stored again with that same shifted time.
 INSTANTIATE_TEST_SUITE_P(
     , ImportShiftTest,
-    ::testing::Values(ShiftCase{"TwoTexts", {"first text", "second text"}, {0, 1}, 3},
-                      ShiftCase{"ThreeTexts", {"one", "two", "three"}, {0, 1, 1}, 5}),
+    ::testing::Values(ShiftCase{"TwoTexts", {"first text", "second text"}, {0, 1}},
+                      ShiftCase{"ThreeTexts", {"one", "two", "three"}, {0, 1, 1}},
+                      ShiftCase{"FiveTexts", {"text a", "text b", "text c", "text d", "text e"}, {0, 1, 1, 1, 1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ImportTest, FilesAlternatingBetweenTwoFoldersAreAllListed) {
