@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -159,6 +160,15 @@ void RulesDialog::FolderSelected() {
 void RulesDialog::RulesEdited() {
     SetButtons(true);
     UpdatePreview();
+}
+
+void RulesDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+        !buttons_[kClose]->isEnabled()) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void RulesDialog::SetButtons(bool edited) {

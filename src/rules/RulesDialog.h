@@ -36,6 +36,11 @@ class RulesDialog : public QDialog {
     // widths of its font; they hold for whatever it shows afterwards.
     static void SetTabStops(QPlainTextEdit* display);
 
+  protected:
+    // Escape answers "&Close", and like it does nothing while a rule edit
+    // waits to be saved.
+    void keyPressEvent(QKeyEvent* event) override;
+
   private:
     void Build();
     void FillFolders(QComboBox* folderList);

@@ -151,6 +151,11 @@ void RulesDialogTest::opensOnTheSecondFolderAndEditsSetTheButtons() {
             QStringLiteral("These rules would take 2 of the 3 telexes of the Default folder."));
         QTest::keyClicks(RuleBox(dialog, 1), QStringLiteral("WARNING"));
         QVERIFY(dialog.PreviewText().contains(QStringLiteral("take 1 of")));
+        // Escape answers Close, which waits for the edit to be saved: it
+        // doesn't drop what was typed.
+        QTest::keyClick(RuleBox(dialog, 1), Qt::Key_Escape);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(RuleBox(dialog, 1)->text(), QStringLiteral("WARNING"));
         QTest::mouseClick(Button(dialog, 1), Qt::LeftButton);
         QCOMPARE(RuleBox(dialog, 0)->text(), QStringLiteral("gale"));
         QCOMPARE(RuleBox(dialog, 1)->text(), QStringLiteral("warning"));
