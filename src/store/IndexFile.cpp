@@ -69,7 +69,7 @@ std::size_t CheckRecords(std::string_view bytes, const std::filesystem::path& fi
         throw DamagedFile(file, "more records than the file can hold");
     }
     return OffsetOf(ReadInt32(bytes.data() + kFirstRecordAt), records * kIndexRecordSize, bytes,
-                    file, "index records");
+                    file, "block of index records");
 }
 
 }  // namespace

@@ -524,8 +524,8 @@ TEST_F(XsearchCliTest, ExitStatusForNothingFoundFailuresAndWrongArguments) {
         {"'' Owners", 2, "marevo-cli: xsearch needs a QUERY"},
         {"--from 2024-02-30 abc Owners", 2, "marevo-cli: --from: 2024-02-30 is no date"},
         {"--to 03/04/2024 abc Owners", 2, "marevo-cli: --to: "},
-        {"abc", 2, "marevo-cli: xsearch needs FOLDER... or --all"},
-        {"abc --all Owners", 2, "marevo-cli: xsearch needs FOLDER... or --all"},
+        {"abc", 2, "marevo-cli: xsearch needs FOLDER... or --all\n"},
+        {"abc --all Owners", 2, "marevo-cli: xsearch takes FOLDER... or --all, not both\n"},
         {"abc 0", 2, "marevo-cli: the search results are no folder to search"},
         {"abc Nobody", 2, "marevo-cli: no folder named Nobody"},
     };

@@ -31,8 +31,10 @@ std::int32_t DateArgument(const std::string& text, const char* option) {
 
 // The folders to search, in the order of the dialog's list.
 std::vector<int> ChosenFolders(const Archive& archive, const XsearchArguments& args) {
-    if (args.all == !args.folders.empty())
-        throw UsageError("xsearch needs FOLDER... or --all, not both");
+    if (args.all && !args.folders.empty())
+        throw UsageError("xsearch takes FOLDER... or --all, not both");
+    if (!args.all && args.folders.empty())
+        throw UsageError("xsearch needs FOLDER... or --all");
     const std::vector<int> listed = FoldersInListOrder(archive);
     if (args.all)
         return listed;
