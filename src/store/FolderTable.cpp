@@ -71,6 +71,53 @@ std::string DataFileTrouble(const std::filesystem::path& data) {
     return "can't be read";
 }
 
+// Whether two files of the work folder are one: the same name, or names
+// that differ in letter case only on a file system that ignores it.
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    const std::string nameA = NameOfPath(a.filename());
+    const std::string nameB = NameOfPath(b.filename());
+    if (nameA == nameB)
+        return true;
+    std::error_code ec;
+    return EqualsNoCase(nameA, nameB) && std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
+// An index file as read, before its folder enters the table.
+struct FoundIndex {
+    std::string shown;  // the index file as found
+    IndexHeader header;
+    std::filesystem::path indexPath, dataPath;  // the files its record names
+    bool ownName = false;                       // found under the index name its record gives
+};
+
+// How fitting the found index is to hold its folder: found under the index
+// name its record gives, and named as its data file (Ships.Tx2 for
+// Ships.Tx1), before found under its own name only.
+int Claim(const FoundIndex& index) {
+    if (!index.ownName)
+        return 0;
+    return SameFile(std::filesystem::path(index.indexPath).replace_extension(),
+                    std::filesystem::path(index.dataPath).replace_extension())
+               ? 2
+               : 1;
+}
+
+// Of the found indexes that name the index file or the data file of found[i]
+// (i among them), the one whose folder enters the table: the best claim, the
+// first of equal ones.
+std::size_t FolderOfSameFiles(const std::vector<FoundIndex>& found, std::size_t i) {
+    std::size_t chosen = i;
+    for (std::size_t j = 0; j < found.size(); ++j) {
+        const bool same = SameFile(found[j].indexPath, found[i].indexPath) ||
+                          SameFile(found[j].dataPath, found[i].dataPath);
+        if (j != i && same &&
+            (Claim(found[j]) > Claim(found[chosen]) ||
+             (Claim(found[j]) == Claim(found[chosen]) && j < chosen)))
+            chosen = j;
+    }
+    return chosen;
+}
+
 }  // namespace
 
 // The index files of the work folder sorted by name without regard to letter
@@ -128,17 +175,21 @@ void Archive::ReadFolderTable() {
     // an empty one to show.
     std::error_code listing;
     const bool noFolder = readOnly && !std::filesystem::is_directory(workFolder, listing);
+    // Every readable index first, so that a folder found under two index
+    // files can be told apart from its copy before either enters the table.
+    std::vector<FoundIndex> found;
     for (const std::filesystem::path& indexPath :
          noFolder ? std::vector<std::filesystem::path>{} : IndexFilesInOrder(workFolder)) {
         const std::string shown = NameOfPath(indexPath);
         const bool isDefaultFile =
             EqualsNoCase(NameOfPath(indexPath.filename()), kDefaultIndexFile);
-        IndexHeader header;
-        std::filesystem::path dataPath;
+        FoundIndex folder;
+        folder.shown = shown;
         try {
-            header = ParseIndexHeader(ReadWholeFile(indexPath), indexPath);
-            PathOf(header.folder.sIndexFile);
-            dataPath = PathOf(header.folder.sDataFile);
+            folder.header = ParseIndexHeader(ReadWholeFile(indexPath), indexPath);
+            folder.indexPath = PathOf(folder.header.folder.sIndexFile);
+            folder.dataPath = PathOf(folder.header.folder.sDataFile);
+            folder.ownName = SameFile(folder.indexPath, indexPath);
         } catch (const DamagedFile& error) {
             if (isDefaultFile) {
                 defaultTrouble = "is damaged (" + error.Reason() + ")";
@@ -150,6 +201,24 @@ void Archive::ReadFolderTable() {
         } catch (const std::system_error& error) {
             problems.push_back(shown + " can't be read (" + error.code().message() +
                                "): its folder is left out.");
+            continue;
+        }
+        found.push_back(std::move(folder));
+    }
+
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        FoundIndex& folder = found[i];
+        IndexHeader& header = folder.header;
+        const std::string& shown = folder.shown;
+        const std::filesystem::path& dataPath = folder.dataPath;
+        // An index copied beside the original names the same files: two
+        // folders of one index or one data file would each write them over
+        // what the other listed, and a move between the two loses the telex.
+        // One of them enters the table; the others are left out.
+        if (const std::size_t other = FolderOfSameFiles(found, i); other != i) {
+            problems.push_back(shown + " names the files of " + found[other].shown + " (" +
+                               header.folder.sIndexFile + ", " + header.folder.sDataFile +
+                               "): it is left out, so that no telex of that folder is lost.");
             continue;
         }
         const bool isDefault = header.folder.sDataFile == kDefaultDataFile;

@@ -161,21 +161,58 @@ TEST(LoadFoldersTest, ArrangedTableIsTheTableOfTheNextStart) {
     EXPECT_EQ(archive.loaded.textFolder, archive.CurrentFolder);
 }
 
-TEST(LoadFoldersTest, LaterDefaultReplacesEarlierOne) {
-    // Two index files that both claim Default.Tx1: the later by name wins.
-    ScratchFolder dir;
-    WriteFolder(dir.path(), DefaultFolder(), {"a"});
-    FolderRecord copy = DefaultFolder();
-    copy.sIndexFile = "Copy.Tx2";
-    copy.sName = "Copy";
-    WriteBytes(dir / "Copy.Tx2", SerializeIndex(copy, -1, {IndexRecord{}}));
+// Two index files naming one folder's files would make two folders that
+// write over what the other listed: a move from one to the other lost the
+// telex. One of them enters the table, the others are left out and told.
+TEST(LoadFoldersTest, IndexesNamingTheSameFilesLetOneFolderIn) {
+    struct Case {
+        const char* name;
+        FolderRecord extra;  // written as extraFile beside Default and Ships
+        const char* extraFile;
+        std::vector<std::string> indexFiles;  // the table's, from element 1
+        bool told;
+    };
+    FolderRecord claimsDefault = DefaultFolder();
+    claimsDefault.sIndexFile = "Copy.Tx2";
+    claimsDefault.sName = "Copy";
+    FolderRecord renamedShips = Folder("Crew");  // Crew.Tx2, found as Renamed.Tx2
+    const Case cases[] = {
+        {"copy of an index", Folder("Ships"), "Ships copy.Tx2", {"Default.Tx2", "Ships.Tx2"}, true},
+        {"second index of the default's data",
+         claimsDefault,
+         "Copy.Tx2",
+         {"Default.Tx2", "Ships.Tx2"},
+         true},
+        {"index renamed by hand, alone",
+         renamedShips,
+         "Renamed.Tx2",
+         {"Default.Tx2", "Crew.Tx2", "Ships.Tx2"},
+         false},
+    };
+    for (const Case& c : cases) {
+        ScratchFolder dir;
+        WriteFolder(dir.path(), DefaultFolder(), {"a"});
+        WriteFolder(dir.path(), Folder("Ships"), {"ocean one", "ocean two"});
+        if (c.extra.sDataFile != "Default.Tx1" && c.extra.sDataFile != "Ships.Tx1")
+            WriteBytes(dir / c.extra.sDataFile, "");
+        WriteBytes(dir / c.extraFile, SerializeIndex(c.extra, -1, {IndexRecord{}}));
 
-    Archive archive(dir.path());
-    QuietView view;
-    archive.LoadFolders(view);
-    ASSERT_EQ(archive.FolderCount, 2);
-    EXPECT_EQ(archive.Folders[1].sIndexFile, "Default.Tx2");
-    EXPECT_EQ(archive.Folders[2].sIndexFile, "Copy.Tx2");
+        Archive archive(dir.path());
+        QuietView view;
+        archive.LoadFolders(view);
+        std::vector<std::string> indexFiles;
+        for (int i = 1; i <= archive.FolderCount; ++i)
+            indexFiles.push_back(archive.Folders[static_cast<std::size_t>(i)].sIndexFile);
+        EXPECT_EQ(indexFiles, c.indexFiles) << c.name;
+        EXPECT_EQ(archive.TotalTelexes, 3) << c.name;
+        ASSERT_EQ(archive.problems.size(), c.told ? 1u : 0u) << c.name;
+        if (c.told) {
+            EXPECT_NE(archive.problems[0].find(std::string(c.extraFile) + " names the files of"),
+                      std::string::npos)
+                << archive.problems[0];
+            EXPECT_NE(archive.problems[0].find("left out"), std::string::npos);
+        }
+    }
 }
 
 TEST(LoadFoldersTest, ThreeFoldersAddUpAndASecondWorkFolderCountsAlone) {

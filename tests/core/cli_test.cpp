@@ -524,8 +524,8 @@ TEST_F(XsearchCliTest, ExitStatusForNothingFoundFailuresAndWrongArguments) {
         {"'' Owners", 2, "marevo-cli: xsearch needs a QUERY"},
         {"--from 2024-02-30 abc Owners", 2, "marevo-cli: --from: 2024-02-30 is no date"},
         {"--to 03/04/2024 abc Owners", 2, "marevo-cli: --to: "},
-        {"abc", 2, "marevo-cli: xsearch needs FOLDER... or --all\n"},
-        {"abc --all Owners", 2, "marevo-cli: xsearch takes FOLDER... or --all, not both\n"},
+        {"abc", 2, "marevo-cli: xsearch needs FOLDER... or --all (see"},
+        {"abc --all Owners", 2, "marevo-cli: xsearch takes FOLDER... or --all, not both"},
         {"abc 0", 2, "marevo-cli: the search results are no folder to search"},
         {"abc Nobody", 2, "marevo-cli: no folder named Nobody"},
     };
@@ -569,6 +569,16 @@ TEST_F(CliTest, CheckDeleteAndMoveForScripts) {
               std::string::npos)
         << check.out;
     EXPECT_EQ(ReadWholeFile(work_ / "Ships.Tx1"), "mv ocean star eta@@@port said@@@half");
+
+    // A copy of an index is left out of the table, and the check says so.
+    WriteFileAtomic(work_ / "Ships.Tx1", "mv ocean star eta@@@port said@@@");
+    fs::copy_file(work_ / "Ships.Tx2", work_ / "Ships copy.Tx2");
+    check = Run(OnWork("check"));
+    EXPECT_EQ(check.status, 1);
+    EXPECT_NE(check.err.find("Ships copy.Tx2 names the files of"), std::string::npos) << check.err;
+    const std::string folders = Run(OnWork("folders")).out;
+    EXPECT_NE(folders.find("\tShips\t2\t"), std::string::npos) << folders;
+    EXPECT_EQ(folders.find("\tShips\t"), folders.rfind("\tShips\t")) << folders;
 }
 
 // duplicates prints the pairs the window's checker stops at, newest first,

@@ -12,7 +12,8 @@ int Check(Context& context) {
     // The check reads the files itself; opening the archive read-only takes
     // the settings and warns about what the folder table leaves out.
     const Archive& archive = context.OpenArchive();
-    bool sound = true;
+    // What the table leaves out (told above as warnings) is no sound archive.
+    bool sound = archive.problems.empty();
     for (const FolderCheck& folder : CheckArchive(archive.workFolder)) {
         const std::string where =
             folder.indexFile.empty()
