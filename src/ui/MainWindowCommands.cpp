@@ -40,7 +40,9 @@ void MainWindow::CheckDuplicates() {
         }
     }
     // The view shows what the checker left on disk, however it ended: time
-    // changes it did not write are dropped here.
+    // changes it did not write are dropped here, and the telexes it deleted
+    // leave the total.
+    view_->ShowTotalTelexes(archive_.TotalTelexes);
     try {
         view_->ShowFolder(archive_.CurrentFolder);
     } catch (...) {

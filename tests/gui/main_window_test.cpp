@@ -13,6 +13,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSpontaneKeyEvent>
 #include <QTemporaryDir>
@@ -85,6 +86,8 @@ class MainWindowTest : public QObject {
     void counterThatCantBeWrittenDoesNotFailTheCommand();
     void failedWriteAtExitIsShown();
     void changeFolderReadsTheShownFolderOnce();
+    void duplicatesCheckerLeavesTheTotalRight_data();
+    void duplicatesCheckerLeavesTheTotalRight();
     void windowHoldsTheArchiveAgainstOtherWriters();
     void damageIsToldOnceAtStart();
     void searchForASelectionOverLineBreaks();
@@ -438,6 +441,57 @@ void MainWindowTest::changeFolderReadsTheShownFolderOnce() {
     QCOMPARE(run.Find<QComboBox>("cmbFilter1")->currentIndex(), 1);
     QCOMPARE(run.Find<QListView>("lstFiles")->model()->rowCount(), 5);
     QCOMPARE(run.Shown(), QStringLiteral("owners greetings"));
+}
+
+// Two pairs of telexes of the same time (records 0 and 1, 2 and 3) and one
+// alone, stored as they are, times not shifted apart.
+const std::vector<Telex> kTwoPairs = {
+    {"eta 0600", MakeDate(2024, 3, 9, 8, 0)},   {"eta 0800", MakeDate(2024, 3, 9, 8, 0)},
+    {"same text", MakeDate(2024, 3, 5, 12, 0)}, {"same text", MakeDate(2024, 3, 5, 12, 0)},
+    {"alone", MakeDate(2024, 3, 1, 7, 0)},
+};
+
+enum class CheckEnd { CloseBox, CloseButton, LastPairDeleted, FailedWrite };
+Q_DECLARE_METATYPE(CheckEnd)
+
+void MainWindowTest::duplicatesCheckerLeavesTheTotalRight_data() {
+    QTest::addColumn<CheckEnd>("end");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("close box") << CheckEnd::CloseBox << "4";
+    QTest::newRow("Close") << CheckEnd::CloseButton << "4";
+    QTest::newRow("no pair left") << CheckEnd::LastPairDeleted << "3";
+    // The second deletion fails and is undone; the first one stands.
+    QTest::newRow("failed write") << CheckEnd::FailedWrite << "4";
+}
+
+void MainWindowTest::duplicatesCheckerLeavesTheTotalRight() {
+    QFETCH(CheckEnd, end);
+    QFETCH(QString, total);
+    Run run;
+    run.WriteDefault(kTwoPairs);
+    run.Start();
+    run.ShowDefaultTelex(0);
+    QCOMPARE(run.Find<QLabel>("Label1_3")->text(), QStringLiteral("5"));
+
+    const fs::path home = run.Home();
+    gui_test::OnNextModal([end, home](QWidget* checker) {
+        auto click = [checker](const char* button) {
+            QTest::mouseClick(checker->findChild<QPushButton*>(button), Qt::LeftButton);
+        };
+        click("cmdBt0");  // Delete the upper telex of the first pair
+        if (end == CheckEnd::CloseButton)
+            click("cmdBt1");
+        if (end == CheckEnd::LastPairDeleted)
+            click("cmdBt0");
+        if (end == CheckEnd::FailedWrite) {
+            fs::remove(home / "Default.Tx2");
+            fs::create_directories(home / "Default.Tx2" / "in-the-way");
+            click("cmdBt0");
+        }
+    });
+    QTest::keyClick(run.Find<QListView>("lstFiles"), Qt::Key_H, Qt::AltModifier);
+    QCOMPARE(run.Find<QLabel>("Label1_3")->text(), total);
+    QCOMPARE(QString::number(run.archive.TotalTelexes), total);
 }
 
 void MainWindowTest::windowHoldsTheArchiveAgainstOtherWriters() {
