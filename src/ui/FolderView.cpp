@@ -25,6 +25,8 @@ namespace {
 
 constexpr const char* kAllTelexes = " All telexes";
 constexpr const char* kSearchResult = " Search Result";
+// Where a month entry keeps the number of telexes its caption shows.
+constexpr int kMonthCountRole = Qt::UserRole + 1;
 
 QString ToQString(std::string_view cp1252) {
     return QString::fromStdString(Cp1252ToUtf8(cp1252));
@@ -32,6 +34,33 @@ QString ToQString(std::string_view cp1252) {
 
 QString Number(long long value) {
     return QString::number(value);
+}
+
+// A month entry's caption: the stored key, then its number of telexes.
+QString MonthCaption(std::string_view key, long long n) {
+    return ToQString(key) + QStringLiteral("  [%1]").arg(n);
+}
+
+// The months of the loaded folder in date order, each with its number of
+// telexes.
+std::vector<std::pair<std::string, long long>> MonthsOf(const LoadedFolder& loaded) {
+    std::vector<std::pair<std::string, long long>> months;
+    for (std::int32_t position = 0; position <= loaded.IndexCount(); ++position) {
+        const std::int32_t r = loaded.index.DateOrder[static_cast<std::size_t>(position)];
+        const std::string_view month =
+            loaded.index.IndexRecords[static_cast<std::size_t>(r)].Month();
+        if (months.empty() || month != months.back().first)
+            months.emplace_back(month, 0);
+        ++months.back().second;
+    }
+    return months;
+}
+
+std::string MonthKey(const QComboBox* monthList, int entry) {
+    const QVariant stored = monthList->itemData(entry);
+    if (stored.typeId() == QMetaType::QByteArray)
+        return stored.toByteArray().toStdString();
+    return Utf8ToCp1252(monthList->itemText(entry).toStdString()).substr(0, 8);
 }
 
 }  // namespace
@@ -215,39 +244,57 @@ void FolderView::LoadSelectedFolder() {
 // the number of telexes of that month in brackets. The key itself rides along
 // as item data, so that choosing the entry compares the stored bytes.
 void FolderView::FillMonthList() {
-    const LoadedFolder& loaded = archive_.loaded;
-    QStringList captions{kAllTelexes, kSearchResult};
-    std::vector<std::string> keys;
-    long long n = 0;
-    for (std::int32_t position = 0; position <= loaded.IndexCount(); ++position) {
-        const std::int32_t r = loaded.index.DateOrder[static_cast<std::size_t>(position)];
-        const std::string_view month =
-            loaded.index.IndexRecords[static_cast<std::size_t>(r)].Month();
-        if (keys.empty() || month != keys.back()) {
-            if (!keys.empty())
-                captions.back() += QStringLiteral("  [%1]").arg(n);
-            keys.emplace_back(month);
-            captions.push_back(ToQString(month));
-            n = 0;
-        }
-        ++n;
-    }
-    if (!keys.empty())
-        captions.back() += QStringLiteral("  [%1]").arg(n);
-
     const QSignalBlocker block(w_.monthList);
     w_.monthList->clear();
-    w_.monthList->addItems(captions);
-    for (std::size_t k = 0; k < keys.size(); ++k) {
-        w_.monthList->setItemData(static_cast<int>(k) + 2,
-                                  QByteArray(keys[k].data(), static_cast<int>(keys[k].size())));
+    w_.monthList->addItems({kAllTelexes, kSearchResult});
+    for (const auto& [key, n] : MonthsOf(archive_.loaded)) {
+        const int entry = w_.monthList->count();
+        w_.monthList->addItem(MonthCaption(key, n),
+                              QByteArray(key.data(), static_cast<int>(key.size())));
+        w_.monthList->setItemData(entry, n, kMonthCountRole);
     }
     w_.monthList->setCurrentIndex(0);
+}
+
+// After a telex left the loaded folder: every month entry shows its number
+// again, as a fresh load would. A month left without telexes goes, except the
+// one the list shows, which stays chosen (with 0) until the user leaves it.
+// An emptied folder has no month entries at all, as when it is loaded.
+void FolderView::RecountMonths() {
+    const QSignalBlocker block(w_.monthList);
+    if (archive_.loaded.IndexCount() < 0) {
+        w_.monthList->clear();
+        return;
+    }
+    const auto months = MonthsOf(archive_.loaded);
+    for (int entry = w_.monthList->count() - 1; entry >= 2; --entry) {
+        const std::string key = MonthKey(w_.monthList, entry);
+        const auto found = std::find_if(months.begin(), months.end(),
+                                        [&](const auto& month) { return month.first == key; });
+        const long long n = found == months.end() ? 0 : found->second;
+        if (n == 0 && entry != w_.monthList->currentIndex()) {
+            w_.monthList->removeItem(entry);
+            continue;
+        }
+        w_.monthList->setItemText(entry, MonthCaption(key, n));
+        w_.monthList->setItemData(entry, n, kMonthCountRole);
+    }
+}
+
+// A month kept with no telexes goes once the user chooses another entry.
+void FolderView::DropEmptyMonths() {
+    const QSignalBlocker block(w_.monthList);
+    for (int entry = w_.monthList->count() - 1; entry >= 2; --entry) {
+        const QVariant n = w_.monthList->itemData(entry, kMonthCountRole);
+        if (n.isValid() && n.toLongLong() == 0 && entry != w_.monthList->currentIndex())
+            w_.monthList->removeItem(entry);
+    }
 }
 
 void FolderView::FilterByMonth() {
     if (ListHidden())
         return;
+    DropEmptyMonths();
     const int choice = w_.monthList->currentIndex();
     if (choice < 0)
         return;
@@ -256,12 +303,7 @@ void FolderView::FilterByMonth() {
         view_.ShowStatus(settings_.lastQuery);
         return;
     }
-    std::string key;
-    const QVariant stored = w_.monthList->itemData(choice);
-    if (stored.typeId() == QMetaType::QByteArray)
-        key = stored.toByteArray().toStdString();
-    else
-        key = Utf8ToCp1252(w_.monthList->itemText(choice).toStdString()).substr(0, 8);
+    const std::string key = MonthKey(w_.monthList, choice);
     ShowWorkFolder();
 
     HideList();
@@ -289,16 +331,22 @@ void FolderView::ShowSelectedTelex() {
     const LoadedFolder& loaded = archive_.loaded;
     // A record that points outside the data file shows as an empty telex.
     const std::string_view text = loaded.TelexText(w_.telexModel->RecordAt(row));
-    w_.filtered->setText(Number(w_.telexModel->rowCount()));
-    w_.inFile->setText(Number(loaded.IndexCount() + 1));
-    w_.telexSize->setText(Number(static_cast<long long>(text.size())));
-    w_.fileSize->setText(Number(static_cast<long long>(loaded.FolderText.size())));
-    w_.folderSize->setText(Number(archive_.TotalBytes));
+    ShowCounters(static_cast<long long>(text.size()));
     showingTelex_ = true;
     SetDisplay(text);
     showingTelex_ = false;
     if (hitHighlight_)
         HighlightQuery(text);
+}
+
+void FolderView::ShowCounters(long long telexSize) {
+    const LoadedFolder& loaded = archive_.loaded;
+    w_.filtered->setText(Number(w_.telexModel->rowCount()));
+    w_.inFile->setText(Number(loaded.IndexCount() + 1));
+    // No telex shown: the size stays blank, as before the first one.
+    w_.telexSize->setText(telexSize < 0 ? QString() : Number(telexSize));
+    w_.fileSize->setText(Number(static_cast<long long>(loaded.FolderText.size())));
+    w_.folderSize->setText(Number(archive_.TotalBytes));
 }
 
 void FolderView::ClearView() {
@@ -349,7 +397,8 @@ void FolderView::MoveSelected(int target) {
 
 // Every entry keeps naming its telex after the renumbering, the removed
 // entry's place goes to the one below it (or the one above at the end), and
-// the telex now selected is shown.
+// the telex now selected is shown. The month counts and the counters follow
+// the folder as it is now, also when the list is left empty.
 void FolderView::RemoveFromList(int row, std::int32_t rec) {
     ++filling_;
     w_.telexModel->LowerFrom(rec);
@@ -360,10 +409,13 @@ void FolderView::RemoveFromList(int row, std::int32_t rec) {
     else
         w_.telexList->selectionModel()->clear();
     --filling_;
-    if (count > 0)
+    RecountMonths();
+    if (count > 0) {
         ShowSelectedTelex();
-    else
+    } else {
         w_.display->clear();  // the list shows nothing, so neither does the display
+        ShowCounters(-1);
+    }
 }
 
 }  // namespace marevo

@@ -107,6 +107,10 @@ class FolderView : public QObject {
     void SetDisplay(std::string_view text);
     void ShowWorkFolder();
     void FillMonthList();
+    void RecountMonths();
+    void DropEmptyMonths();
+    // The six counters for the list as it is; telexSize < 0: no telex shown.
+    void ShowCounters(long long telexSize);
     void ClearView();
     // After the selected entry's telex (record rec, at row) left the folder.
     void RemoveFromList(int row, std::int32_t rec);

@@ -88,6 +88,7 @@ class MainWindowTest : public QObject {
     void changeFolderReadsTheShownFolderOnce();
     void duplicatesCheckerLeavesTheTotalRight_data();
     void duplicatesCheckerLeavesTheTotalRight();
+    void deleteAndMoveKeepTheFiguresTrue();
     void windowHoldsTheArchiveAgainstOtherWriters();
     void damageIsToldOnceAtStart();
     void searchForASelectionOverLineBreaks();
@@ -492,6 +493,103 @@ void MainWindowTest::duplicatesCheckerLeavesTheTotalRight() {
     QTest::keyClick(run.Find<QListView>("lstFiles"), Qt::Key_H, Qt::AltModifier);
     QCOMPARE(run.Find<QLabel>("Label1_3")->text(), total);
     QCOMPARE(QString::number(run.archive.TotalTelexes), total);
+}
+
+void MainWindowTest::deleteAndMoveKeepTheFiguresTrue() {
+    Run run;
+    WriteImportedFolder(run.Home(), "Default", " 'Default",
+                        {{"MARCH BUNKERS", MakeDate(2024, 3, 15, 9, 0)},
+                         {"APRIL ONLY", MakeDate(2024, 4, 10, 9, 0)},
+                         {"MAY ONE", MakeDate(2024, 5, 2, 9, 0)},
+                         {"MAY TWO", MakeDate(2024, 5, 20, 9, 0)}});
+    WriteImportedFolder(run.Home(), "Agents", "Agents", {});
+    run.Start();
+    run.ShowDefaultTelex(0);
+    auto* months = run.Find<QComboBox>("cmbFilter0");
+    auto* list = run.Find<QListView>("lstFiles");
+    auto items = [months] {
+        QStringList all;
+        for (int i = 0; i < months->count(); ++i) all << months->itemText(i);
+        return all;
+    };
+    auto counter = [&run](int n) { return run.window->Label1(n)->text(); };
+    auto fileSize = [&run](const char* name) {
+        return QString::number(fs::file_size(run.Home() / name));
+    };
+    auto deleteShown = [list] {
+        Prompts::QueueAnswer(true);
+        QTest::keyClick(list, Qt::Key_C, Qt::AltModifier);
+    };
+    // Filtered, in file, telex size, file size, folder size (the data files
+    // on disk) and the total, with no telex shown.
+    auto checkEmptyList = [&](const char* inFile, const char* total) {
+        QCOMPARE(list->model()->rowCount(), 0);
+        QCOMPARE(run.Shown(), QString());
+        QCOMPARE(counter(0), QStringLiteral("0"));
+        QCOMPARE(counter(4), QString::fromLatin1(inFile));
+        QCOMPARE(counter(8), QString());
+        QCOMPARE(counter(1), fileSize("Default.Tx1"));
+        QCOMPARE(counter(9), QString::number(fs::file_size(run.Home() / "Default.Tx1") +
+                                             fs::file_size(run.Home() / "Agents.Tx1")));
+        QCOMPARE(counter(3), QString::fromLatin1(total));
+    };
+
+    // Every telex listed: the month of the deleted one counts one less.
+    run.ClickTelex(0);
+    QCOMPARE(run.Shown(), QStringLiteral("may two"));
+    deleteShown();
+    QCOMPARE(items(), (QStringList{" All telexes", " Search Result", "2024 May  [1]",
+                                   "2024 Apr  [1]", "2024 Mar  [1]"}));
+
+    // The only telex of the chosen month: the list is empty, the month stays
+    // chosen with no telex until the user goes elsewhere.
+    months->setFocus();
+    QTest::keyClick(months, Qt::Key_End);
+    QTest::keyClick(months, Qt::Key_Up);
+    run.ClickTelex(0);
+    QCOMPARE(run.Shown(), QStringLiteral("april only"));
+    deleteShown();
+    checkEmptyList("2", "2");
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(items(), (QStringList{" All telexes", " Search Result", "2024 May  [1]",
+                                   "2024 Apr  [0]", "2024 Mar  [1]"}));
+    QCOMPARE(months->currentIndex(), 3);
+    months->setFocus();
+    QTest::keyClick(months, Qt::Key_Home);
+    QCOMPARE(items(),
+             (QStringList{" All telexes", " Search Result", "2024 May  [1]", "2024 Mar  [1]"}));
+    QCOMPARE(list->model()->rowCount(), 2);
+
+    // The only search result moved away: its month goes from the list.
+    auto* search = run.Find<QComboBox>("cmbSearch");
+    search->setFocus();
+    search->lineEdit()->clear();
+    QTest::keyClicks(search, "bunkers");
+    QTest::keyClick(search, Qt::Key_Return);
+    QCOMPARE(list->model()->rowCount(), 1);
+    QTest::keyClick(list, Qt::Key_D, Qt::AltModifier);
+    auto* popup = run.Find<QListWidget>("lstFolder");
+    QTest::mouseClick(popup->viewport(), Qt::LeftButton, {},
+                      popup->visualItemRect(popup->item(0)).center());
+    QCOMPARE(fs::file_size(run.Home() / "Agents.Tx1"), std::uintmax_t{16});
+    checkEmptyList("1", "2");
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(items(), (QStringList{" All telexes", " Search Result", "2024 May  [1]"}));
+    QCOMPARE(months->currentIndex(), 1);
+
+    // The folder's last telex: no month is left, as when an empty folder is
+    // opened.
+    months->setFocus();
+    QTest::keyClick(months, Qt::Key_Home);
+    run.ClickTelex(0);
+    deleteShown();
+    checkEmptyList("0", "1");
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(counter(1), QStringLiteral("0"));
+    QCOMPARE(months->count(), 0);
 }
 
 void MainWindowTest::windowHoldsTheArchiveAgainstOtherWriters() {
