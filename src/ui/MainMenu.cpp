@@ -67,6 +67,11 @@ void MainWindow::RunCommand(Command command) {
     if (command != Command::MoveTelex && targetFolders_->isVisible())
         targetFolders_->hide();
     if (archive_.readOnly && Writes(command)) {
+        // The program that held the archive may have ended since. Then the
+        // window takes it over and shows it as it is now, and the user
+        // chooses again: the selection may name another telex by now.
+        if (!lockHolder_.empty() && RetakeWorkFolder())
+            return;
         Prompts::Message(this,
                          DisplayText("\"" + std::string(NameOf(command).caption) +
                                      "\" changes the archive, which is open read-only: " +

@@ -110,9 +110,13 @@ class MainWindow : public QWidget {
     // Takes the lock of the work folder for this window; without it (another
     // Marevo holds it, the folder can't be written) the archive is read-only.
     void TakeWorkFolder();
+    // After a write was refused because another program held the lock:
+    // takes it when that program has gone, reads the archive again and says
+    // so (true; the refused command is not run), else false.
+    bool RetakeWorkFolder();
     // Tells the user once that the archive is read-only and why, and what
-    // damage reading its folder table found.
-    void TellArchiveState();
+    // damage reading its folder table found, after news when there is any.
+    void TellArchiveState(std::string news = {});
     // Whether a command changes the archive, and so is refused read-only.
     static bool Writes(Command command);
 
@@ -154,6 +158,9 @@ class MainWindow : public QWidget {
     Settings& settings_;
     std::unique_ptr<QtView> view_;
     std::optional<WorkFolderLock> lock_;
+    // Who held the lock when this window last tried to take it; empty unless
+    // that is why the archive is read-only.
+    std::string lockHolder_;
     FolderView* folderView_ = nullptr;
     ArrivalsWatch* arrivals_ = nullptr;
 

@@ -43,22 +43,55 @@ void MainWindow::TakeWorkFolder() {
     archive_.workFolder = settings_.workFolder;
     archive_.readOnly = false;
     archive_.readOnlyReason.clear();
+    lockHolder_.clear();
     try {
         lock_ = WorkFolderLock::Take(settings_.workFolder, "the Marevo window");
     } catch (const ArchiveInUse& error) {
         // A second window on an archive, or a script writing it: this one
         // may look, not write.
         archive_.readOnly = true;
-        archive_.readOnlyReason =
-            "it is in use by " +
-            (error.Holder().empty() ? std::string("another Marevo") : error.Holder());
+        lockHolder_ = error.Holder().empty() ? std::string("another Marevo") : error.Holder();
+        archive_.readOnlyReason = "it is in use by " + lockHolder_;
     } catch (const std::system_error& error) {
         archive_.readOnly = true;
         archive_.readOnlyReason = "its folder can't be written (" + error.code().message() + ")";
     }
 }
 
-void MainWindow::TellArchiveState() {
+bool MainWindow::RetakeWorkFolder() {
+    const std::string holder = lockHolder_;
+    TakeWorkFolder();
+    if (archive_.readOnly)
+        return false;
+    // The other writer changed the files behind this window's back: the
+    // table and the shown folder are read again, nothing loaded is kept.
+    std::string shown;
+    if (archive_.CurrentFolder >= 0 && archive_.CurrentFolder <= archive_.FolderCount)
+        shown = archive_.Folders[static_cast<std::size_t>(archive_.CurrentFolder)].sIndexFile;
+    bool read = false;
+    Guarded("Reading the archive again", [&] {
+        archive_.ReadFolderTable();
+        archive_.FillFolderList(*view_);
+        view_->ShowTotalTelexes(archive_.TotalTelexes);
+        int folder = 1;
+        for (int f = 0; f <= archive_.FolderCount; ++f) {
+            if (archive_.Folders[static_cast<std::size_t>(f)].sIndexFile == shown)
+                folder = f;
+        }
+        view_->ShowFolder(folder);
+        read = true;
+    });
+    WatchArrivals();
+    if (read) {
+        TellArchiveState("The archive in " + NameOfPath(archive_.workFolder) +
+                         " is no longer in use by " + holder +
+                         ". It has been read again and can be changed now; choose the telex "
+                         "and the command again.");
+    }
+    return true;
+}
+
+void MainWindow::TellArchiveState(std::string news) {
     std::string text;
     if (archive_.readOnly) {
         text = "The archive in " + NameOfPath(archive_.workFolder) +
@@ -72,8 +105,12 @@ void MainWindow::TellArchiveState() {
                 " are not as they should be:";
         for (const std::string& problem : archive_.problems) text += "\n\n" + problem;
     }
-    if (!text.empty())
-        Prompts::Message(this, DisplayText(text), QMessageBox::Warning);
+    if (!text.empty()) {
+        Prompts::Message(this, DisplayText(news.empty() ? text : news + "\n\n" + text),
+                         QMessageBox::Warning);
+    } else if (!news.empty()) {
+        Prompts::Message(this, DisplayText(news), QMessageBox::Information);
+    }
 }
 
 void MainWindow::SetSearchHistory(const std::vector<std::string>& entries) {

@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +39,8 @@
 #include "session/Startup.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"
+#include "store/WorkFolderLock.h"
+#include "ui/ArrivalsWatch.h"
 #include "ui/FolderView.h"
 #include "ui/MainWindow.h"
 #include "ui/Prompts.h"
@@ -90,6 +93,7 @@ class MainWindowTest : public QObject {
     void duplicatesCheckerLeavesTheTotalRight();
     void deleteAndMoveKeepTheFiguresTrue();
     void windowHoldsTheArchiveAgainstOtherWriters();
+    void readOnlyWindowTakesTheArchiveWhenTheOtherWriterHasGone();
     void damageIsToldOnceAtStart();
     void searchForASelectionOverLineBreaks();
     void moveOffersTheOtherFolders();
@@ -640,6 +644,83 @@ void MainWindowTest::windowHoldsTheArchiveAgainstOtherWriters() {
     second.SaveAndExit();
     QCOMPARE(ReadBytes(run.Home() / "Default.Tx2"), index);
     QVERIFY(fs::exists(run.Home() / "ExSearch.Tx2"));  // the first window's
+}
+
+void MainWindowTest::readOnlyWindowTakesTheArchiveWhenTheOtherWriterHasGone() {
+    Run run;
+    WriteImportedFolder(run.Home(), "Default", " 'Default", kFiveTelexes);
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    std::optional<WorkFolderLock> other = WorkFolderLock::Take(run.Home(), "marevo-cli watch");
+    run.Start();
+    QCOMPARE(Prompts::Shown().size(), 1);
+    QVERIFY(Prompts::Shown().front().contains("in use by marevo-cli watch (process " + pid));
+    run.window->Arrivals()->SetSettleDelay(40);
+    run.ShowDefaultTelex(0);
+    QCOMPARE(run.Shown(), QStringLiteral("owners greetings"));
+    auto* list = run.Find<QListView>("lstFiles");
+
+    // The other writer deletes the telex shown here, files a new folder and
+    // takes a file from the update path; then another program holds the
+    // archive in its place.
+    {
+        Archive writer(run.Home());
+        QuietView quiet;
+        writer.LoadFolders(quiet);
+        writer.CurrentFolder = 1;
+        writer.LoadIndex(1);
+        writer.LoadFolderText(1);
+        writer.DeleteTelex(4);
+    }
+    WriteImportedFolder(run.Home(), "Agents", "Agents",
+                        {{"AGENT REPORT", MakeDate(2024, 2, 1, 9, 0)}});
+    std::ofstream(run.UpdatePath() / "taken.txt") << "ZCZC TAKEN BY THE WATCH";
+    other.reset();
+    other = WorkFolderLock::Take(run.Home(), "marevo-cli import");
+    const std::string data = ReadBytes(run.Home() / "Default.Tx1");
+
+    // Refused while held, naming the program that holds it now.
+    Prompts::Shown().clear();
+    Prompts::QueueAnswer(true);
+    QTest::keyClick(list, Qt::Key_C, Qt::AltModifier);
+    QCOMPARE(Prompts::Shown().size(), 1);
+    QVERIFY2(
+        Prompts::Shown().front().contains("\"Delete telex\" changes the archive") &&
+            Prompts::Shown().front().contains("in use by marevo-cli import (process " + pid + ")"),
+        qPrintable(Prompts::Shown().front()));
+
+    // Released: the window takes the archive and reads it again, says so,
+    // and leaves the refused delete undone (its question is not asked, the
+    // queued Yes waits for the next one).
+    other.reset();
+    Prompts::Shown().clear();
+    QTest::keyClick(list, Qt::Key_C, Qt::AltModifier);
+    QCOMPARE(Prompts::Shown().size(), 1);
+    const QString told = Prompts::Shown().front();
+    QVERIFY2(told.contains("no longer in use by marevo-cli import") &&
+                 told.contains("read again") && told.contains("can be changed now"),
+             qPrintable(told));
+    QCOMPARE(ReadBytes(run.Home() / "Default.Tx1"), data);
+    QCOMPARE(run.Find<QComboBox>("cmbFilter1")->count(), 3);
+    QCOMPARE(run.Find<QComboBox>("cmbFilter1")->currentText(), QStringLiteral(" 'Default"));
+    QCOMPARE(list->model()->rowCount(), 4);
+    QCOMPARE(run.Shown(), QStringLiteral("eta fujairah 0800"));
+    QCOMPARE(run.Find<QLabel>("Label1_3")->text(), QStringLiteral("5"));
+
+    // Now it writes, from what is on disk.
+    run.ClickTelex(0);
+    QTest::keyClick(list, Qt::Key_C, Qt::AltModifier);
+    QCOMPARE(Prompts::Shown().size(), 2);
+    const std::string after = ReadBytes(run.Home() / "Default.Tx1");
+    QVERIFY(after.find("eta fujairah") == std::string::npos);
+    QVERIFY(after.find("owners greetings") == std::string::npos);
+    QVERIFY(after.find("noon position") != std::string::npos);
+    QCOMPARE(run.Find<QLabel>("Label1_3")->text(), QStringLiteral("4"));
+    // The watch on the update path runs as after a start: what the other
+    // writer took there is known, only a new file is announced.
+    std::ofstream(run.UpdatePath() / "fresh.txt") << "ZCZC NEW ONE";
+    QTRY_COMPARE(
+        run.Find<QLabel>("Label1_2")->text(),
+        QStringLiteral("1 new telex in ") + QString::fromStdString(run.settings.updatePath));
 }
 
 void MainWindowTest::damageIsToldOnceAtStart() {
