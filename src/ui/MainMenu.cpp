@@ -213,7 +213,10 @@ void MainWindow::ChangeFolder() {
     // write it into the new one over a folder of the same name.
     archive_.loaded = LoadedFolder{};
     const QString folder = QString::fromStdString(settings_.workFolder.string());
-    if (FileExists(settings_.workFolder / kDefaultDataFile)) {
+    // A folder with no archive yet may be where the user means to start one.
+    if (FileExists(settings_.workFolder / kDefaultDataFile) ||
+        Prompts::Question(this, QStringLiteral("There is no archive in ") + folder +
+                                    QStringLiteral(". Start a new archive there?"))) {
         // The new table, its list, and the default folder shown: read once.
         TakeWorkFolder();
         archive_.ReadFolderTable();
@@ -234,6 +237,9 @@ void MainWindow::ChangeFolder() {
         monthList_->clear();
         telexModel_->Clear();
         display_->setPlainText(QStringLiteral("No files in ") + folder);
+        // The figures of the archive left behind would describe nothing here.
+        view_->ShowTotalTelexes(0);
+        for (const int counter : {0, 1, 4, 8, 9}) Label1(counter)->clear();
     }
     QApplication::processEvents();
 }

@@ -830,8 +830,16 @@ void MainWindowTest::changeFolderToAFolderWithoutFiles() {
     QCOMPARE(run.Find<QComboBox>("cmbFilter1")->count(), 2);
     QCOMPARE(run.settings.workFolder, run.Home());
 
+    // No archive there: the user is asked whether to start one. No leaves
+    // the window empty, without the figures of the archive left behind.
+    Prompts::Shown().clear();
     Prompts::QueueFolder(otherName);
     run.Trigger("actionChangeFolder");
+    QCOMPARE(Prompts::Shown().last(), QStringLiteral("There is no archive in ") + otherName +
+                                          QStringLiteral(". Start a new archive there?"));
+    QCOMPARE(run.Find<QLabel>("Label1_3")->text(), QStringLiteral("0"));
+    QCOMPARE(run.Find<QLabel>("Label1_4")->text(), QString());
+    QCOMPARE(run.Find<QLabel>("Label1_9")->text(), QString());
     QCOMPARE(run.Find<QComboBox>("cmbFilter1")->count(), 0);
     QCOMPARE(run.Find<QComboBox>("cmbFilter0")->count(), 0);
     QCOMPARE(run.Find<QListView>("lstFiles")->model()->rowCount(), 0);
@@ -850,6 +858,20 @@ void MainWindowTest::changeFolderToAFolderWithoutFiles() {
     QVERIFY(!fs::exists(other / "Default.Tx1"));
     QCOMPARE(ReadBytes(other / "Default.Tx2"), std::string("not ours"));
     Prompts::Script();
+
+    // Yes starts a new archive there, which takes the received telex.
+    const fs::path fresh = run.Home() / "fresh";
+    fs::create_directory(fresh);
+    Prompts::QueueFolder(QString::fromStdString(fresh.string()));
+    Prompts::QueueAnswer(true);
+    run.Trigger("actionChangeFolder");
+    QVERIFY(fs::exists(fresh / "Default.Tx1"));
+    QCOMPARE(run.Find<QComboBox>("cmbFilter1")->count(), 2);
+    QCOMPARE(run.Find<QComboBox>("cmbFilter1")->currentIndex(), 1);
+    Prompts::QueueAnswer(true);
+    run.Trigger("actionReadFloppy");
+    QCOMPARE(run.Find<QListView>("lstFiles")->model()->rowCount(), 1);
+    QCOMPARE(run.Find<QLabel>("Label1_3")->text(), QStringLiteral("1"));
 
     // Back to the archive: its default folder is shown.
     Prompts::QueueFolder(QString::fromStdString(run.Home().string()));
