@@ -236,6 +236,8 @@ void FolderView::LoadSelectedFolder() {
         archive_.BuildTextMap();
     } else {
         SetDisplay("Nothing to display");
+        // The figures of the folder shown before would describe nothing here.
+        ShowCounters(-1);
         archive_.loaded.TextMap.assign(1, TextMapEntry{});
     }
 }

@@ -215,8 +215,8 @@ void PickWithMouse(QComboBox* box, int row) {
     QStyleOptionComboBox option;
     option.initFrom(box);
     option.editable = box->isEditable();
-    const QRect arrow = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                                     QStyle::SC_ComboBoxArrow, box);
+    const QRect arrow =
+        box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
     QTest::mouseClick(box, Qt::LeftButton, {}, arrow.center());
     QAbstractItemView* popup = box->view();
     QTRY_VERIFY(popup->isVisible());
@@ -335,9 +335,9 @@ void FolderViewTest::mouseAndKeysShowTheChosenTelexOnce() {
     QCOMPARE(shown.count(), 1);
 
     // The keys of a list box, each shown once.
-    const std::vector<std::pair<Qt::Key, int>> keys = {
-        {Qt::Key_End, 0}, {Qt::Key_Home, 4}, {Qt::Key_PageDown, 0},
-        {Qt::Key_PageUp, 4}, {Qt::Key_Down, 3}, {Qt::Key_Up, 4}};
+    const std::vector<std::pair<Qt::Key, int>> keys = {{Qt::Key_End, 0},      {Qt::Key_Home, 4},
+                                                       {Qt::Key_PageDown, 0}, {Qt::Key_PageUp, 4},
+                                                       {Qt::Key_Down, 3},     {Qt::Key_Up, 4}};
     f.telexList->setFocus();
     for (const auto& [key, record] : keys) {
         shown.clear();
@@ -424,7 +424,6 @@ void FolderViewTest::statusLineAndEmptyFolder() {
     f.WriteFolder(Folder("Empty"), {});
     f.Open();
     QCOMPARE(f.view.status, f.dir.string());
-    const QString filtered = f.counters.filtered->text();
 
     f.settings.lastQuery = "Search result for: xyz";
     f.ChooseFolder(kSearchName);
@@ -441,7 +440,11 @@ void FolderViewTest::statusLineAndEmptyFolder() {
     QCOMPARE(f.monthList->count(), 0);
     QCOMPARE(f.telexList->model()->rowCount(), 0);
     QCOMPARE(f.folderView->SelectedRecord(), -1);
-    QCOMPARE(f.counters.filtered->text(), filtered);  // counters keep their values
+    // The counters describe the empty folder, not the one shown before.
+    QCOMPARE(f.counters.filtered->text(), QStringLiteral("0"));
+    QCOMPARE(f.counters.inFile->text(), QStringLiteral("0"));
+    QCOMPARE(f.counters.telexSize->text(), QString());
+    QCOMPARE(f.counters.fileSize->text(), QStringLiteral("0"));
     QCOMPARE(f.archive->loaded.TextMap.size(), std::size_t{1});
     QCOMPARE(f.archive->loaded.TextMap[0].lEnd, 0);
 }
