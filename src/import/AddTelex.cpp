@@ -54,34 +54,36 @@ bool SameText(const IndexRecord& record, DataFile& data, std::string_view lower)
            data.ReadAt(record.lStart, storedLength) == lower;
 }
 
-// Whether the text is stored already with this time or with this time
-// shifted once. Files of one time are shifted apart when they are stored, so
-// a second read of the same files meets some of its texts only under the
-// shifted time; comparing with the one telex the lookup hits stored those
-// again at every read. `position` is where the lookup put the time.
+// How far after its own time a telex may be stored: a shift at every store
+// into a folder where another text has its time, and a re-filter stores
+// again. A hundred shifts, 86.4 seconds.
+constexpr double kShiftedAtMost = 100 * kTimeShift;
+
+// Whether the text is stored already with this time or a later one it may
+// have been shifted to. Files of one time are shifted apart when they are
+// stored, so a second read of the same files meets some of its texts only
+// under a shifted time; comparing with the one telex the lookup hits stored
+// those again at every read. `position` is where the lookup put the time.
 bool StoredAlready(const FolderIndex& index, DataFile& data, std::string_view lower, double time,
                    std::int32_t position) {
-    const double shifted = time + kTimeShift;
-    const auto& order = index.DateOrder;
-    const auto matches = [&](std::int32_t number) {
-        const IndexRecord& record = index.IndexRecords[number];
-        return (record.dTime == time || record.dTime == shifted) && SameText(record, data, lower);
-    };
     if (index.Empty())
         return false;
-    // Newest first: the shifted times lie before the position, equal ones
+    const double latest = time + kShiftedAtMost;
+    const auto& order = index.DateOrder;
+    // Newest first: the later times lie before the position, equal ones
     // around it.
     for (std::int32_t i = position - 1; i >= 0; --i) {
-        const double t = index.IndexRecords[order[i]].dTime;
-        if (t > shifted)
+        const IndexRecord& record = index.IndexRecords[order[i]];
+        if (record.dTime > latest)
             break;
-        if (matches(order[i]))
+        if (SameText(record, data, lower))
             return true;
     }
     for (std::size_t i = static_cast<std::size_t>(position); i < order.size(); ++i) {
-        if (index.IndexRecords[order[i]].dTime < time)
+        const IndexRecord& record = index.IndexRecords[order[i]];
+        if (record.dTime < time)
             break;
-        if (matches(order[i]))
+        if (SameText(record, data, lower))
             return true;
     }
     return false;

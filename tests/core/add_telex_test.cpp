@@ -129,9 +129,13 @@ TEST_F(AddTelexTest, EqualTimesAreShiftedOnceAndNoTextIsStoredTwice) {
     // A fourth text of that time is still stored, with the shifted time.
     ASSERT_TRUE(Add("fourth", t));
     EXPECT_EQ(index_.IndexRecords[3].dTime, t + kShift);
-    // The same text at other times near these is another telex.
+    // A re-filter stores them again, each shifted once more when it meets
+    // another text of its time: they are found there as well.
+    EXPECT_FALSE(Add("fourth", t - 2 * kShift));
+    // The same text received later is another telex; so is one received
+    // long before.
     EXPECT_TRUE(Add("first", t + 2 * kShift));
-    EXPECT_TRUE(Add("first", t - 2 * kShift));
+    EXPECT_TRUE(Add("first", t - 0.01));
 }
 
 TEST_F(AddTelexTest, TextIsStoredLowerCaseByCodePage) {

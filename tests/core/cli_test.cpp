@@ -121,6 +121,13 @@ TEST_F(CliTest, ImportTwiceStoresNothingTheSecondTime) {
     EXPECT_EQ(Import().out, DefaultReport(2));
     EXPECT_EQ(Import().out, DefaultReport(0));
     EXPECT_NE(Ini().find("Decoded=5\r\n"), std::string::npos);
+    // Each re-filter shifts some of them once more; the same files read
+    // again are still found.
+    for (const char* name : {"S3.TXT", "S4.TXT", "S5.TXT"})
+        Drop(name, std::string("SAME TIME ") + name, kFirstTime + 600);
+    EXPECT_EQ(Import().out, DefaultReport(3));
+    for (int run = 0; run < 3; ++run) EXPECT_EQ(Run(OnWork("filter 1")).status, 0);
+    EXPECT_EQ(Import().out, DefaultReport(0));
     // The search-result files live only while a program runs.
     EXPECT_FALSE(fs::exists(work_ / "ExSearch.Tx1"));
     EXPECT_FALSE(fs::exists(work_ / "ExSearch.Tx2"));
