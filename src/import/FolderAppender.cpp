@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
+#include "core/Failure.h"
 #include "core/Files.h"
 #include "import/AddTelex.h"
 #include "store/Archive.h"
@@ -14,6 +16,36 @@
 #include "store/IndexFile.h"
 
 namespace marevo {
+namespace {
+
+// The size of a data file that is still to be opened; a missing one is
+// empty (opening it for appending creates it).
+long long SizeBeforeOpening(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec == std::errc::no_such_file_or_directory)
+        return 0;
+    if (ec)
+        throw FileError(ec, path, "Can't read the size of");
+    return static_cast<long long>(size);
+}
+
+// The records whose text reaches past the end of a data file of size bytes.
+long long RecordsBeyond(const FolderIndex& index, long long size) {
+    long long beyond = 0;
+    const auto records =
+        std::min(static_cast<std::size_t>(std::max<std::int32_t>(index.IndexCount + 1, 0)),
+                 index.IndexRecords.size());
+    for (std::size_t r = 0; r < records; ++r) {
+        const IndexRecord& record = index.IndexRecords[r];
+        const long long start = static_cast<long long>(record.lStart) - 1;
+        if (start >= 0 && start + std::max<long long>(record.lLength, 0) > size)
+            ++beyond;
+    }
+    return beyond;
+}
+
+}  // namespace
 
 FolderAppender::FolderAppender(Archive& archive, const LocaleNames& names, bool dryRun)
     : archive_(archive), names_(names), dryRun_(dryRun) {}
@@ -78,6 +110,7 @@ FolderAppender::Target& FolderAppender::TargetOf(int folder) {
     RebuildDateOrder(target.index);
     target.firstNew = target.index.IndexCount + 1;
     target.dataPath = archive_.PathOf(record.sDataFile);
+    RefuseTextBeyondEnd(folder, target);
     target.data = std::make_unique<DataFile>(
         target.dataPath, dryRun_ ? DataFile::Access::DryRun : DataFile::Access::Append);
     // Text after the last listed telex is the tail of a run that was cut
@@ -141,6 +174,23 @@ long long FolderAppender::Added() const {
     long long added = 0;
     for (const auto& entry : targets_) added += entry.second.added;
     return added;
+}
+
+// A data file cut short (or replaced by an older one) leaves records that
+// list text beyond its end. Appending would put new telexes where they
+// point: they would show parts of those, and no check could tell the damage
+// any more. So the folder takes nothing, and it is refused before its data
+// file is opened, which would create a missing one.
+void FolderAppender::RefuseTextBeyondEnd(int folder, const Target& target) const {
+    const long long beyond = RecordsBeyond(target.index, SizeBeforeOpening(target.dataPath));
+    if (beyond == 0)
+        return;
+    const FolderRecord& record = archive_.Folders[folder];
+    throw DamagedFile(target.dataPath, "its index " + record.sIndexFile + " lists " +
+                                           std::to_string(beyond) +
+                                           (beyond == 1 ? " telex" : " telexes") +
+                                           " beyond its end, so nothing was added to the folder " +
+                                           record.sName + "; marevo-cli check tells more");
 }
 
 void FolderAppender::WriteTargetIndex(int folder, Target& target) {

@@ -28,7 +28,9 @@ class FolderAppender {
 
     // Stores a lower-case telex in folder as AddTelex does. Returns its new
     // record, or nullptr when the folder holds it already. The archive's
-    // totals count it. Throws std::system_error or DamagedFile.
+    // totals count it. Throws std::system_error or DamagedFile; DamagedFile,
+    // with nothing of the folder changed, when its index lists text beyond
+    // the end of its data file.
     const IndexRecord* Add(int folder, std::string_view text, double time);
 
     // Makes folder a target that starts empty: its data file is replaced by an
@@ -72,6 +74,7 @@ class FolderAppender {
 
     Target& TargetOf(int folder);
     void CheckFolder(int folder) const;
+    void RefuseTextBeyondEnd(int folder, const Target& target) const;
     void WriteTargetIndex(int folder, Target& target);
     void Salvage(Target& target);
     void RollBack(Target& target) noexcept;

@@ -18,11 +18,13 @@
 #include <vector>
 
 #include "core/Dates.h"
+#include "core/Failure.h"
 #include "core/Files.h"
 #include "core/Platform.h"
 #include "core/Settings.h"
 #include "core/View.h"
 #include "import/Import.h"
+#include "rules/FilterFolder.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"
 
@@ -528,6 +530,131 @@ TEST_F(ImportTest, TailOfAnInterruptedRunIsReclaimed) {
     ASSERT_TRUE(Import());
     EXPECT_EQ(ReadWholeFile(work_ / "Default.Tx1"), "first telex@@@second telex@@@");
     EXPECT_EQ(ListedCount(1), 2u);
+}
+
+// A folder whose data file no longer holds all its index lists: the damage
+// shows in how far the file was cut.
+struct CutShortCase {
+    const char* name;
+    long long keep;  // bytes of the data file left; -1 removes it
+    const char* told;
+};
+
+class ImportCutShortTest : public ImportTest, public ::testing::WithParamInterface<CutShortCase> {
+  protected:
+    // The default folder holds three telexes of 14 bytes each, in the order
+    // of the listing, and then its data file is cut to keep bytes.
+    void StoreThreeThenCut(long long keep) {
+        Drop("OLD1", "WEATHER ONE", kFirstTime);
+        Drop("OLD2", "WEATHER TWO", kFirstTime + 60);
+        Drop("OLD3", "WEATHER SIX", kFirstTime + 120);
+        ASSERT_TRUE(Import());
+        ASSERT_EQ(fs::file_size(work_ / "Default.Tx1"), 42u);
+        fs::remove_all(drop_);
+        fs::create_directories(drop_);
+        if (keep < 0)
+            fs::remove(work_ / "Default.Tx1");
+        else
+            fs::resize_file(work_ / "Default.Tx1", static_cast<std::uintmax_t>(keep));
+        view_ = RecordingView{};
+    }
+    std::vector<std::string> DefaultFiles() const {
+        const fs::path data = work_ / "Default.Tx1";
+        return {fs::exists(data) ? ReadWholeFile(data) : "(none)",
+                ReadWholeFile(work_ / "Default.Tx2")};
+    }
+};
+
+// Appending to it would put new telexes where the damaged records point: the
+// folder takes nothing, the damage stays as check tells it, and what went to
+// other folders before stays stored, as after any failure halfway.
+TEST_P(ImportCutShortTest, FolderCutShortTakesNothingAndOthersKeepTheirs) {
+    const CutShortCase& c = GetParam();
+    const int ships = AddFolder("Ships", "ocean");
+    StoreThreeThenCut(c.keep);
+    const std::vector<std::string> damaged = DefaultFiles();
+    for (int i = 0; i < 4; ++i) Drop("T" + std::to_string(i), "MV OCEAN", kFirstTime + 600 + i);
+    // Once Ships holds one, every file still to come goes to the default folder.
+    bool turned = false;
+    view_.onShow = [&](const std::string& text) {
+        const auto at = text.find("Extracting : ");
+        if (at == std::string::npos || turned)
+            return;
+        turned = true;
+        const std::string first = text.substr(at + 13, text.find("\r\n", at) - at - 13);
+        for (const auto& entry : fs::directory_iterator(drop_)) {
+            if (entry.path().filename() != first)
+                WriteFileAtomic(entry.path(), "weather " + entry.path().filename().string());
+        }
+    };
+
+    EXPECT_FALSE(Import());
+    ASSERT_TRUE(turned);
+    ASSERT_EQ(view_.messages.size(), 1u);
+    EXPECT_EQ(view_.messages[0], "Error loading files\r\nDamaged file " +
+                                     NameOfPath(work_ / "Default.Tx1") +
+                                     "\r\nits index Default.Tx2 lists " + c.told +
+                                     " beyond its end, so nothing was added to the folder " +
+                                     kDefaultName + "; marevo-cli check tells more");
+    EXPECT_FALSE(view_.ShowedReport());
+    EXPECT_EQ(DefaultFiles(), damaged);
+    EXPECT_EQ(ListedCount(ships), 1u);
+    EXPECT_EQ(settings_.decodedCount, 4);
+    EXPECT_EQ(archive_.TotalTelexes, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(, ImportCutShortTest,
+                         ::testing::Values(CutShortCase{"InsideATelex", 20, "2 telexes"},
+                                           CutShortCase{"LastTelexOff", 28, "1 telex"},
+                                           CutShortCase{"ToNothing", 0, "3 telexes"},
+                                           CutShortCase{"Removed", -1, "3 telexes"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A re-filter stores into its targets through the same appender: a target cut
+// short is refused by the dry run before anything is written, and by the run
+// itself as a failure halfway, its files untouched and the re-filtered
+// folder's backups kept.
+TEST_F(ImportTest, RefilterTargetCutShortTakesNothing) {
+    const int ships = AddFolder("Ships", "ocean");
+    Drop("A", "MV OCEAN ONE", kFirstTime);
+    Drop("B", "WEATHER", kFirstTime + 60);
+    ASSERT_TRUE(Import());
+    // Another ocean telex reaches the default folder while Ships' rule reads
+    // otherwise.
+    archive_.Folders[ships].sRule[0] = "pacific";
+    Drop("C", "MV OCEAN TWO", kFirstTime + 120);
+    ASSERT_TRUE(Import());
+    archive_.Folders[ships].sRule[0] = "ocean";
+    ASSERT_EQ(ReadWholeFile(work_ / "Ships.Tx1"), "mv ocean one@@@");
+    fs::resize_file(work_ / "Ships.Tx1", 10);
+    const std::string shipsIndex = ReadWholeFile(work_ / "Ships.Tx2");
+
+    try {
+        DryRunFilter(archive_, 1, settings_.names);
+        ADD_FAILURE() << "the dry run stored into a damaged folder";
+    } catch (const DamagedFile& error) {
+        EXPECT_EQ(NameOfPath(error.File().filename()), "Ships.Tx1");
+        EXPECT_NE(error.Reason().find("lists 1 telex beyond its end"), std::string::npos)
+            << error.Reason();
+    }
+    struct Yes : FilterDisplay {
+        bool Confirm(const std::string&) override { return true; }
+        void ShowProgress(const std::string&) override {}
+        void ClearFileSize() override {}
+        void ShowFilterTime(const std::string&) override {}
+    } display;
+    try {
+        FilterFolder(archive_, 1, settings_.names, view_, display);
+        ADD_FAILURE() << "the re-filter stored into a damaged folder";
+    } catch (const FilterFailed& error) {
+        EXPECT_EQ(
+            std::string(error.what()).rfind("Damaged file " + NameOfPath(work_ / "Ships.Tx1"), 0),
+            0u)
+            << error.what();
+    }
+    EXPECT_EQ(ReadWholeFile(work_ / "Ships.Tx1"), "mv ocean o");
+    EXPECT_EQ(ReadWholeFile(work_ / "Ships.Tx2"), shipsIndex);
+    EXPECT_TRUE(HasBackups(archive_, 1));
 }
 
 TEST_F(ImportTest, LoadedFolderThatReceivedTelexesIsNotKeptStale) {
