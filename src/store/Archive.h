@@ -58,12 +58,12 @@ FolderRecord DefaultFolderRecord();
 // A write asked of an archive opened read-only: a read-only work folder, or
 // one whose lock another Marevo holds.
 class ReadOnlyArchive : public std::runtime_error {
-public:
+  public:
     ReadOnlyArchive(const std::filesystem::path& workFolder, const std::string& why);
 };
 
 class Archive {
-public:
+  public:
     explicit Archive(std::filesystem::path workFolder = {});
 
     std::filesystem::path workFolder;
@@ -125,6 +125,19 @@ public:
     // to another folder, std::system_error when the write fails.
     void WriteIndex(int folder);
 
+    // Writes the loaded index and text as folder's two files together, for a
+    // change that moves telexes inside the data file (a delete): a crash at
+    // any moment leaves both old files or both new ones, once the next
+    // writable reading of the table has finished a cut-off write. The new
+    // data file is staged as "<data>.new", the new index as "<index>.next";
+    // the index staged whole is the sign that both are, and both then take
+    // their places. Throws std::system_error (FileFailure) when the old files
+    // are still in place; the staged files are then gone.
+    void WriteFolderPair(int folder);
+    // Finishes the pair writes a crash cut off after both files were staged,
+    // and removes what was staged before that. Called by ReadFolderTable.
+    void FinishPairWrites();
+
     // Gives folder an empty index (its data file is created when missing and
     // kept when present) and writes it. The loaded index is replaced.
     void InitFolder(int folder);
@@ -155,7 +168,7 @@ public:
     // folder target; the shown folder is loaded again at the end.
     void MoveTelex(std::int32_t rec, int target);
 
-private:
+  private:
     // Puts a new empty default folder at element at (a damaged or orphaned
     // default index and its text set aside first, and told); read-only, an
     // absent one. Returns at.

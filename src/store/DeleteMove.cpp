@@ -17,27 +17,17 @@
 namespace marevo {
 namespace {
 
-// Writes the loaded folder's index and text as folder's files. When either
-// write fails, the loaded state and the totals become `before` again and the
-// index is written back from it, so disk and memory agree with the old state.
+// Writes the loaded folder's index and text as folder's files, together.
+// When that fails, the loaded state and the totals become `before` again, as
+// the files on disk still are.
 void WritePair(Archive& archive, int folder, LoadedFolder before, long long totalTelexes,
                long long totalBytes) {
-    bool indexWritten = false;
     try {
-        archive.WriteIndex(folder);
-        indexWritten = true;
-        archive.SaveFolderText(folder);
+        archive.WriteFolderPair(folder);
     } catch (...) {
         archive.loaded = std::move(before);
         archive.TotalTelexes = totalTelexes;
         archive.TotalBytes = totalBytes;
-        if (indexWritten) {
-            try {
-                archive.WriteIndex(folder);
-            } catch (...) {
-                // The first failure is the one to report.
-            }
-        }
         throw;
     }
 }

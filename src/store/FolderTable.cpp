@@ -159,6 +159,7 @@ void Archive::ReadFolderTable() {
     if (!readOnly) {
         KillFile(PathOf(kSearchDataFile));
         KillFile(PathOf(kSearchIndexFile));
+        FinishPairWrites();
     }
 
     FolderCount = 0;
@@ -222,6 +223,16 @@ void Archive::ReadFolderTable() {
             continue;
         }
         const bool isDefault = header.folder.sDataFile == kDefaultDataFile;
+        if (std::filesystem::path staged = folder.indexPath;
+            readOnly && Exists(staged += ".next")) {
+            // A pair write of this folder is under way, or was cut off: its
+            // index may not describe its data file until a writer finishes it.
+            problems.push_back(shown +
+                               " is being rewritten, or its rewrite was cut off: its "
+                               "folder is left out until the archive is opened for "
+                               "writing.");
+            continue;
+        }
         if (const std::string trouble = DataFileTrouble(dataPath); !trouble.empty()) {
             const std::string data = NameOfPath(dataPath) + ", the data file of " + shown + ", ";
             if (trouble == "is missing") {

@@ -142,7 +142,8 @@ TEST_F(DeleteMoveTest, DamagedRecordLeavesWithoutTakingText) {
 // A delete rewrites both files; when the data file can't be written, the
 // index on disk and everything in memory are as before.
 TEST_F(DeleteMoveTest, FailedDeleteLeavesBothFilesAsTheyWere) {
-    for (const char* failing : {"Default.Tx2", "Default.Tx1"}) {
+    // The new files are staged first, the data file before the index.
+    for (const char* failing : {"Default.Tx2.next", "Default.Tx1.new"}) {
         SCOPED_TRACE(failing);
         for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove_all(entry.path());
         Open({"abc", "de"}, {2, 1});
@@ -157,6 +158,59 @@ TEST_F(DeleteMoveTest, FailedDeleteLeavesBothFilesAsTheyWere) {
         EXPECT_EQ(archive.loaded.FolderText, "abc@@@de@@@");
         EXPECT_EQ(archive.TotalTelexes, telexes);
         EXPECT_EQ(FindInFolder(archive.loaded, "de"), (std::vector<std::int32_t>{1}));
+    }
+}
+
+// A delete writes a new data file whose telexes sit elsewhere: an index
+// over a data file it doesn't describe shows other telexes' bytes. Cut off
+// at any step, the next writable opening finds the old pair or the new one
+// whole, and nothing staged is left; a reader leaves a half-replaced folder
+// out until then.
+TEST_F(DeleteMoveTest, DeleteCutOffAtAnyStepLeavesOnePairWhole) {
+    Open({"abc", "de", "fgh"}, {3, 2, 1});
+    const std::string oldIndex = Index("Default.Tx2"), oldData = Bytes(dir / "Default.Tx1");
+    archive.DeleteTelex(1);
+    const std::string newIndex = Index("Default.Tx2"), newData = Bytes(dir / "Default.Tx1");
+    ASSERT_EQ(newData, "abc@@@fgh@@@");
+    EXPECT_FALSE(fs::exists(dir / "Default.Tx1.new") || fs::exists(dir / "Default.Tx2.next"));
+
+    struct Step {
+        const char* name;
+        std::string data;    // Default.Tx1 when cut off
+        const char* staged;  // Default.Tx1.new, when there
+        bool indexStaged;    // Default.Tx2.next there
+        bool finished;
+    };
+    const Step steps[] = {
+        {"data staged", oldData, "abc@@@fgh@@@", false, false},
+        {"data staged in part", oldData, "abc@@@f", false, false},
+        {"both staged", oldData, "abc@@@fgh@@@", true, true},
+        {"data replaced", newData, nullptr, true, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        WriteBytes(dir / "Default.Tx2", oldIndex);
+        WriteBytes(dir / "Default.Tx1", step.data);
+        if (step.staged != nullptr)
+            WriteBytes(dir / "Default.Tx1.new", step.staged);
+        if (step.indexStaged)
+            WriteBytes(dir / "Default.Tx2.next", newIndex);
+
+        if (step.indexStaged) {
+            Archive reader(dir.path());
+            reader.readOnly = true;
+            reader.ReadFolderTable();
+            EXPECT_TRUE(reader.Absent(1));  // read as an empty folder
+            ASSERT_FALSE(reader.problems.empty());
+            EXPECT_NE(reader.problems[0].find("Default.Tx2 is being rewritten"), std::string::npos);
+        }
+        Archive writer(dir.path());
+        writer.LoadFolders(view);
+        EXPECT_EQ(Index("Default.Tx2"), step.finished ? newIndex : oldIndex);
+        EXPECT_EQ(Bytes(dir / "Default.Tx1"), step.finished ? newData : oldData);
+        EXPECT_FALSE(fs::exists(dir / "Default.Tx1.new"));
+        EXPECT_FALSE(fs::exists(dir / "Default.Tx2.next"));
+        EXPECT_EQ(writer.problems.size(), step.finished ? 1u : 0u);
     }
 }
 
@@ -221,9 +275,9 @@ TEST_F(DeleteMoveTest, FailedMoveLosesNoTelex) {
         long long extraTelexes;
     };
     const Case cases[] = {
-        {"Crew.Tx2", "abc@@@de@@@", "xy@@@", 0},
-        {"Crew.Tx1", "abc@@@de@@@", "xy@@@", 0},
-        {"Default.Tx1", "abc@@@de@@@", "xy@@@abc@@@", 1},
+        {"Crew.Tx2.next", "abc@@@de@@@", "xy@@@", 0},
+        {"Crew.Tx1.new", "abc@@@de@@@", "xy@@@", 0},
+        {"Default.Tx1.new", "abc@@@de@@@", "xy@@@abc@@@", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failing);
