@@ -32,6 +32,33 @@ void WritePair(Archive& archive, int folder, LoadedFolder before, long long tota
     }
 }
 
+// Whether the loaded folder lists a telex of this time and stored text.
+bool HoldsTelex(const LoadedFolder& folder, double time, std::string_view stored) {
+    for (std::int32_t r = 0; r <= folder.IndexCount(); ++r) {
+        if (folder.index.IndexRecords[static_cast<std::size_t>(r)].dTime == time &&
+            folder.StoredTelex(r) == stored)
+            return true;
+    }
+    return false;
+}
+
+// Appends the telex (its record copy and stored text) to the loaded folder,
+// which is target, and writes target's files.
+void AppendTelex(Archive& archive, int target, IndexRecord copy, const std::string& stored,
+                 long long telexesBefore, long long bytesBefore) {
+    LoadedFolder& loaded = archive.loaded;
+    LoadedFolder targetBefore = loaded;
+    FolderIndex& index = loaded.index;
+    index.IndexCount += 1;
+    index.IndexRecords.resize(static_cast<std::size_t>(index.IndexCount) + 1);
+    copy.lStart = static_cast<std::int32_t>(loaded.FolderText.size() + 1);
+    index.IndexRecords[static_cast<std::size_t>(index.IndexCount)] = copy;
+    loaded.FolderText += stored;
+    archive.TotalTelexes += 1;
+    archive.TotalBytes += copy.lLength;
+    WritePair(archive, target, std::move(targetBefore), telexesBefore, bytesBefore);
+}
+
 }  // namespace
 
 void Archive::DeleteTelex(std::int32_t rec) {
@@ -110,26 +137,22 @@ void Archive::MoveTelex(std::int32_t rec, int target) {
     try {
         LoadIndex(target);
         LoadFolderText(target);
-        // The tail of an interrupted run belongs to no telex: the rewrite
-        // leaves it out.
-        const auto found = static_cast<std::int64_t>(loaded.FolderText.size());
-        loaded.FolderText.resize(static_cast<std::size_t>(ListedEnd(loaded.index, found)));
-        TotalBytes -= found - static_cast<std::int64_t>(loaded.FolderText.size());
-        if (loaded.FolderText.size() + stored.size() >
-            static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-            // Positions in the index are 32-bit: the target can't take it.
-            throw FileError(EFBIG, PathOf(Folders[target].sDataFile), "Can't add to");
+        // A move cut off after the target was written (a failure, a crash)
+        // left the telex in both folders: moved again, it only leaves the
+        // shown one.
+        if (!HoldsTelex(loaded, copy.dTime, stored)) {
+            // The tail of an interrupted run belongs to no telex: the rewrite
+            // leaves it out.
+            const auto found = static_cast<std::int64_t>(loaded.FolderText.size());
+            loaded.FolderText.resize(static_cast<std::size_t>(ListedEnd(loaded.index, found)));
+            TotalBytes -= found - static_cast<std::int64_t>(loaded.FolderText.size());
+            if (loaded.FolderText.size() + stored.size() >
+                static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+                // Positions in the index are 32-bit: the target can't take it.
+                throw FileError(EFBIG, PathOf(Folders[target].sDataFile), "Can't add to");
+            }
+            AppendTelex(*this, target, copy, stored, telexesBefore, bytesBefore);
         }
-        LoadedFolder targetBefore = loaded;
-        FolderIndex& index = loaded.index;
-        index.IndexCount += 1;
-        index.IndexRecords.resize(static_cast<std::size_t>(index.IndexCount) + 1);
-        copy.lStart = static_cast<std::int32_t>(loaded.FolderText.size() + 1);
-        index.IndexRecords[static_cast<std::size_t>(index.IndexCount)] = copy;
-        loaded.FolderText += stored;
-        TotalTelexes += 1;
-        TotalBytes += copy.lLength;
-        WritePair(*this, target, std::move(targetBefore), telexesBefore, bytesBefore);
 
         // Now the telex is stored in the target; it leaves the shown folder
         // from the state it had in memory.

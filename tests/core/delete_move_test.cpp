@@ -299,6 +299,23 @@ TEST_F(DeleteMoveTest, FailedMoveLosesNoTelex) {
     }
 }
 
+// A move that failed after the target was written left the telex in both
+// folders; moved again, it is not stored in the target a second time.
+TEST_F(DeleteMoveTest, MovingATelexTheTargetHoldsOnlyTakesItFromTheShownFolder) {
+    Open({"abc", "de"}, {2, 1}, {"xy"});
+    {
+        FailingWritesForTests failingWrites({"Default.Tx1.new"});
+        EXPECT_THROW(archive.MoveTelex(0, crew), std::system_error);
+    }
+    ASSERT_EQ(Bytes(dir / "Crew.Tx1"), "xy@@@abc@@@");
+    ASSERT_EQ(StoredCount("Default.Tx2"), 1);
+    archive.MoveTelex(0, crew);
+    EXPECT_EQ(Bytes(dir / "Crew.Tx1"), "xy@@@abc@@@");
+    EXPECT_EQ(StoredCount("Crew.Tx2"), 1);
+    EXPECT_EQ(Bytes(dir / "Default.Tx1"), "de@@@");
+    EXPECT_EQ(archive.TotalTelexes, 3);
+}
+
 TEST_F(DeleteMoveTest, MoveRefusesTargetsOutsideTheChoice) {
     Open({"abc"}, {2});
     for (int target : {0, 1, 7, -1}) {
