@@ -227,6 +227,12 @@ void MainWindow::ChangeFolder() {
         TellArchiveState();
     } else {
         lock_.reset();
+        // No archive here, so none that another program holds.
+        lockHolder_.clear();
+        archive_.readOnly = false;
+        archive_.readOnlyReason.clear();
+        archive_.TotalTelexes = 0;
+        archive_.TotalBytes = 0;
         archive_.workFolder = chosen;
         // The old folder table names files of the old work folder; none of
         // them may be opened here.
@@ -239,7 +245,8 @@ void MainWindow::ChangeFolder() {
         display_->setPlainText(QStringLiteral("No files in ") + folder);
         // The figures of the archive left behind would describe nothing here.
         view_->ShowTotalTelexes(0);
-        for (const int counter : {0, 1, 4, 8, 9}) Label1(counter)->clear();
+        for (const int counter : {0, 1, 4, 8}) Label1(counter)->clear();
+        Label1(9)->setText(QStringLiteral("0"));  // the folder size, as the total
     }
     QApplication::processEvents();
 }

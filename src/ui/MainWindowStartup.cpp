@@ -81,13 +81,20 @@ bool MainWindow::RetakeWorkFolder() {
         view_->ShowFolder(folder);
         read = true;
     });
-    WatchArrivals();
-    if (read) {
-        TellArchiveState("The archive in " + NameOfPath(archive_.workFolder) +
-                         " is no longer in use by " + holder +
-                         ". It has been read again and can be changed now; choose the telex "
-                         "and the command again.");
+    if (!read) {
+        // What the window holds may not be what is on disk: it writes
+        // nothing, and a later command tries again.
+        lock_.reset();
+        archive_.readOnly = true;
+        archive_.readOnlyReason = "it could not be read again after " + holder + " ended";
+        lockHolder_ = holder;
+        return true;
     }
+    WatchArrivals();
+    TellArchiveState("The archive in " + NameOfPath(archive_.workFolder) +
+                     " is no longer in use by " + holder +
+                     ". It has been read again and can be changed now; choose the telex "
+                     "and the command again.");
     return true;
 }
 

@@ -109,8 +109,11 @@ void FolderView::QuickSearch() {
     // would run this search once more with the same result; it is selected
     // without that, and the note that its handler would show is shown here.
     if (w_.monthList->count() > 1 && w_.monthList->currentIndex() != 1) {
-        const QSignalBlocker block(w_.monthList);
-        w_.monthList->setCurrentIndex(1);
+        {
+            const QSignalBlocker block(w_.monthList);
+            w_.monthList->setCurrentIndex(1);
+        }
+        DropEmptyMonths();  // as choosing the entry would
     }
     view_.ShowStatus(settings_.lastQuery);
     CountUse(settings_.ini, "Search", view_);

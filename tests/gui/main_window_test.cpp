@@ -94,6 +94,7 @@ class MainWindowTest : public QObject {
     void deleteAndMoveKeepTheFiguresTrue();
     void windowHoldsTheArchiveAgainstOtherWriters();
     void readOnlyWindowTakesTheArchiveWhenTheOtherWriterHasGone();
+    void aDeclinedFolderIsNeverTakenForTheArchiveHeld();
     void damageIsToldOnceAtStart();
     void searchForASelectionOverLineBreaks();
     void moveOffersTheOtherFolders();
@@ -559,6 +560,14 @@ void MainWindowTest::deleteAndMoveKeepTheFiguresTrue() {
     QCOMPARE(items(), (QStringList{" All telexes", " Search Result", "2024 May  [1]",
                                    "2024 Apr  [0]", "2024 Mar  [1]"}));
     QCOMPARE(months->currentIndex(), 3);
+    // A quick search leaves the month as well.
+    auto* search = run.Find<QComboBox>("cmbSearch");
+    search->setFocus();
+    search->lineEdit()->clear();
+    QTest::keyClicks(search, "bunkers");
+    QTest::keyClick(search, Qt::Key_Return);
+    QCOMPARE(items(),
+             (QStringList{" All telexes", " Search Result", "2024 May  [1]", "2024 Mar  [1]"}));
     months->setFocus();
     QTest::keyClick(months, Qt::Key_Home);
     QCOMPARE(items(),
@@ -566,7 +575,6 @@ void MainWindowTest::deleteAndMoveKeepTheFiguresTrue() {
     QCOMPARE(list->model()->rowCount(), 2);
 
     // The only search result moved away: its month goes from the list.
-    auto* search = run.Find<QComboBox>("cmbSearch");
     search->setFocus();
     search->lineEdit()->clear();
     QTest::keyClicks(search, "bunkers");
@@ -644,6 +652,29 @@ void MainWindowTest::windowHoldsTheArchiveAgainstOtherWriters() {
     second.SaveAndExit();
     QCOMPARE(ReadBytes(run.Home() / "Default.Tx2"), index);
     QVERIFY(fs::exists(run.Home() / "ExSearch.Tx2"));  // the first window's
+}
+
+// Read-only because another program holds the archive, the user changes to
+// a folder without one and declines to start one there: a later command
+// must not take that folder for the archive the other program held.
+void MainWindowTest::aDeclinedFolderIsNeverTakenForTheArchiveHeld() {
+    Run run;
+    WriteImportedFolder(run.Home(), "Default", " 'Default", kFiveTelexes);
+    std::optional<WorkFolderLock> other = WorkFolderLock::Take(run.Home(), "marevo-cli watch");
+    run.Start();
+    const fs::path empty = run.Home() / "empty";
+    fs::create_directory(empty);
+    Prompts::QueueFolder(QString::fromStdString(empty.string()));
+    Prompts::QueueAnswer(false);
+    run.Trigger("actionChangeFolder");
+    std::ofstream(run.UpdatePath() / "telex001.txt") << "POSITION REPORT NOON";
+    Prompts::Shown().clear();
+    Prompts::QueueAnswer(true);
+    QTest::keyClick(run.window.get(), Qt::Key_A, Qt::AltModifier);
+    for (const QString& shown : Prompts::Shown())
+        QVERIFY2(!shown.contains(QStringLiteral("no longer in use")), qPrintable(shown));
+    QVERIFY(!fs::exists(empty / "Default.Tx1"));
+    QVERIFY(!fs::exists(empty / "Marevo.lock"));
 }
 
 void MainWindowTest::readOnlyWindowTakesTheArchiveWhenTheOtherWriterHasGone() {
@@ -839,7 +870,7 @@ void MainWindowTest::changeFolderToAFolderWithoutFiles() {
                                           QStringLiteral(". Start a new archive there?"));
     QCOMPARE(run.Find<QLabel>("Label1_3")->text(), QStringLiteral("0"));
     QCOMPARE(run.Find<QLabel>("Label1_4")->text(), QString());
-    QCOMPARE(run.Find<QLabel>("Label1_9")->text(), QString());
+    QCOMPARE(run.Find<QLabel>("Label1_9")->text(), QStringLiteral("0"));
     QCOMPARE(run.Find<QComboBox>("cmbFilter1")->count(), 0);
     QCOMPARE(run.Find<QComboBox>("cmbFilter0")->count(), 0);
     QCOMPARE(run.Find<QListView>("lstFiles")->model()->rowCount(), 0);
