@@ -10,10 +10,11 @@
 namespace marevo {
 
 // Stores a telex in the folder whose index is given and whose data file is
-// open: lower-cases the text, refuses it (false) when the one stored telex of
-// exactly the same time has the same text, shifts its time by 1e-5 day when
-// that telex has another text, appends text and "@@@" to the data file and
-// enters the record in date order. The index file is the caller's to write.
+// open: lower-cases the text, refuses it (false) when a stored telex of the
+// same time, or of a time up to a hundred shifts later, has the same text,
+// shifts its time by 1e-5 day when the stored telex of exactly its time has
+// another text, appends text and "@@@" to the data file and enters the
+// record in date order. The index file is the caller's to write.
 bool AddTelex(FolderIndex& index, DataFile& data, std::string_view text, double time,
               const LocaleNames& names);
 // AddTelex of a text that is lower case already (LowerCase would not change
