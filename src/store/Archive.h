@@ -51,6 +51,18 @@ std::int64_t ListedEnd(const FolderIndex& index, std::int64_t dataSize);
 // the folder table, which never depends on the directory listing.
 std::vector<std::filesystem::path> IndexFilesInOrder(const std::filesystem::path& workFolder);
 
+// An index file as found in the work folder, with the index file and the
+// data file its record names.
+struct FoundIndexFiles {
+    std::filesystem::path found, index, data;
+};
+// For each found index, the one among those naming the same index file or
+// data file (itself included) whose folder enters the table: found under the
+// index name its record gives and named as its data file, else found under
+// its own name, else the first. Two folders on one file would each write it
+// over what the other listed.
+std::vector<std::size_t> FoldersOfSameFiles(const std::vector<FoundIndexFiles>& found);
+
 // The records of the two built-in folders as the program makes them.
 FolderRecord SearchFolderRecord();
 FolderRecord DefaultFolderRecord();

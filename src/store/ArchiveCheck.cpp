@@ -122,8 +122,29 @@ FolderCheck CheckFolder(const std::filesystem::path& workFolder,
 
 std::vector<FolderCheck> CheckArchive(const std::filesystem::path& workFolder) {
     std::vector<FolderCheck> checks;
-    for (const std::filesystem::path& index : IndexFilesInOrder(workFolder))
+    std::vector<FoundIndexFiles> files;
+    std::vector<std::size_t> checkOf;  // the check of each of files
+    const Archive names(workFolder);
+    for (const std::filesystem::path& index : IndexFilesInOrder(workFolder)) {
         checks.push_back(CheckFolder(workFolder, index));
+        try {
+            const FolderRecord record = ParseIndexHeader(ReadWholeFile(index), index).folder;
+            files.push_back(
+                {index, names.PathOf(record.sIndexFile), names.PathOf(record.sDataFile)});
+            checkOf.push_back(checks.size() - 1);
+        } catch (const std::exception&) {
+            // Told by its own check.
+        }
+    }
+    // An index naming another folder's files is left out of the table.
+    const std::vector<std::size_t> chosen = FoldersOfSameFiles(files);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (chosen[i] == i)
+            continue;
+        checks[checkOf[i]].findings.push_back(
+            "names the files of " + NameOfPath(files[chosen[i]].found.filename()) +
+            ": it is left out of the folder table, so that no telex of that folder is lost");
+    }
 
     FolderCheck backups;
     std::vector<std::string> found;

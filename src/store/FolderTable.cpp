@@ -86,39 +86,36 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
 struct FoundIndex {
     std::string shown;  // the index file as found
     IndexHeader header;
-    std::filesystem::path indexPath, dataPath;  // the files its record names
-    bool ownName = false;                       // found under the index name its record gives
+    std::filesystem::path dataPath;  // the data file its record names
 };
 
-// How fitting the found index is to hold its folder: found under the index
-// name its record gives, and named as its data file (Ships.Tx2 for
-// Ships.Tx1), before found under its own name only.
-int Claim(const FoundIndex& index) {
-    if (!index.ownName)
-        return 0;
-    return SameFile(std::filesystem::path(index.indexPath).replace_extension(),
-                    std::filesystem::path(index.dataPath).replace_extension())
-               ? 2
-               : 1;
-}
+}  // namespace
 
-// Of the found indexes that name the index file or the data file of found[i]
-// (i among them), the one whose folder enters the table: the best claim, the
-// first of equal ones.
-std::size_t FolderOfSameFiles(const std::vector<FoundIndex>& found, std::size_t i) {
-    std::size_t chosen = i;
-    for (std::size_t j = 0; j < found.size(); ++j) {
-        const bool same = SameFile(found[j].indexPath, found[i].indexPath) ||
-                          SameFile(found[j].dataPath, found[i].dataPath);
-        if (j != i && same &&
-            (Claim(found[j]) > Claim(found[chosen]) ||
-             (Claim(found[j]) == Claim(found[chosen]) && j < chosen)))
-            chosen = j;
+std::vector<std::size_t> FoldersOfSameFiles(const std::vector<FoundIndexFiles>& found) {
+    // How fitting a found index is to hold its folder: found under the index
+    // name its record gives, and named as its data file (Ships.Tx2 for
+    // Ships.Tx1), before found under its own name only.
+    std::vector<int> claim(found.size(), 0);
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        if (!SameFile(found[i].index, found[i].found))
+            continue;
+        const std::string indexStem = NameOfPath(found[i].index.stem());
+        const std::string dataStem = NameOfPath(found[i].data.stem());
+        claim[i] = EqualsNoCase(indexStem, dataStem) ? 2 : 1;
+    }
+    std::vector<std::size_t> chosen(found.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        chosen[i] = i;
+        for (std::size_t j = 0; j < found.size(); ++j) {
+            if (j == i || !(SameFile(found[j].index, found[i].index) ||
+                            SameFile(found[j].data, found[i].data)))
+                continue;
+            if (claim[j] > claim[chosen[i]] || (claim[j] == claim[chosen[i]] && j < chosen[i]))
+                chosen[i] = j;
+        }
     }
     return chosen;
 }
-
-}  // namespace
 
 // The index files of the work folder sorted by name without regard to letter
 // case (ties by the exact bytes). The directory's own order is no order:
@@ -179,6 +176,7 @@ void Archive::ReadFolderTable() {
     // Every readable index first, so that a folder found under two index
     // files can be told apart from its copy before either enters the table.
     std::vector<FoundIndex> found;
+    std::vector<FoundIndexFiles> files;
     for (const std::filesystem::path& indexPath :
          noFolder ? std::vector<std::filesystem::path>{} : IndexFilesInOrder(workFolder)) {
         const std::string shown = NameOfPath(indexPath);
@@ -188,9 +186,9 @@ void Archive::ReadFolderTable() {
         folder.shown = shown;
         try {
             folder.header = ParseIndexHeader(ReadWholeFile(indexPath), indexPath);
-            folder.indexPath = PathOf(folder.header.folder.sIndexFile);
-            folder.dataPath = PathOf(folder.header.folder.sDataFile);
-            folder.ownName = SameFile(folder.indexPath, indexPath);
+            files.push_back({indexPath, PathOf(folder.header.folder.sIndexFile),
+                             PathOf(folder.header.folder.sDataFile)});
+            folder.dataPath = files.back().data;
         } catch (const DamagedFile& error) {
             if (isDefaultFile) {
                 defaultTrouble = "is damaged (" + error.Reason() + ")";
@@ -207,6 +205,7 @@ void Archive::ReadFolderTable() {
         found.push_back(std::move(folder));
     }
 
+    const std::vector<std::size_t> chosen = FoldersOfSameFiles(files);
     for (std::size_t i = 0; i < found.size(); ++i) {
         FoundIndex& folder = found[i];
         IndexHeader& header = folder.header;
@@ -216,15 +215,14 @@ void Archive::ReadFolderTable() {
         // folders of one index or one data file would each write them over
         // what the other listed, and a move between the two loses the telex.
         // One of them enters the table; the others are left out.
-        if (const std::size_t other = FolderOfSameFiles(found, i); other != i) {
+        if (const std::size_t other = chosen[i]; other != i) {
             problems.push_back(shown + " names the files of " + found[other].shown + " (" +
                                header.folder.sIndexFile + ", " + header.folder.sDataFile +
                                "): it is left out, so that no telex of that folder is lost.");
             continue;
         }
         const bool isDefault = header.folder.sDataFile == kDefaultDataFile;
-        if (std::filesystem::path staged = folder.indexPath;
-            readOnly && Exists(staged += ".next")) {
+        if (std::filesystem::path staged = files[i].index; readOnly && Exists(staged += ".next")) {
             // A pair write of this folder is under way, or was cut off: its
             // index may not describe its data file until a writer finishes it.
             problems.push_back(shown +

@@ -175,8 +175,22 @@ TEST(LoadFoldersTest, IndexesNamingTheSameFilesLetOneFolderIn) {
     FolderRecord claimsDefault = DefaultFolder();
     claimsDefault.sIndexFile = "Copy.Tx2";
     claimsDefault.sName = "Copy";
-    FolderRecord renamedShips = Folder("Crew");  // Crew.Tx2, found as Renamed.Tx2
+    FolderRecord renamedShips = Folder("Crew");   // Crew.Tx2, found as Renamed.Tx2
+    FolderRecord sharesShipsData = Folder("Aa");  // Aa.Tx2 over Ships.Tx1, first by name
+    sharesShipsData.sDataFile = "Ships.Tx1";
+    FolderRecord namesShipsIndex = Folder("Zed");  // found as Zed.Tx2, names Ships.Tx2
+    namesShipsIndex.sIndexFile = "Ships.Tx2";
     const Case cases[] = {
+        {"second index of a folder's data",
+         sharesShipsData,
+         "Aa.Tx2",
+         {"Default.Tx2", "Ships.Tx2"},
+         true},
+        {"an index naming another's index",
+         namesShipsIndex,
+         "Zed.Tx2",
+         {"Default.Tx2", "Ships.Tx2"},
+         true},
         {"copy of an index", Folder("Ships"), "Ships copy.Tx2", {"Default.Tx2", "Ships.Tx2"}, true},
         {"second index of the default's data",
          claimsDefault,

@@ -583,6 +583,11 @@ TEST_F(CliTest, CheckDeleteAndMoveForScripts) {
     check = Run(OnWork("check"));
     EXPECT_EQ(check.status, 1);
     EXPECT_NE(check.err.find("Ships copy.Tx2 names the files of"), std::string::npos) << check.err;
+    EXPECT_NE(
+        check.out.find("Ships copy.Tx2 (Ships): names the files of Ships.Tx2: it is left out"),
+        std::string::npos)
+        << check.out;
+    EXPECT_NE(check.out.find("Ships.Tx2 (Ships): sound"), std::string::npos) << check.out;
     const std::string folders = Run(OnWork("folders")).out;
     EXPECT_NE(folders.find("\tShips\t2\t"), std::string::npos) << folders;
     EXPECT_EQ(folders.find("\tShips\t"), folders.rfind("\tShips\t")) << folders;
