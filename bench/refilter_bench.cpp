@@ -117,6 +117,11 @@ void StreamingDurableCopy(benchmark::State& state, const fs::path& dataFile) {
         const int in = ::open(source.c_str(), O_RDONLY);
         const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || out < 0) {
+            if (in >= 0)
+                ::close(in);
+            if (out >= 0)
+                ::close(out);
+            fs::remove(source);
             state.SkipWithError("can't open the copy's files");
             break;
         }

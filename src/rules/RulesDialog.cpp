@@ -163,8 +163,7 @@ void RulesDialog::RulesEdited() {
 }
 
 void RulesDialog::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
-        !buttons_[kClose]->isEnabled()) {
+    if (event->matches(QKeySequence::Cancel) && !buttons_[kClose]->isEnabled()) {
         event->accept();
         return;
     }

@@ -129,6 +129,7 @@ TEST_F(AddTelexTest, EqualTimesAreShiftedOnceAndNoTextIsStoredTwice) {
     // A fourth text of that time is still stored, with the shifted time.
     ASSERT_TRUE(Add("fourth", t));
     EXPECT_EQ(index_.IndexRecords[3].dTime, t + kShift);
+    EXPECT_EQ(index_.DateOrder, (std::deque<std::int32_t>{1, 2, 3, 0}));
     // A re-filter stores them again, each shifted once more when it meets
     // another text of its time: they are found there as well.
     EXPECT_FALSE(Add("fourth", t - 2 * kShift));

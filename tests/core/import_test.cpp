@@ -311,7 +311,9 @@ INSTANTIATE_TEST_SUITE_P(
     , ImportShiftTest,
     ::testing::Values(ShiftCase{"TwoTexts", {"first text", "second text"}, {0, 1}},
                       ShiftCase{"ThreeTexts", {"one", "two", "three"}, {0, 1, 1}},
-                      ShiftCase{"FiveTexts", {"text a", "text b", "text c", "text d", "text e"}, {0, 1, 1, 1, 1}}),
+                      ShiftCase{"FiveTexts",
+                                {"text a", "text b", "text c", "text d", "text e"},
+                                {0, 1, 1, 1, 1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ImportTest, FilesAlternatingBetweenTwoFoldersAreAllListed) {
