@@ -139,7 +139,46 @@ class FilterRun {
                                 " telex(es) whose text lies outside its data file " + dataFile +
                                 "; a re-filter would drop them, so the folder is left as it is.");
         }
+        RefuseTargetsCutShort();
         return true;
+    }
+
+    // A folder whose data file is shorter than its index says takes no
+    // telexes (the appender refuses it); found halfway, that would leave the
+    // run to be restored. Every other folder is looked at before anything
+    // is touched.
+    void RefuseTargetsCutShort() const {
+        for (int target = 1; target <= archive_.FolderCount; ++target) {
+            if (target == folder_)
+                continue;
+            const FolderRecord& record = archive_.Folders[static_cast<std::size_t>(target)];
+            const fs::path indexPath = archive_.PathOf(record.sIndexFile);
+            const fs::path dataPath = archive_.PathOf(record.sDataFile);
+            const FolderIndex index = ParseIndexRecords(ReadWholeFile(indexPath), indexPath);
+            // A data file that isn't there or can't be read fails where the
+            // run reaches it, as any other failure halfway.
+            std::error_code ec;
+            if (!fs::is_regular_file(dataPath, ec))
+                continue;
+            const auto size = fs::file_size(dataPath, ec);
+            if (ec)
+                continue;
+            const long long dataSize = static_cast<long long>(size);
+            long long beyond = 0;
+            for (std::int32_t r = 0; r <= index.IndexCount; ++r) {
+                const IndexRecord& rec = index.IndexRecords[static_cast<std::size_t>(r)];
+                if (rec.lStart >= 1 &&
+                    static_cast<long long>(rec.lStart) - 1 + rec.lLength > dataSize)
+                    ++beyond;
+            }
+            if (beyond > 0) {
+                throw FilterRefused(
+                    record.sName + " lists " + std::to_string(beyond) +
+                    " telex(es) beyond the end of its data file " + record.sDataFile +
+                    " and takes no telexes until it is mended (marevo-cli check tells more); "
+                    "nothing was changed.");
+            }
+        }
     }
 
     // Stores every telex again, its text read from the folder's former data

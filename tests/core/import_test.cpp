@@ -631,32 +631,31 @@ TEST_F(ImportTest, RefilterTargetCutShortTakesNothing) {
     fs::resize_file(work_ / "Ships.Tx1", 10);
     const std::string shipsIndex = ReadWholeFile(work_ / "Ships.Tx2");
 
-    try {
-        DryRunFilter(archive_, 1, settings_.names);
-        ADD_FAILURE() << "the dry run stored into a damaged folder";
-    } catch (const DamagedFile& error) {
-        EXPECT_EQ(NameOfPath(error.File().filename()), "Ships.Tx1");
-        EXPECT_NE(error.Reason().find("lists 1 telex beyond its end"), std::string::npos)
-            << error.Reason();
-    }
+    // The re-filter looks at its targets before it touches anything.
     struct Yes : FilterDisplay {
         bool Confirm(const std::string&) override { return true; }
         void ShowProgress(const std::string&) override {}
         void ClearFileSize() override {}
         void ShowFilterTime(const std::string&) override {}
     } display;
-    try {
-        FilterFolder(archive_, 1, settings_.names, view_, display);
-        ADD_FAILURE() << "the re-filter stored into a damaged folder";
-    } catch (const FilterFailed& error) {
-        EXPECT_EQ(
-            std::string(error.what()).rfind("Damaged file " + NameOfPath(work_ / "Ships.Tx1"), 0),
-            0u)
-            << error.what();
+    for (const bool dryRun : {true, false}) {
+        try {
+            if (dryRun)
+                DryRunFilter(archive_, 1, settings_.names);
+            else
+                FilterFolder(archive_, 1, settings_.names, view_, display);
+            ADD_FAILURE() << "a re-filter stored into a damaged folder";
+        } catch (const FilterRefused& error) {
+            EXPECT_NE(
+                std::string(error.what())
+                    .find("Ships lists 1 telex(es) beyond the end of its data file Ships.Tx1"),
+                std::string::npos)
+                << error.what();
+        }
+        EXPECT_EQ(ReadWholeFile(work_ / "Ships.Tx1"), "mv ocean o");
+        EXPECT_EQ(ReadWholeFile(work_ / "Ships.Tx2"), shipsIndex);
+        EXPECT_FALSE(HasBackups(archive_, 1));
     }
-    EXPECT_EQ(ReadWholeFile(work_ / "Ships.Tx1"), "mv ocean o");
-    EXPECT_EQ(ReadWholeFile(work_ / "Ships.Tx2"), shipsIndex);
-    EXPECT_TRUE(HasBackups(archive_, 1));
 }
 
 TEST_F(ImportTest, LoadedFolderThatReceivedTelexesIsNotKeptStale) {
