@@ -182,6 +182,13 @@ long long FolderAppender::Added() const {
 // any more. So the folder takes nothing, and it is refused before its data
 // file is opened, which would create a missing one.
 void FolderAppender::RefuseTextBeyondEnd(int folder, const Target& target) const {
+    // Something else than a file in its place (a folder) fails where it is
+    // opened, on every system alike.
+    std::error_code ec;
+    const auto type = std::filesystem::status(target.dataPath, ec).type();
+    if (type != std::filesystem::file_type::regular &&
+        type != std::filesystem::file_type::not_found)
+        return;
     const long long beyond = RecordsBeyond(target.index, SizeBeforeOpening(target.dataPath));
     if (beyond == 0)
         return;
