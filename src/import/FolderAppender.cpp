@@ -30,21 +30,6 @@ long long SizeBeforeOpening(const std::filesystem::path& path) {
     return static_cast<long long>(size);
 }
 
-// The records whose text reaches past the end of a data file of size bytes.
-long long RecordsBeyond(const FolderIndex& index, long long size) {
-    long long beyond = 0;
-    const auto records =
-        std::min(static_cast<std::size_t>(std::max<std::int32_t>(index.IndexCount + 1, 0)),
-                 index.IndexRecords.size());
-    for (std::size_t r = 0; r < records; ++r) {
-        const IndexRecord& record = index.IndexRecords[r];
-        const long long start = static_cast<long long>(record.lStart) - 1;
-        if (start >= 0 && start + std::max<long long>(record.lLength, 0) > size)
-            ++beyond;
-    }
-    return beyond;
-}
-
 }  // namespace
 
 FolderAppender::FolderAppender(Archive& archive, const LocaleNames& names, bool dryRun)
@@ -189,7 +174,7 @@ void FolderAppender::RefuseTextBeyondEnd(int folder, const Target& target) const
     if (type != std::filesystem::file_type::regular &&
         type != std::filesystem::file_type::not_found)
         return;
-    const long long beyond = RecordsBeyond(target.index, SizeBeforeOpening(target.dataPath));
+    const std::int64_t beyond = RecordsBeyondEnd(target.index, SizeBeforeOpening(target.dataPath));
     if (beyond == 0)
         return;
     const FolderRecord& record = archive_.Folders[folder];

@@ -163,14 +163,7 @@ class FilterRun {
             const auto size = fs::file_size(dataPath, ec);
             if (ec)
                 continue;
-            const long long dataSize = static_cast<long long>(size);
-            long long beyond = 0;
-            for (std::int32_t r = 0; r <= index.IndexCount; ++r) {
-                const IndexRecord& rec = index.IndexRecords[static_cast<std::size_t>(r)];
-                if (rec.lStart >= 1 &&
-                    static_cast<long long>(rec.lStart) - 1 + rec.lLength > dataSize)
-                    ++beyond;
-            }
+            const std::int64_t beyond = RecordsBeyondEnd(index, static_cast<std::int64_t>(size));
             if (beyond > 0) {
                 throw FilterRefused(
                     record.sName + " lists " + std::to_string(beyond) +

@@ -45,6 +45,10 @@ inline constexpr const char* kSearchRule = "$$##%%^^";
 // record that starts inside the file counts up to the file's end at most;
 // records outside it are ignored.
 std::int64_t ListedEnd(const FolderIndex& index, std::int64_t dataSize);
+// How many records of index list text that reaches past the end of a data
+// file of dataSize bytes (the file was cut short). A folder like that takes
+// no telexes: appended ones would land where those records point.
+std::int64_t RecordsBeyondEnd(const FolderIndex& index, std::int64_t dataSize);
 
 // The index files (*.Tx2) of a work folder but the search results', sorted by
 // name without regard to letter case, ties by the exact bytes: the order of

@@ -46,4 +46,16 @@ std::int64_t ListedEnd(const FolderIndex& index, std::int64_t dataSize) {
     return end;
 }
 
+std::int64_t RecordsBeyondEnd(const FolderIndex& index, std::int64_t dataSize) {
+    std::int64_t beyond = 0;
+    const auto records = static_cast<std::size_t>(std::max<std::int32_t>(index.IndexCount + 1, 0));
+    for (std::size_t r = 0; r < records && r < index.IndexRecords.size(); ++r) {
+        const IndexRecord& record = index.IndexRecords[r];
+        const std::int64_t start = static_cast<std::int64_t>(record.lStart) - 1;
+        if (start >= 0 && start + std::max<std::int64_t>(record.lLength, 0) > dataSize)
+            ++beyond;
+    }
+    return beyond;
+}
+
 }  // namespace marevo
