@@ -17,8 +17,10 @@ void BackgroundSync::Add(const std::filesystem::path& path) noexcept {
         File file(path, File::Mode::Update);
         std::lock_guard lock(mutex_);
         files_.push_back({path, std::move(file)});
-        if (!thread_.joinable())
-            thread_ = std::jthread([this](std::stop_token stop) { Run(stop); });
+        if (!thread_.joinable()) {
+            stopping_ = false;
+            thread_ = std::thread([this] { Run(); });
+        }
     } catch (...) {
         // Not synced early: the run's own Sync does all of it.
     }
@@ -26,7 +28,11 @@ void BackgroundSync::Add(const std::filesystem::path& path) noexcept {
 
 void BackgroundSync::Stop() noexcept {
     if (thread_.joinable()) {
-        thread_.request_stop();  // wakes the thread from its pause
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();  // wakes the thread from its pause
         thread_.join();
     }
     std::lock_guard lock(mutex_);
@@ -39,20 +45,25 @@ std::exception_ptr BackgroundSync::FailureOf(const std::filesystem::path& path) 
     return found == failures_.end() ? nullptr : found->second;
 }
 
-void BackgroundSync::Run(std::stop_token stop) {
+bool BackgroundSync::Stopping() const {
+    std::lock_guard lock(mutex_);
+    return stopping_;
+}
+
+void BackgroundSync::Run() {
     std::vector<Synced*> files;
     while (true) {
         {
             std::unique_lock lock(mutex_);
-            wake_.wait_for(lock, stop, kPause, [] { return false; });
-            if (stop.stop_requested())
+            wake_.wait_for(lock, kPause, [this] { return stopping_; });
+            if (stopping_)
                 return;
             files.clear();
             for (Synced& synced : files_) files.push_back(&synced);
         }
         // Synced without the lock: Add doesn't wait for a sync.
         for (Synced* synced : files) {
-            if (stop.stop_requested())
+            if (Stopping())
                 return;
             try {
                 synced->file.Sync();

@@ -41,13 +41,17 @@ class BackgroundSync {
         File file;
     };
 
-    void Run(std::stop_token stop);
+    void Run();
+    bool Stopping() const;
 
     mutable std::mutex mutex_;
-    std::condition_variable_any wake_;
+    // A plain condition variable and flag: the stop-token wait of
+    // condition_variable_any hung now and then under MinGW's threads.
+    std::condition_variable wake_;
+    bool stopping_ = false;     // under mutex_
     std::deque<Synced> files_;  // added to under mutex_, emptied only by Stop
     std::map<std::filesystem::path, std::exception_ptr> failures_;  // under mutex_
-    std::jthread thread_;
+    std::thread thread_;
 };
 
 }  // namespace marevo
