@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/View.h"
@@ -25,12 +26,24 @@ struct LoadedFolder {
     std::vector<TextMapEntry> TextMap{TextMapEntry{}};
 
     std::int32_t IndexCount() const { return index.IndexCount; }
-    // Text of record r without its marker; "" when the record points outside
-    // FolderText (a damaged index).
+    // Text of record r without its marker; "" when the record is not a whole
+    // telex of FolderText (a damaged index, or an index over another file).
     std::string_view TelexText(std::int32_t r) const;
-    // Text of record r with its marker.
+    // Text of record r with its marker; "" as for TelexText.
     std::string_view StoredTelex(std::int32_t r) const;
 };
+
+// What ends every stored telex in a data file.
+inline constexpr std::string_view kTelexMarker = "@@@";
+
+// Why record is not a whole telex of a data file of these bytes, "" when it
+// is one: a telex lies inside the file and ends in "@@@". An index read
+// against a data file it doesn't describe (a backup put back halfway, a data
+// file cut short) points at text that passes the first test only.
+std::string NotWholeTelex(const IndexRecord& record, std::int32_t r, std::string_view data);
+// "" when every record of index is a whole telex of data; else how many are
+// not, and what is wrong with the first of them.
+std::string RecordsNotWhole(const FolderIndex& index, std::string_view data);
 
 inline constexpr const char* kDefaultDataFile = "Default.Tx1";
 inline constexpr const char* kDefaultIndexFile = "Default.Tx2";

@@ -1,5 +1,6 @@
 // Cutting one telex out of the loaded folder's text by its index record. The
-// index is outside input: a record that points outside the text yields "".
+// index is outside input: a record that is not a whole telex of the text
+// yields "".
 #include "store/Archive.h"
 
 #include <algorithm>
@@ -7,26 +8,63 @@
 namespace marevo {
 namespace {
 
-// The length bytes from lStart on, or "" when they don't lie inside text.
-std::string_view Cut(const LoadedFolder& folder, std::int32_t r, std::int64_t trim) {
+// The stored telex the record lists, or "" when it isn't a whole one.
+std::string_view Whole(const IndexRecord& record, std::string_view data) {
+    const std::int64_t start = static_cast<std::int64_t>(record.lStart) - 1;
+    const std::int64_t length = record.lLength;
+    const auto size = static_cast<std::int64_t>(data.size());
+    if (start < 0 || length < static_cast<std::int64_t>(kTelexMarker.size()) || start > size ||
+        length > size - start)
+        return {};
+    const std::string_view stored =
+        data.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
+    return stored.ends_with(kTelexMarker) ? stored : std::string_view{};
+}
+
+// The stored telex of record r without its last trim bytes, or "".
+std::string_view Cut(const LoadedFolder& folder, std::int32_t r, std::size_t trim) {
     if (r < 0 || r > folder.IndexCount() ||
         static_cast<std::size_t>(r) >= folder.index.IndexRecords.size()) {
         return {};
     }
-    const IndexRecord& record = folder.index.IndexRecords[static_cast<std::size_t>(r)];
-    const std::int64_t start = static_cast<std::int64_t>(record.lStart) - 1;
-    const std::int64_t length = static_cast<std::int64_t>(record.lLength) - trim;
-    const auto size = static_cast<std::int64_t>(folder.FolderText.size());
-    if (start < 0 || length < 0 || start > size || length > size - start)
-        return {};
-    return std::string_view(folder.FolderText)
-        .substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
+    const std::string_view stored =
+        Whole(folder.index.IndexRecords[static_cast<std::size_t>(r)], folder.FolderText);
+    return stored.empty() ? stored : stored.substr(0, stored.size() - trim);
 }
 
 }  // namespace
 
+std::string NotWholeTelex(const IndexRecord& record, std::int32_t r, std::string_view data) {
+    if (!Whole(record, data).empty())
+        return {};
+    const std::string which = "record " + std::to_string(r);
+    const std::int64_t start = static_cast<std::int64_t>(record.lStart) - 1;
+    if (record.lLength < static_cast<std::int32_t>(kTelexMarker.size()) || start < 0 ||
+        start + record.lLength > static_cast<std::int64_t>(data.size())) {
+        return which + " lies outside the data file (starts at " + std::to_string(record.lStart) +
+               ", " + std::to_string(record.lLength) + " bytes; the file has " +
+               std::to_string(data.size()) + ")";
+    }
+    return which + " doesn't end in \"@@@\"";
+}
+
+std::string RecordsNotWhole(const FolderIndex& index, std::string_view data) {
+    const auto records = static_cast<std::size_t>(std::max<std::int32_t>(index.IndexCount + 1, 0));
+    long long broken = 0;
+    std::string first;
+    for (std::size_t r = 0; r < records && r < index.IndexRecords.size(); ++r) {
+        std::string why = NotWholeTelex(index.IndexRecords[r], static_cast<std::int32_t>(r), data);
+        if (!why.empty() && broken++ == 0)
+            first = std::move(why);
+    }
+    if (broken == 0)
+        return {};
+    return std::to_string(broken) + " of the " + std::to_string(records) +
+           " records are no whole telexes of the data file; the first: " + first;
+}
+
 std::string_view LoadedFolder::TelexText(std::int32_t r) const {
-    return Cut(*this, r, 3);
+    return Cut(*this, r, kTelexMarker.size());
 }
 
 std::string_view LoadedFolder::StoredTelex(std::int32_t r) const {

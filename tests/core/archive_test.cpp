@@ -586,7 +586,7 @@ TEST(LoadedFolderTest, LoadsIndexAndTextOfAFolder) {
     EXPECT_EQ(archive.loaded.indexFolder, crew);  // the failed load changed nothing
 }
 
-TEST(LoadedFolderTest, RecordsPointingOutsideTheTextShowAsEmpty) {
+TEST(LoadedFolderTest, RecordsThatAreNoWholeTelexShowAsEmpty) {
     ScratchFolder dir;
     WriteBytes(dir / "Default.Tx1", "abc@@@de@@@");
     const std::vector<IndexRecord> records = {
@@ -594,22 +594,24 @@ TEST(LoadedFolderTest, RecordsPointingOutsideTheTextShowAsEmpty) {
         Rec(-3, 5, 3),          Rec(0, 4, 4),
         Rec(12, 3, 5),          Rec(7, 2, 6),
         Rec(0x7fffffff, 10, 7), Rec(1, 0x7fffffff, 8),
-        Rec(7, 5, 9),           Rec(static_cast<std::int32_t>(0x80000000), -1, 10)};
-    WriteBytes(dir / "Default.Tx2", SerializeIndex(DefaultFolder(), 9, records));
+        Rec(7, 5, 9),           Rec(static_cast<std::int32_t>(0x80000000), -1, 10),
+        Rec(1, 5, 11),          Rec(3, 6, 12)};  // inside, but not ending in "@@@"
+    WriteBytes(dir / "Default.Tx2", SerializeIndex(DefaultFolder(), 11, records));
     Archive archive(dir.path());
     QuietView view;
     archive.LoadFolders(view);
     Show(archive, 1);
 
-    const std::string_view expected[] = {"abc", "", "", "", "", "", "", "", "de", ""};
-    for (std::int32_t r = 0; r <= 9; ++r) EXPECT_EQ(archive.loaded.TelexText(r), expected[r]) << r;
-    EXPECT_EQ(archive.loaded.TelexText(10), "");
+    const std::string_view expected[] = {"abc", "", "", "", "", "", "", "", "de", "", "", ""};
+    for (std::int32_t r = 0; r <= 11; ++r) EXPECT_EQ(archive.loaded.TelexText(r), expected[r]) << r;
+    EXPECT_EQ(archive.loaded.StoredTelex(10), "");
+    EXPECT_EQ(archive.loaded.TelexText(12), "");
     EXPECT_EQ(archive.loaded.TelexText(-1), "");
     EXPECT_EQ(archive.loaded.StoredTelex(1), "");
     EXPECT_EQ(archive.loaded.StoredTelex(8), "de@@@");
     // A search over such an index can't tell where telexes lie, but it stays
     // inside the text and names only records of the folder.
-    for (std::int32_t hit : FindInFolder(archive.loaded, "@")) EXPECT_TRUE(hit >= 0 && hit <= 9);
+    for (std::int32_t hit : FindInFolder(archive.loaded, "@")) EXPECT_TRUE(hit >= 0 && hit <= 11);
 }
 
 // Builds an index whose records carry these times, its date order made as a
