@@ -130,13 +130,48 @@ TEST_F(AddTelexTest, EqualTimesAreShiftedOnceAndNoTextIsStoredTwice) {
     ASSERT_TRUE(Add("fourth", t));
     EXPECT_EQ(index_.IndexRecords[3].dTime, t + kShift);
     EXPECT_EQ(index_.DateOrder, (std::deque<std::int32_t>{1, 2, 3, 0}));
-    // A re-filter stores them again, each shifted once more when it meets
-    // another text of its time: they are found there as well.
-    EXPECT_FALSE(Add("fourth", t - 2 * kShift));
-    // The same text received later is another telex; so is one received
-    // long before.
-    EXPECT_TRUE(Add("first", t + 2 * kShift));
-    EXPECT_TRUE(Add("first", t - 0.01));
+}
+
+// A telex counts as stored when its text sits among the times one shift
+// apart that hold its time: import, re-filter and restore shift telexes of
+// one time apart, each again, and in the order they meet them.
+TEST_F(AddTelexTest, ATextIsFoundInTheRunOfShiftedTimesAroundItsTime) {
+    const double t = kDay + 0.5;
+    struct Case {
+        const char* why;
+        const char* text;
+        double time;
+        bool stored;
+    };
+    const std::vector<Case> cases = {
+        {"its own time", "third", t + kShift, false},
+        {"shifted further by a re-filter", "first", t + 2 * kShift, false},
+        {"stored before a shift, read under the shifted time", "second", t + 3 * kShift, false},
+        {"stored shifted, read under the time before", "fourth", t - kShift, false},
+        {"beyond a gap in the run", "fourth", t + 5 * kShift, true},
+        {"before a gap in the run", "first", t - 2 * kShift, true},
+        {"the same text received 30 seconds before", "first", t - 30.0 / 86400, true},
+        {"the same text received a second before", "first", t - 1.0 / 86400, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        index_ = FolderIndex{};
+        fs::remove(path_);
+        // Times t, t + 1, t + 1, t + 2, t + 3 shifts: files of one time
+        // stored, then re-filtered.
+        for (const auto& [text, time] : std::vector<std::pair<const char*, double>>{
+                 {"first", t}, {"second", t}, {"third", t}, {"fourth", t + kShift}}) {
+            ASSERT_TRUE(Add(text, time)) << text;
+        }
+        ASSERT_TRUE(Add("fifth", t + 3 * kShift));
+        ASSERT_EQ(TimesInDateOrder(), (std::vector<double>{t + 3 * kShift, t + kShift + kShift,
+                                                           t + kShift, t + kShift, t}));
+        const auto size = fs::file_size(path_);
+        EXPECT_EQ(Add(c.text, c.time), c.stored);
+        if (!c.stored) {
+            EXPECT_EQ(fs::file_size(path_), size);
+        }
+    }
 }
 
 TEST_F(AddTelexTest, TextIsStoredLowerCaseByCodePage) {
