@@ -10,6 +10,14 @@
 // Both backups: the run was under way, restore. Only the index backup: the
 // run had not begun or had finished, and the folder's files are whole. Only
 // the data backup: a restore was cut off after it had put the index back.
+//
+// A restore keeps that true at every step. With nothing to add to the
+// backups it puts the index backup back, then the data backup; cut off in
+// between, the index in place and the data backup are the whole pair. With
+// telexes to add it writes the backups and those as the folder's new pair
+// (staged, finished at the next writable opening), then removes the data
+// backup and the index backup; run again, it finds every telex it added
+// there already.
 #include "rules/FilterFolder.h"
 
 #include <algorithm>
@@ -26,6 +34,7 @@
 #include "core/Files.h"
 #include "core/Platform.h"
 #include "core/Text.h"
+#include "import/AddTelex.h"
 #include "import/FolderAppender.h"
 #include "import/Import.h"
 #include "rules/RulePreview.h"
@@ -81,22 +90,48 @@ struct Telex {
     double time;
 };
 
-// The telexes the folder's files list now, each whole in the data file; none
-// when the files can't be read.
-std::vector<Telex> ListedNow(const Archive& archive, int folder) {
-    std::vector<Telex> telexes;
+// The pair a restore puts back, read whole; "can't be put back" with the
+// file and what is wrong when a record of it is not a whole telex of the
+// data file, or a file can't be read. Nothing is changed then.
+LoadedFolder FormerPair(const std::string& name, const fs::path& indexPath,
+                        const fs::path& dataPath) {
+    const auto refuse = [&](const std::string& why) {
+        return FilterRefused(name + " can't be put back from " + NameOfPath(indexPath.filename()) +
+                             " and " + NameOfPath(dataPath.filename()) + ": " + why +
+                             "; nothing was changed.");
+    };
+    LoadedFolder former;
     try {
-        const FolderRecord& record = archive.Folders[static_cast<std::size_t>(folder)];
-        const fs::path indexPath = archive.PathOf(record.sIndexFile);
-        LoadedFolder now;
+        former.index = ParseIndexRecords(ReadWholeFile(indexPath), indexPath);
+        former.FolderText = ReadWholeFile(dataPath);
+    } catch (const DamagedFile& error) {
+        throw refuse(NameOfPath(error.File().filename()) + " is damaged (" + error.Reason() + ")");
+    } catch (const std::system_error& error) {
+        throw refuse(FailureText("", error, ": "));
+    }
+    if (const std::string why = RecordsNotWhole(former.index, former.FolderText); !why.empty())
+        throw refuse(why);
+    return former;
+}
+
+// The telexes the folder's own files list now, each a whole telex of the
+// data file: what the run stored again, and what came in since it was cut
+// off. Throws FilterRefused when they can't be read.
+std::vector<Telex> ListedNow(const std::string& name, const fs::path& indexPath,
+                             const fs::path& dataPath) {
+    LoadedFolder now;
+    try {
         now.index = ParseIndexRecords(ReadWholeFile(indexPath), indexPath);
-        now.FolderText = ReadWholeFile(archive.PathOf(record.sDataFile));
-        for (std::int32_t r = 0; r <= now.IndexCount(); ++r) {
-            const std::string_view text = now.TelexText(r);
-            if (!now.StoredTelex(r).empty())
-                telexes.push_back({std::string(text), now.index.IndexRecords[r].dTime});
-        }
-    } catch (const std::exception&) {
+        now.FolderText = ReadWholeFile(dataPath);
+    } catch (const std::exception& error) {
+        throw FilterRefused(name + " can't be put back: what its files hold now can't be read (" +
+                            FailureText("", error, ": ") + "); nothing was changed.");
+    }
+    std::vector<Telex> telexes;
+    for (std::int32_t r = 0; r <= now.IndexCount(); ++r) {
+        const std::string_view text = now.TelexText(r);
+        if (!now.StoredTelex(r).empty())
+            telexes.push_back({std::string(text), now.index.IndexRecords[r].dTime});
     }
     return telexes;
 }
@@ -115,8 +150,8 @@ class FilterRun {
           appender_(archive, names, dryRun) {}
 
     // Reads the folder's index; false when it holds no telex. Throws
-    // FilterRefused for records outside its data file. The text is read as
-    // the run goes.
+    // FilterRefused for records that are no whole telexes of its data file.
+    // The text is read as the run goes.
     bool Load() {
         archive_.LoadIndex(folder_);
         index_ = std::move(archive_.loaded.index);
@@ -124,23 +159,64 @@ class FilterRun {
         if (index_.IndexCount < 0)
             return false;
         const std::string& dataFile = archive_.Folders[folder_].sDataFile;
+        const fs::path dataPath = archive_.PathOf(dataFile);
         std::error_code ec;
-        const auto size = std::filesystem::file_size(archive_.PathOf(dataFile), ec);
+        const auto size = std::filesystem::file_size(dataPath, ec);
         const long long dataSize = ec ? 0 : static_cast<long long>(size);
         const auto records = Records();
-        const auto damaged =
+        const auto outside =
             std::count_if(records.begin(), records.end(), [&](const IndexRecord& record) {
                 // A record's stored telex is its text and the 3-byte marker.
                 const long long start = static_cast<long long>(record.lStart) - 1;
                 return record.lLength < 3 || start < 0 || start + record.lLength > dataSize;
             });
-        if (damaged > 0) {
-            throw FilterRefused(Name() + " lists " + std::to_string(damaged) +
+        if (outside > 0) {
+            throw FilterRefused(Name() + " lists " + std::to_string(outside) +
                                 " telex(es) whose text lies outside its data file " + dataFile +
                                 "; a re-filter would drop them, so the folder is left as it is.");
         }
+        // An index over a data file it doesn't describe (a backup put back
+        // by hand, say) points at pieces of other telexes: stored again,
+        // they would become telexes.
+        if (const long long unmarked = RecordsWithoutMarker(dataPath, dataSize); unmarked > 0) {
+            throw FilterRefused(Name() + " lists " + std::to_string(unmarked) +
+                                " record(s) that don't end in \"@@@\" in its data file " +
+                                dataFile +
+                                ": they are no whole telexes, and a re-filter would store them "
+                                "as telexes, so the folder is left as it is (marevo-cli check "
+                                "tells more).");
+        }
         RefuseTargetsCutShort();
         return true;
+    }
+
+    // How many records, each inside the data file, don't end in the marker.
+    // The markers are read in file order a piece at a time.
+    long long RecordsWithoutMarker(const fs::path& dataPath, long long dataSize) const {
+        const auto records = Records();
+        std::vector<long long> ends;
+        ends.reserve(records.size());
+        for (const IndexRecord& record : records)
+            ends.push_back(static_cast<long long>(record.lStart) - 1 + record.lLength);
+        std::sort(ends.begin(), ends.end());
+        const auto marker = static_cast<long long>(kTelexMarker.size());
+        File file(dataPath, File::Mode::Read);
+        std::string piece;
+        long long pieceAt = 0;
+        long long unmarked = 0;
+        for (const long long end : ends) {
+            if (end - marker < pieceAt || end > pieceAt + static_cast<long long>(piece.size())) {
+                pieceAt = end - marker;
+                piece.resize(static_cast<std::size_t>(std::min(kPiece, dataSize - pieceAt)));
+                piece.resize(
+                    file.ReadAt(static_cast<std::uint64_t>(pieceAt), piece.data(), piece.size()));
+            }
+            const auto at = static_cast<std::size_t>(end - marker - pieceAt);
+            if (end > pieceAt + static_cast<long long>(piece.size()) ||
+                std::string_view(piece).substr(at, kTelexMarker.size()) != kTelexMarker)
+                ++unmarked;
+        }
+        return unmarked;
     }
 
     // A folder whose data file is shorter than its index says takes no
@@ -422,6 +498,8 @@ std::string RestoreFolder(Archive& archive, int folder, const LocaleNames& names
     const auto backups = BackupsOf(archive, folder);
     const FolderRecord& record = archive.Folders[folder];
     const std::string name = record.sName;
+    const fs::path indexPath = archive.PathOf(record.sIndexFile);
+    const fs::path dataPath = archive.PathOf(record.sDataFile);
     const bool data = Exists(backups[0]);
     const bool index = Exists(backups[1]);
     archive.loaded = LoadedFolder{};
@@ -431,22 +509,42 @@ std::string RestoreFolder(Archive& archive, int folder, const LocaleNames& names
                " had not begun or had finished; its files are whole. Its leftover backup " +
                NameOfPath(backups[1].filename()) + " was removed.";
     }
-    // What the folder holds now may have come in since the run was cut off
-    // (an import while the restore waited): it is stored again after the
-    // backups are back, each telex the backups hold already refused.
-    const std::vector<Telex> now = ListedNow(archive, folder);
-    if (index)
-        PutBack(backups[1], archive.PathOf(record.sIndexFile));
-    PutBack(backups[0], archive.PathOf(record.sDataFile));
-    FolderAppender appender(archive, names);
-    try {
-        for (const Telex& telex : now) appender.Add(folder, telex.text, telex.time);
-        appender.SaveAll();
-    } catch (...) {
-        appender.SaveAfterFailure();
-        throw;
+    // Without its index backup, the data backup's index is the one a
+    // restore cut off had put back, and the folder's data file is the run's,
+    // without its index: nothing is read from that.
+    LoadedFolder former = FormerPair(name, index ? backups[1] : indexPath, backups[0]);
+    const std::vector<Telex> now =
+        index ? ListedNow(name, indexPath, dataPath) : std::vector<Telex>{};
+
+    // What the folder holds now that the backups don't came in since the run
+    // was cut off (an import while the restore waited); the rest the run
+    // stored again, maybe under shifted times, and is found.
+    const long long formerBytes = static_cast<long long>(former.FolderText.size());
+    former.FolderText.resize(static_cast<std::size_t>(ListedEnd(former.index, formerBytes)));
+    const std::int32_t formerCount = former.IndexCount();
+    for (const Telex& telex : now) {
+        AddLowerTelex(former.index, former.FolderText, dataPath, LowerCase(telex.text), telex.time,
+                      names);
     }
-    const long long kept = appender.Added();
+    const long long kept = former.IndexCount() - formerCount;
+    if (kept == 0) {
+        if (index)
+            PutBack(backups[1], indexPath);
+        PutBack(backups[0], dataPath);
+    } else {
+        former.indexFolder = former.textFolder = folder;
+        archive.loaded = std::move(former);
+        try {
+            archive.WriteFolderPair(folder);
+        } catch (...) {
+            archive.loaded = LoadedFolder{};
+            throw;
+        }
+        archive.loaded = LoadedFolder{};
+        // The new pair is whole: data backup first (see the order above).
+        fs::remove(backups[0]);
+        fs::remove(backups[1]);
+    }
     return name + " is back as it was before its re-filter was interrupted" +
            (kept > 0 ? ", with the " + std::to_string(kept) + " telexes it received since" : "") +
            ". Telexes the re-filter had stored in other folders may now be there as well; "

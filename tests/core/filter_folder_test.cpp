@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -74,6 +75,21 @@ class FilterFolderTest : public ::testing::Test {
     }
     std::vector<Telex> Default() const { return ListedIn(dir_.path(), "Default.Tx2"); }
     std::vector<Telex> Weather() const { return ListedIn(dir_.path(), "Weather.Tx2"); }
+    std::string Restore() { return RestoreFolder(archive_, 1, LocaleNames::English()); }
+    // The default folder's two files in a snapshot.
+    static std::pair<std::string, std::string> DefaultPair(
+        const std::map<std::string, std::string>& files) {
+        return {files.at("Default.Tx1"), files.at("Default.Tx2")};
+    }
+    std::pair<std::string, std::string> DefaultPair() const {
+        return DefaultPair(Snapshot(dir_.path()));
+    }
+    // What a run cut off after every index was written, before its backups
+    // went, leaves: the default folder's former files as backups.
+    void LeaveBackups(const std::map<std::string, std::string>& former) const {
+        WriteBytes(dir_ / "Default.Tx1.Bak", former.at("Default.Tx1"));
+        WriteBytes(dir_ / "Default.Tx2.Bak", former.at("Default.Tx2"));
+    }
 
     ScratchFolder dir_{"filter"};
     // Two telexes of one time and text; the last is in Weather already.
@@ -221,11 +237,23 @@ TEST_F(FilterFolderTest, LeftoverBackupStopsTheRunBeforeAnythingIsTouched) {
     }
 }
 
-TEST_F(FilterFolderTest, RecordsOutsideTheDataFileAreNotDropped) {
-    WriteBytes(dir_ / "Default.Tx1", "eta rotterdam@@@");
-    const auto before = Snapshot(dir_.path());
-    EXPECT_THROW(Filter(), FilterRefused);
-    EXPECT_EQ(Snapshot(dir_.path()), before);
+// Records outside the data file would be dropped; a record that doesn't end
+// in the marker lists something else than a telex, and would be stored as one.
+TEST_F(FilterFolderTest, RecordsThatAreNoWholeTelexStopTheRun) {
+    std::string garbled = ReadWholeFile(dir_ / "Default.Tx1");
+    garbled[15] = 'x';  // "eta rotterdam@@x"
+    for (const std::string& data : {std::string("eta rotterdam@@@"), garbled}) {
+        WriteBytes(dir_ / "Default.Tx1", data);
+        const auto before = Snapshot(dir_.path());
+        try {
+            Filter();
+            ADD_FAILURE() << "ran over " << data.substr(0, 16);
+        } catch (const FilterRefused& error) {
+            EXPECT_NE(std::string(error.what()).find("Default.Tx1"), std::string::npos)
+                << error.what();
+        }
+        EXPECT_EQ(Snapshot(dir_.path()), before);
+    }
 }
 
 TEST_F(FilterFolderTest, FailureHalfwayKeepsTheBackupsAndRestorePutsTheFolderBack) {
@@ -262,6 +290,7 @@ TEST_F(FilterFolderTest, FailureHalfwayKeepsTheBackupsAndRestorePutsTheFolderBac
 // A restore long after the run was cut off keeps what the folder received
 // in between.
 TEST_F(FilterFolderTest, RestoreKeepsTelexesReceivedSinceTheRunWasCutOff) {
+    const auto before = Snapshot(dir_.path());
     fs::remove(dir_ / "Weather.Tx1");
     fs::create_directory(dir_ / "Weather.Tx1");
     EXPECT_THROW(Filter(), FilterFailed);
@@ -283,6 +312,126 @@ TEST_F(FilterFolderTest, RestoreKeepsTelexesReceivedSinceTheRunWasCutOff) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(texts, expected);
     EXPECT_FALSE(HasBackups(archive_, 1));
+
+    // Cut off after the folder was written, before the backups went: the
+    // restore run again finds every telex there and changes nothing.
+    const auto restored = Snapshot(dir_.path());
+    LeaveBackups(before);
+    Open();
+    Restore();
+    EXPECT_EQ(DefaultPair(), DefaultPair(restored));
+}
+
+// A restore cut off after it put the index back leaves the former index
+// beside the run's data file, and an index backup lost leaves the run's index
+// beside the former data file: neither is a pair, and nothing they seem to
+// list is taken for a telex.
+TEST_F(FilterFolderTest, RestoreCutOffOrMissingABackupInventsNoTelex) {
+    const auto before = Snapshot(dir_.path());
+    Filter();
+    LeaveBackups(before);
+    fs::rename(dir_ / "Default.Tx2.Bak", dir_ / "Default.Tx2");
+    Open();
+    Restore();
+    EXPECT_EQ(DefaultPair(), DefaultPair(before));
+    EXPECT_FALSE(HasBackups(archive_, 1));
+
+    Filter();
+    LeaveBackups(before);
+    fs::remove(dir_ / "Default.Tx2.Bak");
+    Open();
+    const auto cut = Snapshot(dir_.path());
+    try {
+        Restore();
+        ADD_FAILURE() << "put back a data file under an index that doesn't describe it";
+    } catch (const FilterRefused& error) {
+        const std::string text = error.what();
+        EXPECT_NE(text.find("Default.Tx1.Bak"), std::string::npos) << text;
+        EXPECT_NE(text.find("nothing was changed"), std::string::npos) << text;
+    }
+    EXPECT_EQ(Snapshot(dir_.path()), cut);
+}
+
+// Backups that don't hold whole telexes are never put in the folder's place.
+TEST_F(FilterFolderTest, DamagedBackupsStopTheRestoreAndChangeNothing) {
+    const auto before = Snapshot(dir_.path());
+    fs::remove(dir_ / "Weather.Tx1");
+    fs::create_directory(dir_ / "Weather.Tx1");
+    EXPECT_THROW(Filter(), FilterFailed);
+    const std::string data = before.at("Default.Tx1");
+    std::string garbled = data;
+    garbled[15] = 'x';  // "eta rotterdam@@x"
+    struct Case {
+        const char* why;
+        const char* file;
+        std::string bytes;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"data backup cut short", "Default.Tx1.Bak", data.substr(0, 40),
+         "record 2 lies outside the data file"},
+        {"a marker overwritten", "Default.Tx1.Bak", garbled, "record 0 doesn't end in \"@@@\""},
+        {"index backup cut short", "Default.Tx2.Bak", before.at("Default.Tx2").substr(0, 150),
+         "Default.Tx2.Bak"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        WriteBytes(dir_ / c.file, c.bytes);
+        const auto damaged = Snapshot(dir_.path());
+        try {
+            Restore();
+            ADD_FAILURE() << "put back";
+        } catch (const FilterRefused& error) {
+            const std::string text = error.what();
+            for (const char* part : {c.file, c.said, "nothing was changed"})
+                EXPECT_NE(text.find(part), std::string::npos) << text;
+        }
+        EXPECT_EQ(Snapshot(dir_.path()), damaged);
+    }
+    WriteBytes(dir_ / "Default.Tx1.Bak", data);
+    WriteBytes(dir_ / "Default.Tx2.Bak", before.at("Default.Tx2"));
+    Restore();
+    EXPECT_EQ(DefaultPair(), DefaultPair(before));
+}
+
+// Files of one time are stored one shift apart, and a re-filter shifts them
+// again: the restore after a run cut off or failing, and the run after it,
+// find each of them where it is and store none twice.
+TEST_F(FilterFolderTest, TelexesOfOneTimeAreStoredOnceThroughRestoreAndAnotherRun) {
+    std::vector<std::string> texts;
+    for (int k = 0; k < 10; ++k)
+        texts.push_back("telex " + std::to_string(k) + (k % 3 == 0 ? " weather" : ""));
+    std::multiset<std::string> expected(texts.begin(), texts.end());
+    expected.insert("weather at noon");
+    for (const bool failing : {false, true}) {
+        SCOPED_TRACE(failing ? "a target's index write failing"
+                             : "cut off before the backups went");
+        WriteFolder(dir_.path(), DefaultFolder(), {});
+        WriteFolder(dir_.path(), RuleFolder("Weather", "weather"), {"weather at noon"}, {6});
+        Open();
+        {
+            FolderAppender import(archive_, LocaleNames::English());
+            for (const std::string& text : texts) import.Add(1, text, 40000.5);
+            import.SaveAll();
+        }
+        Open();
+        const auto before = Snapshot(dir_.path());
+        if (failing) {
+            FailingWritesForTests full({"Weather.Tx2"});
+            EXPECT_THROW(Filter(), FilterFailed);
+        } else {
+            Filter();
+            LeaveBackups(before);
+        }
+        Open();
+        Restore();
+        EXPECT_EQ(DefaultPair(), DefaultPair(before));
+        Filter();
+        std::multiset<std::string> stored;
+        for (const auto& folder : {Default(), Weather()})
+            for (const Telex& telex : folder) stored.insert(telex.first);
+        EXPECT_EQ(stored, expected);
+    }
 }
 
 // The states a cut-off run or restore leaves, and what restore makes of them.
