@@ -118,6 +118,33 @@ FolderCheck CheckFolder(const std::filesystem::path& workFolder,
     return check;
 }
 
+// The pair a restore of a folder would put back (its data backup with the
+// index backup, or with the index a cut-off restore had put back), when it
+// is not whole: the restore refuses it, and the user is told before.
+void CheckBackupPair(const FoundIndexFiles& files, FolderCheck& backups) {
+    std::filesystem::path data = files.data, index = files.index;
+    data += ".Bak";
+    index += ".Bak";
+    std::error_code ec;
+    if (!std::filesystem::exists(data, ec))
+        return;
+    if (!std::filesystem::exists(index, ec))
+        index = files.found;
+    const std::string pair =
+        NameOfPath(data.filename()) + " with " + NameOfPath(index.filename()) + ": ";
+    try {
+        const std::string why =
+            RecordsNotWhole(ParseIndexRecords(ReadWholeFile(index), index), ReadWholeFile(data));
+        if (!why.empty())
+            backups.findings.push_back(pair + why + "; restore won't put them back");
+    } catch (const DamagedFile& error) {
+        backups.findings.push_back(pair + NameOfPath(error.File().filename()) + " is damaged (" +
+                                   error.Reason() + "); restore won't put them back");
+    } catch (const std::system_error& error) {
+        backups.findings.push_back(pair + "can't be read: " + error.code().message());
+    }
+}
+
 }  // namespace
 
 std::vector<FolderCheck> CheckArchive(const std::filesystem::path& workFolder) {
@@ -158,6 +185,10 @@ std::vector<FolderCheck> CheckArchive(const std::filesystem::path& workFolder) {
         backups.findings.push_back(name +
                                    " is a backup left by an interrupted re-filter "
                                    "(marevo-cli restore puts its folder back)");
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (chosen[i] == i)
+            CheckBackupPair(files[i], backups);
     }
     if (!backups.findings.empty())
         checks.push_back(std::move(backups));

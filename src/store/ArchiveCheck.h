@@ -22,7 +22,9 @@ struct FolderCheck {
 // index ("not an index file"), a data file missing or unreadable, a count beyond the records
 // present, records whose text lies outside the data file or doesn't end in
 // "@@@", records that overlap, text no record lists; then leftover backups
-// of an interrupted re-filter (*.Tx1.Bak, *.Tx2.Bak). Reads only.
+// of an interrupted re-filter (*.Tx1.Bak, *.Tx2.Bak), and for each folder
+// the backups a restore would put back when they are no whole pair. Reads
+// only.
 std::vector<FolderCheck> CheckArchive(const std::filesystem::path& workFolder);
 
 }  // namespace marevo

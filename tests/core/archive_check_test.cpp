@@ -97,5 +97,42 @@ TEST(ArchiveCheckTest, DamagedIndexesMissingDataAndLeftoverBackups) {
     EXPECT_EQ(Bytes(dir / "Agents.Tx2"), before);
 }
 
+// The backups a restore would put back are read as a pair: the index backup,
+// or the index a cut-off restore had put back, with the data backup.
+TEST(ArchiveCheckTest, BackupsThatAreNoWholePairAreNamed) {
+    struct Case {
+        const char* what;
+        bool indexBackup;
+        std::string dataBackup;
+        const char* finding;  // nullptr when the pair is whole
+    };
+    const Case cases[] = {
+        {"whole", true, "abc@@@de@@@", nullptr},
+        {"data backup cut short", true, "abc@@@de",
+         "Crew.Tx1.Bak with Crew.Tx2.Bak: 1 of the 2 records are no whole telexes of the data "
+         "file; the first: record 1 lies outside the data file"},
+        {"index put back, whole", false, "abc@@@de@@@", nullptr},
+        {"index put back, another data file", false, "xyzabc@@@de",
+         "Crew.Tx1.Bak with Crew.Tx2: 2 of the 2 records are no whole telexes of the data file; "
+         "the first: record 0 doesn't end in \"@@@\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder dir;
+        WriteFolder(dir.path(), DefaultFolder(), {"one"});
+        WriteCrew(dir, "abc@@@de@@@", {{1, 6}, {7, 5}});
+        if (c.indexBackup)
+            WriteBytes(dir / "Crew.Tx2.Bak", Bytes(dir / "Crew.Tx2"));
+        WriteBytes(dir / "Crew.Tx1.Bak", c.dataBackup);
+        const std::vector<FolderCheck> checks = CheckArchive(dir.path());
+        ASSERT_EQ(checks.size(), 3u);  // Crew, Default, the backups
+        const std::vector<std::string>& findings = checks[2].findings;
+        EXPECT_EQ(findings.size(), (c.indexBackup ? 2u : 1u) + (c.finding != nullptr ? 1u : 0u));
+        if (c.finding != nullptr) {
+            EXPECT_NE(findings.back().find(c.finding), std::string::npos) << findings.back();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace marevo
