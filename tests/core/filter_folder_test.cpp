@@ -302,6 +302,7 @@ TEST_F(FilterFolderTest, RestoreKeepsTelexesReceivedSinceTheRunWasCutOff) {
         ASSERT_NE(import.Add(1, "arrived later", 9), nullptr);
         import.SaveAll();
     }
+    const std::string runIndex = ReadWholeFile(dir_ / "Default.Tx2");
     const std::string said = RestoreFolder(archive_, 1, LocaleNames::English());
     EXPECT_NE(said.find("with the 1 telexes it received since"), std::string::npos) << said;
     std::vector<std::string> texts;
@@ -320,6 +321,15 @@ TEST_F(FilterFolderTest, RestoreKeepsTelexesReceivedSinceTheRunWasCutOff) {
     Open();
     Restore();
     EXPECT_EQ(DefaultPair(), DefaultPair(restored));
+
+    // A restore that failed between putting the new data file and the new
+    // index in place: run again at once, it finishes that pair first.
+    LeaveBackups(before);
+    fs::rename(dir_ / "Default.Tx2", dir_ / "Default.Tx2.next");
+    WriteBytes(dir_ / "Default.Tx2", runIndex);
+    Restore();
+    EXPECT_EQ(DefaultPair(), DefaultPair(restored));
+    EXPECT_FALSE(fs::exists(dir_ / "Default.Tx2.next"));
 }
 
 // A restore cut off after it put the index back leaves the former index
