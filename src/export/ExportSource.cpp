@@ -54,11 +54,12 @@ TelexesToExport TelexesOf(const LoadedFolder& loaded, std::string_view folderNam
         telex.record = r;
         telex.time = record.dTime;
         telex.caption = record.Label();
-        telex.text = loaded.TelexText(r);
-        if (telex.text.empty() && record.lLength != 3) {
+        // The marker after the text counts: an empty telex lies in the file too.
+        if (record.lLength < 3 || loaded.StoredTelex(r).empty()) {
             result.outside.push_back(r);
             continue;
         }
+        telex.text = loaded.TelexText(r);
         if (searchResults)
             SplitResultHeading(telex.folder, telex.text);
         result.telexes.push_back(telex);
