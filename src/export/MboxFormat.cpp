@@ -3,8 +3,8 @@
 // '>' gets one '>' more, so a reader that takes one away again gets every
 // line back, and no line of a telex is ever taken for the start of the next
 // message.
-#include <cstdio>
 #include <ctime>
+#include <limits>
 
 #include "core/Dates.h"
 #include "export/Formats.h"
@@ -13,10 +13,13 @@
 namespace marevo {
 namespace {
 
+// Mail and ISO dates are English whatever the user's language.
+const LocaleNames& English() {
+    static const LocaleNames names = LocaleNames::English();
+    return names;
+}
+
 constexpr const char* kAddress = "marevo@localhost";
-constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 // A subject sums a telex up; a first line of thousands of characters (a file
 // without line breaks) is cut there.
 constexpr std::size_t kSubjectBytes = 200;
@@ -72,23 +75,54 @@ LocalTime ToLocalTime(double date) {
     return local;
 }
 
+// The local times of an export with their distances from UTC. The system is
+// asked once for each day (its first and last second): the distance changes
+// only where summer time begins or ends, and on such a day every time is
+// asked for itself. Asking for every telex would cost more than writing it.
+class LocalTimes {
+  public:
+    LocalTime Of(double date) {
+        const DateParts parts = SplitDate(date);
+        const long long day = DaysFromCivil(parts.year, static_cast<unsigned>(parts.month),
+                                            static_cast<unsigned>(parts.day));
+        if (day != day_) {
+            day_ = day;
+            const double midnight = MakeDate(parts.year, parts.month, parts.day);
+            const LocalTime first = ToLocalTime(midnight);
+            const LocalTime last = ToLocalTime(midnight + 86399.0 / 86400.0);
+            // A first second the clock skipped comes back moved to another time.
+            sameAllDay_ = first.offsetMinutes == last.offsetMinutes && first.parts.hour == 0 &&
+                          first.parts.day == parts.day;
+            offsetMinutes_ = first.offsetMinutes;
+        }
+        if (!sameAllDay_)
+            return ToLocalTime(date);
+        return {parts, offsetMinutes_};
+    }
+
+  private:
+    long long day_ = std::numeric_limits<long long>::min();
+    bool sameAllDay_ = false;
+    long offsetMinutes_ = 0;
+};
+
 // "Sat, 28 Nov 2026 09:43:00 +0100" (RFC 5322).
 std::string MailDate(const LocalTime& local) {
     const DateParts& p = local.parts;
+    std::string text = FormatDate(MakeDate(p.year, p.month, p.day, p.hour, p.minute, p.second),
+                                  "ddd, dd mmm yyyy hh:nn:ss ", English());
     const long offset = local.offsetMinutes < 0 ? -local.offsetMinutes : local.offsetMinutes;
-    char text[64];
-    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d %c%02ld%02ld",
-                  kDays[p.dayOfWeek], p.day, kMonths[p.month - 1], p.year, p.hour, p.minute,
-                  p.second, local.offsetMinutes < 0 ? '-' : '+', offset / 60, offset % 60);
+    text += local.offsetMinutes < 0 ? '-' : '+';
+    for (const long digit : {offset / 600 % 10, offset / 60 % 10, offset % 60 / 10, offset % 10})
+        text += static_cast<char>('0' + digit);
     return text;
 }
 
-// The separator line's date, as asctime writes it: "Sat Nov 28 09:43:00 2026".
+// The separator line's date, as asctime writes it: "Sat Nov  8 09:43:00 2026".
 std::string SeparatorDate(const DateParts& p) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%s %s %2d %02d:%02d:%02d %04d", kDays[p.dayOfWeek],
-                  kMonths[p.month - 1], p.day, p.hour, p.minute, p.second, p.year);
-    return text;
+    return FormatDate(MakeDate(p.year, p.month, p.day, p.hour, p.minute, p.second),
+                      p.day < 10 ? "ddd mmm  d hh:nn:ss yyyy" : "ddd mmm dd hh:nn:ss yyyy",
+                      English());
 }
 
 bool PlainAscii(std::string_view text) {
@@ -185,7 +219,7 @@ bool QuotedFromLine(std::string_view line) {
 class MboxWriter : public FormatWriter {
   public:
     void Add(const ExportedTelex& telex, std::string& out) override {
-        const LocalTime local = ToLocalTime(telex.time);
+        const LocalTime local = localTimes_.Of(telex.time);
         std::string_view subject = FirstLine(telex.text);
         if (subject.empty())
             subject = CaptionOf(telex);
@@ -220,6 +254,9 @@ class MboxWriter : public FormatWriter {
         });
         out += '\n';  // the empty line before the next separator
     }
+
+  private:
+    LocalTimes localTimes_;
 };
 
 }  // namespace

@@ -15,17 +15,42 @@ std::string_view Trimmed(std::string_view line) {
 
 }  // namespace
 
+bool OnlyCrLf(std::string_view text) {
+    if (text.empty())
+        return true;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    if (p[0] == '\n' || p[n - 1] == '\r')
+        return false;
+    // Each byte is an LF exactly when the one before it is a CR. Blocks of a
+    // fixed length let the compiler compare many bytes at once.
+    constexpr std::size_t kBlock = 64;
+    std::size_t i = 1;
+    for (; i + kBlock <= n; i += kBlock) {
+        unsigned char wrong = 0;
+        for (std::size_t k = 0; k < kBlock; ++k)
+            wrong |= static_cast<unsigned char>((p[i + k] == '\n') != (p[i + k - 1] == '\r'));
+        if (wrong != 0)
+            return false;
+    }
+    for (; i < n; ++i) {
+        if ((p[i] == '\n') != (p[i - 1] == '\r'))
+            return false;
+    }
+    return true;
+}
+
 std::string_view FirstLine(std::string_view text) {
     // Lines are taken one by one up to the first that counts: a telex's first
     // line is near its start, and the rest of it is never read.
-    while (!text.empty()) {
-        std::size_t end = text.find_first_of("\r\n");
-        const std::string_view line = Trimmed(text.substr(0, end));
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = start;
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+        const std::string_view line = Trimmed(text.substr(start, end - start));
         if (!line.empty())
             return line;
-        if (end == std::string_view::npos)
-            break;
-        text.remove_prefix(end + 1);
+        start = end + 1;
     }
     return {};
 }

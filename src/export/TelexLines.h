@@ -10,6 +10,11 @@
 
 namespace marevo {
 
+// Whether every line of text ends in CR LF (the last may end without):
+// no CR without an LF after it, no LF without a CR before it. Telexes are
+// written so; their lines then need one search each.
+bool OnlyCrLf(std::string_view text);
+
 // Calls line(view) for each line of text. A line ends at CR LF, at LF or at a
 // CR alone; a line end at the very end of the text starts no further line,
 // and an empty text is one empty line, as the display shows it.
@@ -19,6 +24,18 @@ void ForEachLine(std::string_view text, LineFn&& line) {
     const char* const end = p + text.size();
     if (p == end) {
         line(std::string_view());
+        return;
+    }
+    if (OnlyCrLf(text)) {
+        while (p < end) {
+            const auto* lf = static_cast<const char*>(std::memchr(p, '\n', end - p));
+            if (lf == nullptr) {
+                line(std::string_view(p, end - p));
+                return;
+            }
+            line(std::string_view(p, lf - 1 - p));
+            p = lf + 1;
+        }
         return;
     }
     while (p < end) {

@@ -7,8 +7,6 @@
 // CSV (RFC 4180): UTF-8, a header row, records ending in CR LF; one row per
 // telex: folder, record, time (ISO 8601, local), size of the stored text in
 // bytes, and its first line with something on it.
-#include <cstdio>
-
 #include "core/Dates.h"
 #include "core/Text.h"
 #include "export/Formats.h"
@@ -17,15 +15,28 @@
 namespace marevo {
 namespace {
 
+// Mail and ISO dates are English whatever the user's language.
+const LocaleNames& English() {
+    static const LocaleNames names = LocaleNames::English();
+    return names;
+}
+
 class TextWriter : public FormatWriter {
   public:
     void Add(const ExportedTelex& telex, std::string& out) override {
         out += HeadingOf(telex);
         out += "\r\n";
-        ForEachLine(telex.text, [&out](std::string_view line) {
-            out += line;
-            out += "\r\n";
-        });
+        if (!telex.text.empty() && OnlyCrLf(telex.text)) {
+            // Its lines are the stored bytes as they are.
+            out += telex.text;
+            if (telex.text.back() != '\n')
+                out += "\r\n";
+        } else {
+            ForEachLine(telex.text, [&out](std::string_view line) {
+                out += line;
+                out += "\r\n";
+            });
+        }
         out += "\r\n";
     }
 };
@@ -60,11 +71,7 @@ std::string ShownLine(std::string_view line) {
 }
 
 std::string IsoTime(double time) {
-    const DateParts p = SplitDate(time);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", p.year, p.month, p.day,
-                  p.hour, p.minute, p.second);
-    return text;
+    return FormatDate(time, "yyyy-mm-ddThh:nn:ss", English());
 }
 
 class CsvWriter : public FormatWriter {
