@@ -13,7 +13,7 @@
 namespace marevo {
 namespace {
 
-// Mail and ISO dates are English whatever the user's language.
+// Mail dates are English whatever the user's language.
 const LocaleNames& English() {
     static const LocaleNames names = LocaleNames::English();
     return names;
@@ -109,20 +109,32 @@ class LocalTimes {
 // "Sat, 28 Nov 2026 09:43:00 +0100" (RFC 5322).
 std::string MailDate(const LocalTime& local) {
     const DateParts& p = local.parts;
-    std::string text = FormatDate(MakeDate(p.year, p.month, p.day, p.hour, p.minute, p.second),
-                                  "ddd, dd mmm yyyy hh:nn:ss ", English());
+    std::string text = English().shortDays[static_cast<std::size_t>(p.dayOfWeek)] + ", ";
+    AppendNumber(text, p.day, 2);
+    text += ' ';
+    text += English().shortMonths[static_cast<std::size_t>(p.month - 1)];
+    text += ' ';
+    AppendNumber(text, p.year, 4);
+    text += ' ';
+    AppendClock(text, p);
     const long offset = local.offsetMinutes < 0 ? -local.offsetMinutes : local.offsetMinutes;
-    text += local.offsetMinutes < 0 ? '-' : '+';
-    for (const long digit : {offset / 600 % 10, offset / 60 % 10, offset % 60 / 10, offset % 10})
-        text += static_cast<char>('0' + digit);
+    text += local.offsetMinutes < 0 ? " -" : " +";
+    AppendNumber(text, offset / 60, 2);
+    AppendNumber(text, offset % 60, 2);
     return text;
 }
 
 // The separator line's date, as asctime writes it: "Sat Nov  8 09:43:00 2026".
 std::string SeparatorDate(const DateParts& p) {
-    return FormatDate(MakeDate(p.year, p.month, p.day, p.hour, p.minute, p.second),
-                      p.day < 10 ? "ddd mmm  d hh:nn:ss yyyy" : "ddd mmm dd hh:nn:ss yyyy",
-                      English());
+    std::string text = English().shortDays[static_cast<std::size_t>(p.dayOfWeek)] + " ";
+    text += English().shortMonths[static_cast<std::size_t>(p.month - 1)];
+    text += p.day < 10 ? "  " : " ";
+    AppendNumber(text, p.day, 1);
+    text += ' ';
+    AppendClock(text, p);
+    text += ' ';
+    AppendNumber(text, p.year, 4);
+    return text;
 }
 
 bool PlainAscii(std::string_view text) {

@@ -40,6 +40,29 @@ bool OnlyCrLf(std::string_view text) {
     return true;
 }
 
+void AppendNumber(std::string& out, long n, int width) {
+    if (n < 0) {
+        out += '-';  // a year before our era, in a damaged index
+        n = -n;
+    }
+    char digits[24];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0 && count < 20);
+    for (; count < width; ++count) digits[count] = '0';
+    while (count > 0) out += digits[--count];
+}
+
+void AppendClock(std::string& out, const DateParts& parts) {
+    AppendNumber(out, parts.hour, 2);
+    out += ':';
+    AppendNumber(out, parts.minute, 2);
+    out += ':';
+    AppendNumber(out, parts.second, 2);
+}
+
 std::string_view FirstLine(std::string_view text) {
     // Lines are taken one by one up to the first that counts: a telex's first
     // line is near its start, and the rest of it is never read.

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/Dates.h"
 #include "export/Export.h"
 
 namespace marevo {
@@ -58,6 +59,11 @@ void ForEachLine(std::string_view text, LineFn&& line) {
         }
     }
 }
+
+// n in decimal with at least width digits, zeros in front.
+void AppendNumber(std::string& out, long n, int width);
+// "hh:mm:ss" of a time.
+void AppendClock(std::string& out, const DateParts& parts);
 
 // The first line of text that holds more than blanks and tabs, without the
 // blanks and tabs around it; "" when there is none.

@@ -15,12 +15,6 @@
 namespace marevo {
 namespace {
 
-// Mail and ISO dates are English whatever the user's language.
-const LocaleNames& English() {
-    static const LocaleNames names = LocaleNames::English();
-    return names;
-}
-
 class TextWriter : public FormatWriter {
   public:
     void Add(const ExportedTelex& telex, std::string& out) override {
@@ -71,7 +65,16 @@ std::string ShownLine(std::string_view line) {
 }
 
 std::string IsoTime(double time) {
-    return FormatDate(time, "yyyy-mm-ddThh:nn:ss", English());
+    const DateParts p = SplitDate(time);
+    std::string text;
+    AppendNumber(text, p.year, 4);
+    text += '-';
+    AppendNumber(text, p.month, 2);
+    text += '-';
+    AppendNumber(text, p.day, 2);
+    text += 'T';
+    AppendClock(text, p);
+    return text;
 }
 
 class CsvWriter : public FormatWriter {
