@@ -43,7 +43,7 @@ void ExportFile::Commit() {
     } catch (const std::system_error& error) {
         throw FileError(error.code(), target_, "Can't write");
     }
-    ReplaceWithTemp(tempPath_, target_);
+    ReplaceWithTempUnsynced(tempPath_, target_);
     committed_ = true;
 }
 
