@@ -7,6 +7,7 @@
 // file has no display, so a stored line longer than 79 characters (the most
 // a printed line holds) goes on over the next lines, 79 at a time. Tabs
 // stand for blanks to the next multiple of eight columns.
+#include <algorithm>
 #include <stdexcept>
 
 #include "export/Formats.h"
