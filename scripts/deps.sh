@@ -6,6 +6,9 @@ marevo_packages=(cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev l
 marevo_packages+=(qt6-svg-dev poppler-utils)
 # desktop-file-validate for the installed desktop entry.
 marevo_packages+=(desktop-file-utils)
+# The export's files read back by real readers: Python's mailbox, email and
+# csv modules, and qpdf's check of a PDF (pdftotext is poppler-utils).
+marevo_packages+=(python3 qpdf)
 
 ensure_packages() {
     local missing=() p

@@ -96,6 +96,10 @@ File CreateTempBeside(const std::filesystem::path& target);
 // never none and never a mix. Asks the system to put the change on the disk
 // before it returns (the folder's fsync on POSIX).
 void ReplaceWithTemp(const std::filesystem::path& temp, const std::filesystem::path& target);
+// The same without waiting for the disk, for a file that can always be made
+// again (an export): a crash may lose the new file, never leave half of it.
+void ReplaceWithTempUnsynced(const std::filesystem::path& temp,
+                             const std::filesystem::path& target);
 
 // An exclusive lock on a lock file, held while the object lives. The system
 // drops it when the process ends, however it ends, so a crash never leaves

@@ -172,6 +172,12 @@ void ReplaceWithTemp(const std::filesystem::path& temp, const std::filesystem::p
     SyncFolder(target.parent_path());
 }
 
+void ReplaceWithTempUnsynced(const std::filesystem::path& temp,
+                             const std::filesystem::path& target) {
+    if (::rename(temp.c_str(), target.c_str()) != 0)
+        throw FileError(errno, target, "Can't replace");
+}
+
 std::optional<FileLock> FileLock::TryLock(const std::filesystem::path& path) {
     File file(path, File::Mode::Append);
     // flock rather than fcntl locks: those belong to the process, so closing

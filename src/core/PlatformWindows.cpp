@@ -236,6 +236,13 @@ void ReplaceWithTemp(const std::filesystem::path& temp, const std::filesystem::p
     }
 }
 
+// The rename above doesn't wait for the disk; only MoveFileExW, where it
+// must stand in, writes through.
+void ReplaceWithTempUnsynced(const std::filesystem::path& temp,
+                             const std::filesystem::path& target) {
+    ReplaceWithTemp(temp, target);
+}
+
 std::optional<FileLock> FileLock::TryLock(const std::filesystem::path& path) {
     File file(path, File::Mode::Append);
     OVERLAPPED where = At(kLockOffset);

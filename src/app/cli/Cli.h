@@ -108,6 +108,8 @@ int FolderArgument(const Archive& archive, const std::string& arg);
 // A record number of the loaded folder.
 std::int32_t RecordArgument(const LoadedFolder& folder, const std::string& arg,
                             const std::string& folderArg);
+// A day given to option as yyyy-mm-dd, as its day number.
+std::int32_t DateArgument(const std::string& text, const char* option);
 // An existing folder given to an option, as a full path.
 std::filesystem::path ExistingFolder(const std::string& folder, const char* option);
 
@@ -121,5 +123,6 @@ void AddSearchCommands(CLI::App& app, Context& context);
 void AddArchiveCommands(CLI::App& app, Context& context);
 void AddRulesCommands(CLI::App& app, Context& context);
 void AddDuplicatesCommand(CLI::App& app, Context& context);
+void AddExportCommand(CLI::App& app, Context& context);
 
 }  // namespace marevo::cli

@@ -60,6 +60,7 @@ int Run(int argc, char** argv) {
     AddArchiveCommands(app, context);
     AddRulesCommands(app, context);
     AddDuplicatesCommand(app, context);
+    AddExportCommand(app, context);
 
     try {
         app.parse(argc, argv);

@@ -20,6 +20,8 @@ struct XsearchArguments {
     std::string from, to;
 };
 
+}  // namespace
+
 std::int32_t DateArgument(const std::string& text, const char* option) {
     DateFormat isoDates;
     isoDates.shortDate = "yyyy-MM-dd";
@@ -28,6 +30,8 @@ std::int32_t DateArgument(const std::string& text, const char* option) {
         throw UsageError(std::string(option) + ": " + text + " is no date of the form yyyy-mm-dd");
     return *day;
 }
+
+namespace {
 
 // The folders to search, in the order of the dialog's list.
 std::vector<int> ChosenFolders(const Archive& archive, const XsearchArguments& args) {

@@ -1,0 +1,173 @@
+// The PDF format: the layout of "Print telex" for every telex, each from a
+// new page, after pages of contents that name every telex and the page it
+// begins on. Courier 10 pt; 1200 twips (60 pt) from the left and the top; a
+// heading and an empty line at the top of every page; a page is full when a
+// line ends within 1200 twips of the bottom, and a new page begins only for a
+// line that follows. A printout takes the lines as the display wraps them; a
+// file has no display, so a stored line longer than 79 characters (the most
+// a printed line holds) goes on over the next lines, 79 at a time. Tabs
+// stand for blanks to the next multiple of eight columns.
+#include <algorithm>
+#include <stdexcept>
+
+#include "export/Formats.h"
+#include "export/PdfDocument.h"
+#include "export/TelexLines.h"
+
+namespace marevo {
+namespace {
+
+constexpr double kFontSize = 10;
+constexpr double kMargin = 60;  // 1200 twips
+// Courier New's line spacing and ascent at 10 pt, as the printout uses them.
+constexpr double kLineSpacing = 11.33;
+constexpr double kAscent = 8.33;
+constexpr std::size_t kLineLength = 79;
+constexpr std::size_t kTabWidth = 8;
+
+// Text lines under the heading and its empty line, by the printout's rule.
+constexpr std::size_t LinesPerPage() {
+    double y = kMargin + 2 * kLineSpacing;
+    std::size_t lines = 0;
+    do {
+        y += kLineSpacing;
+        ++lines;
+    } while (y + kMargin <= kPdfPageHeight);
+    return lines;
+}
+constexpr std::size_t kLinesPerPage = LinesPerPage();
+
+// Contents lines: "Created", "File", "Message" and "Page" in columns.
+constexpr std::size_t kCaptionWidth = 17;
+constexpr std::size_t kFolderWidth = 34;
+constexpr std::size_t kRecordWidth = 10;
+constexpr std::size_t kPageWidth = 8;
+constexpr std::size_t kEntriesPerPage = kLinesPerPage - 1;  // under the column titles
+
+// Calls piece(view) for every printed line of a stored line: tabs expanded,
+// 79 characters at most, at least one (empty) line.
+template <class PieceFn>
+void PrintedLines(std::string_view line, std::string& expanded, PieceFn&& piece) {
+    if (line.find('\t') != std::string_view::npos) {
+        expanded.clear();
+        for (const char c : line) {
+            if (c == '\t')
+                expanded.append(kTabWidth - expanded.size() % kTabWidth, ' ');
+            else
+                expanded += c;
+        }
+        line = expanded;
+    }
+    do {
+        piece(line.substr(0, kLineLength));
+        line.remove_prefix(std::min(line.size(), kLineLength));
+    } while (!line.empty());
+}
+
+std::size_t PrintedLineCount(std::string_view text) {
+    std::size_t count = 0;
+    std::string expanded;
+    ForEachLine(text, [&](std::string_view line) {
+        PrintedLines(line, expanded, [&count](std::string_view) { ++count; });
+    });
+    return count;
+}
+
+std::size_t PagesFor(std::size_t lines, std::size_t perPage) {
+    return lines == 0 ? 1 : (lines + perPage - 1) / perPage;
+}
+
+std::string Padded(std::string_view text, std::size_t width) {
+    std::string out(text.substr(0, width));
+    out.append(width - out.size(), ' ');
+    return out;
+}
+
+std::string RightAligned(const std::string& text, std::size_t width) {
+    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+class PdfWriter : public FormatWriter {
+  public:
+    explicit PdfWriter(const std::vector<ExportedTelex>& telexes)
+        : telexes_(telexes),
+          contentsPages_(PagesFor(telexes.size(), kEntriesPerPage)),
+          document_(Layout()) {}
+
+    void Begin(std::string& out) override {
+        document_.Begin(out);
+        std::size_t entry = 0;
+        for (std::size_t page = 1; page <= contentsPages_; ++page) {
+            PdfPageText text = NewPage("Contents   Page:" + std::to_string(page));
+            text.Line(Padded("Created", kCaptionWidth) + "  " + Padded("File", kFolderWidth) +
+                      "  " + RightAligned("Message", kRecordWidth) + "  " +
+                      RightAligned("Page", kPageWidth));
+            for (std::size_t k = 0; k < kEntriesPerPage && entry < telexes_.size(); ++k, ++entry) {
+                const ExportedTelex& telex = telexes_[entry];
+                text.Line(Padded(CaptionOf(telex), kCaptionWidth) + "  " +
+                          Padded(telex.folder, kFolderWidth) + "  " +
+                          RightAligned(std::to_string(telex.record), kRecordWidth) + "  " +
+                          RightAligned(std::to_string(firstPages_[entry]), kPageWidth));
+            }
+            document_.Page(out, text.Content());
+        }
+    }
+
+    void Add(const ExportedTelex& telex, std::string& out) override {
+        if (next_ >= telexes_.size() || &telex != &telexes_[next_])
+            throw std::logic_error("a telex the PDF's contents don't list");
+        const std::string heading = HeadingOf(telex) + "   Page:";
+        std::size_t page = firstPages_[next_++];
+        std::size_t onPage = 0;
+        PdfPageText text = NewPage(heading + std::to_string(page));
+        std::string expanded;
+        ForEachLine(telex.text, [&](std::string_view line) {
+            PrintedLines(line, expanded, [&](std::string_view piece) {
+                if (onPage == kLinesPerPage) {
+                    document_.Page(out, text.Content());
+                    text = NewPage(heading + std::to_string(++page));
+                    onPage = 0;
+                }
+                text.Line(piece);
+                ++onPage;
+            });
+        });
+        document_.Page(out, text.Content());
+    }
+
+    void End(std::string& out) override { document_.End(out); }
+
+  private:
+    // Finds the first page of every telex; returns the document's pages.
+    std::size_t Layout() {
+        std::size_t pages = contentsPages_;
+        firstPages_.reserve(telexes_.size());
+        for (const ExportedTelex& telex : telexes_) {
+            firstPages_.push_back(pages + 1);
+            pages += PagesFor(PrintedLineCount(telex.text), kLinesPerPage);
+        }
+        return pages;
+    }
+
+    // A page begun with its heading and the empty line under it.
+    static PdfPageText NewPage(const std::string& heading) {
+        PdfPageText text(kFontSize, kLineSpacing, kMargin, kPdfPageHeight - kMargin - kAscent);
+        text.Line(heading);
+        text.Line({});
+        return text;
+    }
+
+    const std::vector<ExportedTelex>& telexes_;
+    std::size_t contentsPages_;
+    std::vector<std::size_t> firstPages_;
+    PdfDocument document_;
+    std::size_t next_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<FormatWriter> MakePdfWriter(const std::vector<ExportedTelex>& telexes) {
+    return std::make_unique<PdfWriter>(telexes);
+}
+
+}  // namespace marevo

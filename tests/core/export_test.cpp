@@ -1,0 +1,331 @@
+// Exporting telexes: the plain text byte for byte, marevo-cli export as a
+// script uses it, and what a cancel or a full disk leaves on disk. The other
+// formats are read back by real readers in tests/export/.
+#include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/mount.h>
+#endif
+
+#include <cerrno>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cli_support.h"
+#include "core/Dates.h"
+#include "core/Failure.h"
+#include "core/Files.h"
+#include "core/Platform.h"
+#include "export/Export.h"
+#include "import/AddTelex.h"
+#include "store/Archive.h"
+#include "store/IndexFile.h"
+#include "store/WorkFolderLock.h"
+
+namespace fs = std::filesystem;
+
+namespace marevo {
+namespace {
+
+struct Telex {
+    std::string text;
+    double time;
+};
+
+// The fixture's folder: line ends of every kind, a letter beyond ASCII, an
+// empty telex; stored in another order than the dates'.
+const std::vector<Telex> kFourTelexes = {
+    {"zczc one\r\nline two\r\n", MakeDate(2026, 11, 28, 9, 43)},
+    {"lf only\nsecond\n\xe9t\xe9", MakeDate(2026, 11, 27, 8, 0)},
+    {"cr\ronly", MakeDate(2026, 11, 29, 10, 15)},
+    {"", MakeDate(2026, 11, 1)},
+};
+
+std::map<std::string, std::string> Files(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files[entry.path().filename().string()] = ReadWholeFile(entry.path());
+    return files;
+}
+
+class ExportTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("marevo-export-" + std::to_string(CurrentProcessId()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        home_ = dir_ / "home";
+        work_ = dir_ / "work";
+        out_ = dir_ / "out";
+        for (const auto& folder : {home_, work_, out_}) fs::create_directories(folder);
+        WriteDefault(work_, kFourTelexes);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // The default folder of work holding telexes, record k telex k, with the
+    // month keys and captions the import gives them.
+    static void WriteDefault(const fs::path& work, const std::vector<Telex>& telexes) {
+        std::string data;
+        std::vector<IndexRecord> records;
+        for (const Telex& telex : telexes) {
+            IndexRecord record;
+            record.lStart = static_cast<std::int32_t>(data.size() + 1);
+            record.lLength = static_cast<std::int32_t>(telex.text.size() + 3);
+            record.dTime = telex.time;
+            SetRecordTexts(record, LocaleNames::English());
+            records.push_back(record);
+            data += telex.text + "@@@";
+        }
+        FolderRecord folder;
+        folder.sName = kDefaultName;
+        folder.sIndexFile = kDefaultIndexFile;
+        folder.sDataFile = kDefaultDataFile;
+        WriteFileAtomic(
+            work / kDefaultIndexFile,
+            SerializeIndex(folder, static_cast<std::int32_t>(records.size()) - 1, records));
+        WriteFileAtomic(work / kDefaultDataFile, data);
+    }
+
+    cli_test::Result Run(const std::string& arguments, const fs::path& work) const {
+        return cli_test::RunCli(home_, "--work " + cli_test::Quote(work.string()) + " " + arguments,
+                                dir_);
+    }
+    cli_test::Result Run(const std::string& arguments) const { return Run(arguments, work_); }
+    std::string Out(const std::string& name) const {
+        return cli_test::Quote((out_ / name).string());
+    }
+
+    fs::path dir_, home_, work_, out_;
+};
+
+std::string Fixture() {
+    return ReadWholeFile(fs::path(MAREVO_TEST_DATA) / "export" / "four-telexes.txt");
+}
+
+TEST_F(ExportTest, PlainTextIsEachTelexUnderItsHeadingNewestFirst) {
+#ifdef _WIN32
+    GTEST_SKIP() << "runs marevo-cli through a POSIX shell";
+#endif
+    const cli_test::Result result = Run("export 1 --text " + Out("telexes.txt"));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "4 telexes exported to " + (out_ / "telexes.txt").string() + "\n");
+    EXPECT_EQ(ReadWholeFile(out_ / "telexes.txt"), Fixture());
+}
+
+// Wrong use is exit status 2, a refusal or a failure 1; neither writes a
+// file, and an old file stays as it was.
+TEST_F(ExportTest, RefusalsAndWrongUseWriteNothing) {
+#ifdef _WIN32
+    GTEST_SKIP() << "runs marevo-cli through a POSIX shell";
+#endif
+    WriteFileAtomic(out_ / "old.txt", "old");
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string told;
+    };
+    const std::vector<Case> cases = {
+        {"export 1 " + Out("new"), 2, "exactly one of --pdf, --text, --mbox and --csv"},
+        {"export 1 --pdf --csv " + Out("new"), 2, "exactly one of"},
+        {"export 1 --csv", 2, "FILE is required"},
+        {"export 9 --csv " + Out("new"), 2, "no folder 9"},
+        {"export 1 --month 2026-13 --csv " + Out("new"), 2, "--month: 2026-13 is no month"},
+        {"export 1 --from 28.11.2026 --csv " + Out("new"), 2, "--from: 28.11.2026 is no date"},
+        {"export 1 --text " + Out("old.txt"), 1, "old.txt exists; --force replaces it"},
+        {"export 1 --month 2025-11 --csv " + Out("new"), 1, "nothing to export"},
+        {"export 1 --csv " + Out("no-such-folder/new"), 1,
+         "export failed: Can't create " + (out_ / "no-such-folder/new").string() +
+             ": No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        const cli_test::Result result = Run(c.arguments);
+        EXPECT_EQ(result.status, c.status) << c.arguments << "\n" << result.err;
+        EXPECT_NE(result.err.find(c.told), std::string::npos) << c.arguments << "\n" << result.err;
+        EXPECT_EQ(Files(out_), (std::map<std::string, std::string>{{"old.txt", "old"}}))
+            << c.arguments;
+    }
+    const cli_test::Result forced = Run("export 1 --text --force " + Out("old.txt"));
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(Files(out_), (std::map<std::string, std::string>{{"old.txt", Fixture()}}));
+}
+
+// Exporting only reads: beside a window that holds the archive's lock, and
+// on a read-only mount of the work folder, which it leaves byte for byte.
+TEST_F(ExportTest, ReadsTheArchiveOnly) {
+#ifdef _WIN32
+    GTEST_SKIP() << "runs marevo-cli through a POSIX shell";
+#else
+    {
+        const WorkFolderLock window = WorkFolderLock::Take(work_, "the Marevo window");
+        const std::map<std::string, std::string> before = Files(work_);
+        const cli_test::Result result = Run("export 1 --csv " + Out("list.csv"));
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(Files(work_), before);
+    }
+    const fs::path mounted = dir_ / "readonly";
+    fs::create_directories(mounted);
+    const std::string mount = "mount --bind " + work_.string() + " " + mounted.string() +
+                              " && mount -o remount,ro,bind " + mounted.string();
+    if (std::system(("unshare -m sh -c '" + mount + "' >/dev/null 2>&1").c_str()) != 0)
+        GTEST_SKIP() << "a read-only bind mount needs root and unshare";
+    const std::map<std::string, std::string> before = Files(work_);
+    const std::string script = "unshare -m sh -c '" + mount + " && MAREVO_HOME=" + home_.string() +
+                               " " + MAREVO_CLI + " --work " + mounted.string() +
+                               " export 1 --text " + (out_ / "ro.txt").string() + "'";
+    EXPECT_EQ(std::system(script.c_str()), 0);
+    EXPECT_EQ(ReadWholeFile(out_ / "ro.txt"), Fixture());
+    EXPECT_EQ(Files(work_), before);
+#endif
+}
+
+TEST_F(ExportTest, RecordOutsideTheDataFileIsLeftOutAndTold) {
+#ifdef _WIN32
+    GTEST_SKIP() << "runs marevo-cli through a POSIX shell";
+#endif
+    // The data file cut short inside record 2's text ("zczc one...", then
+    // "lf only...", then "cr\ronly"): records 2 and 3 lie past its end.
+    const std::string data = ReadWholeFile(work_ / kDefaultDataFile);
+    WriteFileAtomic(work_ / kDefaultDataFile, data.substr(0, data.find("cr\ronly") + 2));
+    const cli_test::Result result = Run("export 1 --csv " + Out("list.csv"));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("warning: record 2 lies outside the data file " +
+                              (work_ / kDefaultDataFile).string()),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("warning: record 3 lies outside"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "2 telexes exported to " + (out_ / "list.csv").string() + "\n");
+}
+
+// Cancels once half the telexes are done, and notes what it was told and
+// what was written by then.
+class CancelHalfway : public ExportProgress {
+  public:
+    explicit CancelHalfway(fs::path folder) : folder_(std::move(folder)) {}
+    void Progress(std::size_t done, std::size_t total) override {
+        EXPECT_EQ(done, this->done + 1);
+        this->done = done;
+        this->total = total;
+    }
+    bool Cancelled() override {
+        if (done * 2 < total)
+            return false;
+        for (const auto& entry : fs::directory_iterator(folder_))
+            writtenThen += fs::file_size(entry.path());
+        return true;
+    }
+
+    std::size_t done = 0, total = 0;
+    std::uintmax_t writtenThen = 0;
+
+  private:
+    fs::path folder_;
+};
+
+// Telexes large enough that the first half is written to the file before
+// the cancel (a file is written in pieces of a megabyte), each with a long
+// first line, for a long row of the list.
+std::vector<Telex> LargeTelexes(std::size_t count, std::size_t size) {
+    std::vector<Telex> telexes;
+    for (std::size_t k = 0; k < count; ++k) {
+        std::string text = std::string(2000, 'x') + "\r\n";
+        while (text.size() < size) text += "line " + std::to_string(k) + " of a long telex\r\n";
+        telexes.push_back({text, MakeDate(2026, 1, 1) + static_cast<double>(k)});
+    }
+    return telexes;
+}
+
+std::vector<ExportedTelex> ToExport(const std::vector<Telex>& telexes) {
+    std::vector<ExportedTelex> exported;
+    for (std::size_t k = 0; k < telexes.size(); ++k) {
+        ExportedTelex telex;
+        telex.folder = "Ships";
+        telex.record = static_cast<std::int32_t>(k);
+        telex.time = telexes[k].time;
+        telex.caption = "01 Jan 2026 00:00";
+        telex.text = telexes[k].text;
+        exported.push_back(telex);
+    }
+    return exported;
+}
+
+const std::vector<ExportFormat> kFormats = {ExportFormat::Pdf, ExportFormat::Text,
+                                            ExportFormat::Mbox, ExportFormat::Csv};
+
+TEST_F(ExportTest, CancelHalfwayLeavesNoFileAndAnOldOneIntact) {
+    const std::vector<Telex> telexes = LargeTelexes(40, 100000);
+    const std::vector<ExportedTelex> exported = ToExport(telexes);
+    for (const ExportFormat format : kFormats) {
+        CancelHalfway progress(out_);
+        EXPECT_EQ(ExportTelexes(exported, format, out_ / "new", false, progress),
+                  ExportOutcome::Cancelled);
+        EXPECT_EQ(progress.done, 20u);
+        EXPECT_EQ(progress.total, 40u);
+        // The list is short: all of it may still wait in memory.
+        if (format != ExportFormat::Csv) {
+            EXPECT_GT(progress.writtenThen, 1000000u);
+        }
+        EXPECT_TRUE(Files(out_).empty());
+
+        WriteFileAtomic(out_ / "old", "old");
+        CancelHalfway again(out_);
+        EXPECT_EQ(ExportTelexes(exported, format, out_ / "old", true, again),
+                  ExportOutcome::Cancelled);
+        EXPECT_EQ(Files(out_), (std::map<std::string, std::string>{{"old", "old"}}));
+        fs::remove(out_ / "old");
+
+        NoExportProgress whole;
+        EXPECT_EQ(ExportTelexes(exported, format, out_ / "new", false, whole),
+                  ExportOutcome::Written);
+        EXPECT_TRUE(fs::is_regular_file(out_ / "new"));
+        // Without leave to replace it, a file made meanwhile stays.
+        EXPECT_THROW(ExportTelexes(exported, format, out_ / "new", false, whole), FileFailure);
+        fs::remove(out_ / "new");
+    }
+}
+
+#ifndef _WIN32
+TEST_F(ExportTest, FullDiskLeavesNoFileAndAnOldOneIntact) {
+    const fs::path small = dir_ / "small";
+    fs::create_directory(small);
+    if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=256k") != 0)
+        GTEST_SKIP() << "no small file system can be mounted here";
+    struct Unmount {
+        fs::path path;
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{small};
+    WriteFileAtomic(small / "old.txt", "old");
+    // Room for 8 KB: less than any of the files below.
+    {
+        File filler(small / "filler", File::Mode::Append);
+        try {
+            for (;;) filler.Write(std::string(4096, 'f'));
+        } catch (const std::system_error&) {
+        }
+        filler.Truncate(filler.Size() - 8192);
+    }
+    const std::map<std::string, std::string> before = Files(small);
+    const std::vector<Telex> telexes = LargeTelexes(10, 100000);
+    const std::vector<ExportedTelex> exported = ToExport(telexes);
+    for (const ExportFormat format : kFormats) {
+        for (const bool replace : {false, true}) {
+            const fs::path target = small / (replace ? "old.txt" : "new.txt");
+            NoExportProgress progress;
+            try {
+                ExportTelexes(exported, format, target, replace, progress);
+                ADD_FAILURE() << "no failure";
+            } catch (const FileFailure& failure) {
+                EXPECT_EQ(failure.code().value(), ENOSPC);
+                EXPECT_EQ(
+                    FailureText("Export", failure, ": "),
+                    "Export failed: Can't write " + target.string() + ": No space left on device");
+            }
+            EXPECT_EQ(Files(small), before);
+        }
+    }
+}
+#endif
+
+}  // namespace
+}  // namespace marevo
