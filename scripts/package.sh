@@ -6,7 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
-ensure_packages debhelper dpkg-dev lintian ninja-build
+# dpkg-buildpackage also asks for build-essential, whatever debian/control says.
+ensure_packages build-essential debhelper dpkg-dev lintian ninja-build
 out=build-deb
 version=$(dpkg-parsechangelog -S Version)
 source=$out/marevo-$version
