@@ -4,8 +4,9 @@ marevo_packages=(cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev l
                  libbenchmark-dev libcli11-dev librsvg2-bin fonts-dejavu-core xvfb xauth)
 # The About window's pictures (SVG); pdftotext and pdftoppm for the print tests.
 marevo_packages+=(qt6-svg-dev poppler-utils)
-# desktop-file-validate for the installed desktop entry.
-marevo_packages+=(desktop-file-utils)
+# desktop-file-validate and appstreamcli for the installed desktop entry and
+# AppStream metadata.
+marevo_packages+=(desktop-file-utils appstream)
 # The export's files read back by real readers: Python's mailbox, email and
 # csv modules, and qpdf's check of a PDF (pdftotext is poppler-utils).
 marevo_packages+=(python3 qpdf)

@@ -15,7 +15,8 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DMAREVO_WERROR=ON -DMAREVO_SA
       -DMAREVO_BENCH=OFF >/dev/null
 cmake --build build-asan -j2 --target marevo_core_tests marevo-cli
 (cd build-asan && ctest --output-on-failure -j2 --timeout 600)
-# A packager's plain Release build (-O3, warnings not errors) must compile.
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DMAREVO_BENCH=OFF >/dev/null
-cmake --build build-release -j2 --target marevo marevo-cli
+# A packager's plain optimised build (warnings not errors) must compile: the
+# Debian package, checked by lintian, then unpacked and used.
+bash scripts/package.sh
+bash tests/install/package_test.sh build-deb/marevo_*_amd64.deb
 bash scripts/windows-check.sh

@@ -305,6 +305,13 @@ TEST_F(CliTest, WrongArgumentsGetOneLineAndStatusTwo) {
     Result help = Run("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: marevo-cli [--work DIR] COMMAND", 0), 0u);
+    EXPECT_NE(help.out.find("--version"), std::string::npos);
+    for (const char* arguments : {"--version", "--version folders"}) {
+        Result version = Run(arguments);
+        EXPECT_EQ(version.status, 0) << arguments;
+        EXPECT_EQ(version.out, "marevo-cli " MAREVO_VERSION "\n") << arguments;
+        EXPECT_EQ(version.err, "") << arguments;
+    }
 }
 
 // Two imports into one work folder at once: each run completes or is refused

@@ -17,17 +17,26 @@ for file in bin/marevo-cli share/doc/marevo/Marevo.html share/man/man1/marevo-cl
     [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
 if [ -f "$build/marevo" ]; then
-    for file in bin/marevo share/applications/marevo.desktop \
+    desktop=$prefix/share/applications/example.marevo.Marevo.desktop
+    metainfo=$prefix/share/metainfo/example.marevo.Marevo.metainfo.xml
+    for file in bin/marevo share/man/man1/marevo.1 share/marevo/marevo-main-window.png \
                 share/icons/hicolor/scalable/apps/marevo.svg \
                 share/icons/hicolor/16x16/apps/marevo.png share/icons/hicolor/48x48/apps/marevo.png \
                 share/icons/hicolor/256x256/apps/marevo.png; do
         [ -f "$prefix/$file" ] || fail "not installed: $file"
     done
-    grep -q '^Exec=marevo' "$prefix/share/applications/marevo.desktop" || fail "desktop Exec"
-    grep -q '^Categories=Office;' "$prefix/share/applications/marevo.desktop" || fail "category"
+    [ -f "$desktop" ] || fail "desktop entry not installed"
+    [ -f "$metainfo" ] || fail "AppStream metadata not installed"
+    grep -q '^Exec=marevo' "$desktop" || fail "desktop Exec"
+    grep -q '^Categories=Office;' "$desktop" || fail "category"
+    grep -q '<launchable type="desktop-id">example.marevo.Marevo.desktop</launchable>' \
+        "$metainfo" || fail "AppStream launchable is not the desktop entry"
     if command -v desktop-file-validate >/dev/null; then
-        desktop-file-validate "$prefix/share/applications/marevo.desktop" ||
-            fail "desktop entry not valid"
+        desktop-file-validate "$desktop" || fail "desktop entry not valid"
+    fi
+    # Debian 12's validator fails on warnings too; infos are let through.
+    if command -v appstreamcli >/dev/null; then
+        appstreamcli validate --no-net "$metainfo" || fail "AppStream metadata not valid"
     fi
 fi
 

@@ -53,6 +53,8 @@ int Run(int argc, char** argv) {
     app.footer(kFooter);
     app.require_subcommand(1, 1);
     app.fallthrough();
+    app.set_version_flag("--version", std::string("marevo-cli ") + MAREVO_VERSION,
+                         "Print the program's version and exit");
     AddGlobalOptions(app, context);
     AddImportCommand(app, context);
     AddReadingCommands(app, context);
@@ -64,8 +66,8 @@ int Run(int argc, char** argv) {
 
     try {
         app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& help) {
-        return app.exit(help);
+    } catch (const CLI::Success& helpOrVersion) {
+        return app.exit(helpOrVersion);
     } catch (const CLI::ParseError& error) {
         if (app.get_subcommands().empty()) {
             const std::vector<std::string> rest = app.remaining();
