@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Failure.h"
 #include "core/View.h"
 #include "store/Records.h"
 
@@ -96,8 +97,14 @@ class Archive {
     bool readOnly = false;
     std::string readOnlyReason;
     // Damage found by the last reading of the table, one text per file, for
-    // the user to be told: folders left out, a default index set aside.
+    // the user to be told: folders left out, a default index set aside, a
+    // change cut off by a crash and finished.
     std::vector<std::string> problems;
+    // The files the last reading of the table could not read, as opposed to
+    // damaged ones, which stay damaged. Their folders are left out or can't
+    // take telexes, and may be back at any moment: telexes their rules take,
+    // stored elsewhere meanwhile, would then be stored twice.
+    std::vector<FileFailure> unreadable;
 
     // Throws ReadOnlyArchive when the archive is open read-only; every
     // operation that writes the work folder asks first.
@@ -115,14 +122,16 @@ class Archive {
     // work folder, taken in the order of their names without regard to letter
     // case (the default folder then moves to element 1, so the table's order
     // never depends on the directory listing), creates the default folder
-    // when missing and recreates the empty search-result files. A folder
-    // whose index is damaged or whose data file is missing or can't be read
-    // is left out and named in problems; an intact index is never touched.
+    // when missing and recreates the empty search-result files. A writer
+    // first finishes a delete a crash cut off. A folder whose
+    // index is damaged or whose data file is missing or can't be read is
+    // left out and named in problems; an intact index is never touched.
     // A damaged default index (or one whose data file is gone) is kept aside
     // with its data file under names ending ".damaged", and a new empty
-    // default folder made. Read-only, nothing is written: a missing or
-    // damaged default folder, and search results no window has made, read
-    // as empty folders.
+    // default folder made. A default index that can't be read is no damaged
+    // one: the archive turns read-only, its reason naming the file. Read-
+    // only, nothing is written: a missing, damaged or unreadable default
+    // folder, and search results no window has made, read as empty folders.
     void ReadFolderTable();
     // Puts the folders of the table (1..FolderCount) in the order reading the
     // table gives them, after folders were added or renamed during the run,

@@ -118,6 +118,31 @@ FolderCheck CheckFolder(const std::filesystem::path& workFolder,
     return check;
 }
 
+// A name the opening gives a file it sets aside: ".damaged", or ".damaged"
+// and a number.
+bool SetAsideName(const std::string& name) {
+    const std::size_t at = name.rfind(".damaged");
+    return at != std::string::npos && at > 0 &&
+           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(at) + 8, name.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Files set aside as damaged hold telexes no folder shows.
+void NameLeftovers(const std::filesystem::path& workFolder, FolderCheck& check) {
+    std::vector<std::string> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(workFolder)) {
+        const std::string name = NameOfPath(entry.path().filename());
+        if (SetAsideName(name))
+            aside.push_back(name);
+    }
+    std::sort(aside.begin(), aside.end());
+    for (const std::string& name : aside) {
+        check.findings.push_back(name +
+                                 " was set aside as damaged: the telexes it holds are in no "
+                                 "folder (look into it, then move it out of the work folder)");
+    }
+}
+
 }  // namespace
 
 std::vector<FolderCheck> CheckArchive(const std::filesystem::path& workFolder) {
@@ -159,6 +184,7 @@ std::vector<FolderCheck> CheckArchive(const std::filesystem::path& workFolder) {
                                    " is a backup left by an interrupted re-filter "
                                    "(marevo-cli restore puts its folder back)");
     }
+    NameLeftovers(workFolder, backups);
     if (!backups.findings.empty())
         checks.push_back(std::move(backups));
     return checks;
