@@ -98,7 +98,7 @@ class Archive {
     std::string readOnlyReason;
     // Damage found by the last reading of the table, one text per file, for
     // the user to be told: folders left out, a default index set aside, a
-    // change cut off by a crash and finished.
+    // change cut off by a crash and finished or undone.
     std::vector<std::string> problems;
     // The files the last reading of the table could not read, as opposed to
     // damaged ones, which stay damaged. Their folders are left out or can't
@@ -123,7 +123,7 @@ class Archive {
     // case (the default folder then moves to element 1, so the table's order
     // never depends on the directory listing), creates the default folder
     // when missing and recreates the empty search-result files. A writer
-    // first finishes a delete a crash cut off. A folder whose
+    // first finishes or undoes a change a crash cut off. A folder whose
     // index is damaged or whose data file is missing or can't be read is
     // left out and named in problems; an intact index is never touched.
     // A damaged default index (or one whose data file is gone) is kept aside
@@ -157,11 +157,23 @@ class Archive {
     // data file is staged as "<data>.new", the new index as "<index>.next";
     // the index staged whole is the sign that both are, and both then take
     // their places. Throws std::system_error (FileFailure) when the old files
-    // are still in place; the staged files are then gone.
+    // are still in place; the staged files are then gone. When they can't
+    // take their places after that, the archive turns read-only until the
+    // next writable opening finishes the write (see StopUnfinished).
     void WriteFolderPair(int folder);
-    // Finishes the pair writes a crash cut off after both files were staged,
-    // and removes what was staged before that. Called by ReadFolderTable.
-    void FinishPairWrites();
+    // Writes a move as one change of two folders: source's files as
+    // sourceState holds them (without the telex) and target's as
+    // targetState does (with it). All four are staged whole ("<data>.new",
+    // "<index>.new"), then "<source index>.move", naming target's index, is
+    // the sign that they are, and they take their places. A failure before
+    // that sign leaves every file as it was (nothing staged is left) and
+    // says the telex was not moved; after it, as WriteFolderPair.
+    void WriteMovePairs(int source, const LoadedFolder& sourceState, int target,
+                        const LoadedFolder& targetState);
+    // Finishes the moves and pair writes a crash cut off after they
+    // were written whole, and removes what was staged of one cut off before;
+    // each is told in problems. Called by ReadFolderTable for a writer.
+    void FinishCutOffChanges();
 
     // Gives folder an empty index (its data file is created when missing and
     // kept when present) and writes it. The loaded index is replaced.
@@ -194,6 +206,16 @@ class Archive {
     void MoveTelex(std::int32_t rec, int target);
 
   private:
+    // A change written whole and recorded that could not take its place:
+    // its files are half old, half new until the next writable opening
+    // finishes it, so the archive takes no other change and forgets what it
+    // had loaded. Throws a std::system_error that says so, with cause's code.
+    [[noreturn]] void StopUnfinished(const std::string& change, const std::exception& cause);
+    // Each puts what its sign stands for in place, from wherever a cut-off
+    // earlier try left it, and returns what to tell. DamagedFile: the sign
+    // isn't one of ours, or what it would change is in the way.
+    std::string FinishMove(const std::filesystem::path& record);
+    void FinishPairWrite(const std::filesystem::path& stagedIndex);
     // Puts a new empty default folder at element at (a damaged or orphaned
     // default index and its text set aside first, and told); read-only, an
     // absent one. Returns at.

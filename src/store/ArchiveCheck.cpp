@@ -10,6 +10,7 @@
 #include "core/Routines.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"
+#include "store/StagedFiles.h"
 
 namespace marevo {
 namespace {
@@ -127,19 +128,28 @@ bool SetAsideName(const std::string& name) {
                        [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// Files set aside as damaged hold telexes no folder shows.
+// Files set aside as damaged hold telexes no folder shows; staged files are
+// what a change cut off by a crash left, until a writer opens the archive.
 void NameLeftovers(const std::filesystem::path& workFolder, FolderCheck& check) {
-    std::vector<std::string> aside;
+    std::vector<std::string> aside, staged;
     for (const auto& entry : std::filesystem::directory_iterator(workFolder)) {
         const std::string name = NameOfPath(entry.path().filename());
         if (SetAsideName(name))
             aside.push_back(name);
+        else if (IsStagedName(name))
+            staged.push_back(name);
     }
     std::sort(aside.begin(), aside.end());
+    std::sort(staged.begin(), staged.end());
     for (const std::string& name : aside) {
         check.findings.push_back(name +
                                  " was set aside as damaged: the telexes it holds are in no "
                                  "folder (look into it, then move it out of the work folder)");
+    }
+    for (const std::string& name : staged) {
+        check.findings.push_back(name +
+                                 " is left by a change cut off by a crash; the next time the "
+                                 "archive is opened for writing finishes or undoes it");
     }
 }
 

@@ -12,6 +12,7 @@
 #include "core/Text.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"
+#include "store/StagedFiles.h"
 
 namespace marevo {
 namespace {
@@ -186,7 +187,7 @@ void Archive::ReadFolderTable() {
     if (!readOnly) {
         KillFile(PathOf(kSearchDataFile));
         KillFile(PathOf(kSearchIndexFile));
-        FinishPairWrites();
+        FinishCutOffChanges();
     }
 
     FolderCount = 0;
@@ -261,9 +262,11 @@ void Archive::ReadFolderTable() {
             continue;
         }
         const bool isDefault = header.folder.sDataFile == kDefaultDataFile;
-        if (std::filesystem::path staged = files[i].index; readOnly && Exists(staged += ".next")) {
-            // A pair write of this folder is under way, or was cut off: its
-            // index may not describe its data file until a writer finishes it.
+        if (readOnly && (Exists(Staged(files[i].index, kStagedIndex)) ||
+                         Exists(Staged(files[i].index, kMovedIndex)))) {
+            // A delete or a move of this folder is under way, or was cut off:
+            // its index may not describe its data file until a writer
+            // finishes it.
             problems.push_back(shown +
                                " is being rewritten, or its rewrite was cut off: its "
                                "folder is left out until the archive is opened for "
