@@ -170,7 +170,13 @@ class Archive {
     // says the telex was not moved; after it, as WriteFolderPair.
     void WriteMovePairs(int source, const LoadedFolder& sourceState, int target,
                         const LoadedFolder& targetState);
-    // Finishes the moves and pair writes a crash cut off after they
+    // Renames folder's two files to those renamed names, its index written
+    // again to name them. The new index is written whole first, as
+    // "<old index>.rename": from then on the rename is finished, now or at
+    // the next writable opening. Refuses (FileFailure) a data file that
+    // isn't there and new names taken already; the table is not changed.
+    void RenameFolderFiles(int folder, const FolderRecord& renamed);
+    // Finishes the renames, moves and pair writes a crash cut off after they
     // were written whole, and removes what was staged of one cut off before;
     // each is told in problems. Called by ReadFolderTable for a writer.
     void FinishCutOffChanges();
@@ -214,6 +220,7 @@ class Archive {
     // Each puts what its sign stands for in place, from wherever a cut-off
     // earlier try left it, and returns what to tell. DamagedFile: the sign
     // isn't one of ours, or what it would change is in the way.
+    std::string FinishRename(const std::filesystem::path& record);
     std::string FinishMove(const std::filesystem::path& record);
     void FinishPairWrite(const std::filesystem::path& stagedIndex);
     // Puts a new empty default folder at element at (a damaged or orphaned

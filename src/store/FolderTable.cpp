@@ -102,6 +102,22 @@ bool MayBeIndex(const std::filesystem::directory_entry& entry) {
     }
 }
 
+// A rename whose old index is gone already and whose new one isn't there
+// yet: only its record names the folder, which a reader can't show.
+void TellRenamesUnderWay(const std::filesystem::path& folder, std::vector<std::string>& problems) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec))
+        return;
+    for (const std::filesystem::path& record :
+         FilesLike(folder, {"*.Tx2" + std::string(kRenameRecord)})) {
+        if (Missing(Unstaged(record))) {
+            problems.push_back(NameOfPath(Unstaged(record).filename()) +
+                               " is being renamed, or its rename was cut off: its folder is "
+                               "left out until the archive is opened for writing.");
+        }
+    }
+}
+
 // Whether two files of the work folder are one: the same name, or names
 // that differ in letter case only on a file system that ignores it.
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
@@ -188,6 +204,8 @@ void Archive::ReadFolderTable() {
         KillFile(PathOf(kSearchDataFile));
         KillFile(PathOf(kSearchIndexFile));
         FinishCutOffChanges();
+    } else {
+        TellRenamesUnderWay(workFolder.empty() ? "." : workFolder, problems);
     }
 
     FolderCount = 0;
@@ -262,6 +280,12 @@ void Archive::ReadFolderTable() {
             continue;
         }
         const bool isDefault = header.folder.sDataFile == kDefaultDataFile;
+        if (readOnly && Exists(Staged(files[i].index, kRenameRecord))) {
+            problems.push_back(shown +
+                               " is being renamed, or its rename was cut off: its folder is "
+                               "left out until the archive is opened for writing.");
+            continue;
+        }
         if (readOnly && (Exists(Staged(files[i].index, kStagedIndex)) ||
                          Exists(Staged(files[i].index, kMovedIndex)))) {
             // A delete or a move of this folder is under way, or was cut off:

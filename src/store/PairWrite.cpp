@@ -154,6 +154,9 @@ void Archive::FinishCutOffChanges() {
         }
     };
     for (const std::filesystem::path& record :
+         FilesLike(folder, {"*.Tx2" + std::string(kRenameRecord)}))
+        finish(record, [&] { return FinishRename(record); });
+    for (const std::filesystem::path& record :
          FilesLike(folder, {"*.Tx2" + std::string(kMoveRecord)}))
         finish(record, [&] { return FinishMove(record); });
     for (const std::filesystem::path& staged :

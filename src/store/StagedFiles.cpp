@@ -46,7 +46,8 @@ std::vector<std::filesystem::path> FilesLike(const std::filesystem::path& folder
 }
 
 bool IsStagedName(const std::string& name) {
-    for (const char* pattern : {"*.Tx1.new", "*.Tx2.new", "*.Tx2.next", "*.Tx2.move"}) {
+    for (const char* pattern :
+         {"*.Tx1.new", "*.Tx2.new", "*.Tx2.next", "*.Tx2.move", "*.Tx2.rename"}) {
         if (MatchesPattern(name, pattern))
             return true;
     }

@@ -1,6 +1,6 @@
 // The names under which a change of a folder's files is staged before it
 // takes their place, and the small helpers that stage, find and drop them.
-// Used by the writes that stage (delete, move), by the opening that
+// Used by the writes that stage (delete, move, rename), by the opening that
 // finishes them and by the readers and the check that tell of them.
 #pragma once
 
@@ -12,10 +12,11 @@
 
 namespace marevo {
 
-inline constexpr const char* kStagedData = ".new";    // a delete's or a move's new data file
-inline constexpr const char* kStagedIndex = ".next";  // a delete's new index: its own sign
-inline constexpr const char* kMovedIndex = ".new";    // a move's new indexes
-inline constexpr const char* kMoveRecord = ".move";   // the sign of a move, beside its source
+inline constexpr const char* kStagedData = ".new";       // a delete's or a move's new data file
+inline constexpr const char* kStagedIndex = ".next";     // a delete's new index: its own sign
+inline constexpr const char* kMovedIndex = ".new";       // a move's new indexes
+inline constexpr const char* kMoveRecord = ".move";      // the sign of a move, beside its source
+inline constexpr const char* kRenameRecord = ".rename";  // a rename's new index and its sign
 
 // file with suffix added to its name, and back.
 std::filesystem::path Staged(const std::filesystem::path& file, const char* suffix);
