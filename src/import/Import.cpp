@@ -101,6 +101,7 @@ class ImportRun {
         std::string text = ReadFileHead(path, kTelexReadLimit);
         if (text.size() < kSmallestTelex)
             return;
+        RefuseUnreadableFolders();
         // The rules are tested against the text as it will be stored.
         LowerInPlace(text);
         const int number = ClassifyTelex(archive_.Folders, archive_.FolderCount, text);
@@ -112,6 +113,19 @@ class ImportRun {
         view_.ShowTelexText("New files : " + std::to_string(newFiles_) + kCrLf + "Extracting : " +
                             name + kCrLf + " To : " + archive_.Folders[number].sName);
         view_.ShowTotalTelexes(archive_.TotalTelexes);
+    }
+
+    // A folder left out, or unable to take telexes, because a file of it
+    // can't be read may be back at any moment; telexes its rules take would
+    // go elsewhere meanwhile and be stored again then. Nothing is stored
+    // until it can be read (this comes before the first telex is).
+    void RefuseUnreadableFolders() const {
+        if (archive_.unreadable.empty())
+            return;
+        const FileFailure& first = archive_.unreadable.front();
+        throw FileFailure(first.code(), first.File(),
+                          "A folder's file can't be read, so nothing was imported (its "
+                          "telexes would go to other folders): can't read");
     }
 
     Archive& archive_;

@@ -511,7 +511,7 @@ std::string RestoreFolder(Archive& archive, int folder, const LocaleNames& names
     }
     // A restore that failed while it wrote the folder's new pair left it
     // staged: finished first, the folder's files are a pair again.
-    archive.FinishPairWrites();
+    archive.FinishCutOffChanges();
     // Without its index backup, the data backup's index is the one a
     // restore cut off had put back, and the folder's data file is the run's,
     // without its index: nothing is read from that.

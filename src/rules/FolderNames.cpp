@@ -3,7 +3,6 @@
 #include "rules/FolderNames.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <system_error>
@@ -118,7 +117,7 @@ void CheckUserFolder(const Archive& archive, int folder) {
     }
 }
 
-// Undoes one step of a rename; a failure here is not the one to report.
+// Undoes one step of a change; a failure here is not the one to report.
 void Quietly(const std::function<void()>& undo) noexcept {
     try {
         undo();
@@ -208,41 +207,7 @@ void RenameFolder(Archive& archive, int folder, const std::string& name) {
     renamed.sName = name;
     renamed.sDataFile = name + ".Tx1";
     renamed.sIndexFile = name + ".Tx2";
-    const fs::path oldIndex = archive.PathOf(old.sIndexFile);
-    const fs::path oldData = archive.PathOf(old.sDataFile);
-    const fs::path newIndex = archive.PathOf(renamed.sIndexFile);
-    const fs::path newData = archive.PathOf(renamed.sDataFile);
-    const FolderIndex index = ParseIndexRecords(ReadWholeFile(oldIndex), oldIndex);
-    const std::string indexBytes = SerializeIndex(renamed, index.IndexCount, index.IndexRecords);
-
-    std::error_code ec;
-    if (fs::equivalent(oldIndex, newIndex, ec)) {
-        // Only the letter case changes, on a system that ignores it: the
-        // files are found under either spelling at every step.
-        WriteFileAtomic(oldIndex, indexBytes);
-        fs::rename(oldData, newData);
-        fs::rename(oldIndex, newIndex);
-    } else {
-        // At every moment one index lists the folder's telexes and its data
-        // file is there under the name that index gives.
-        WriteFileAtomic(newIndex, indexBytes);
-        try {
-            if (fs::exists(fs::symlink_status(newData, ec)))
-                throw FileError(EEXIST, newData, "Can't rename to");
-            fs::rename(oldData, newData);
-        } catch (...) {
-            Quietly([&] { fs::remove(newIndex); });
-            throw;
-        }
-        try {
-            if (!fs::remove(oldIndex))
-                throw FileError(ENOENT, oldIndex, "Can't remove");
-        } catch (...) {
-            Quietly([&] { fs::rename(newData, oldData); });
-            Quietly([&] { fs::remove(newIndex); });
-            throw;
-        }
-    }
+    archive.RenameFolderFiles(folder, renamed);
     archive.Folders[static_cast<std::size_t>(folder)] = std::move(renamed);
 }
 

@@ -51,10 +51,10 @@ bool IsUserFolder(const Archive& archive, int folder);
 int NewFolder(Archive& archive, const std::string& name);
 
 // Renames a user folder and its two files to name exactly as typed, both
-// files or neither: the new index is written first, then the data file
-// renamed, then the old index removed, undoing the earlier steps when a
-// later one fails. Refuses a name whose files exist already (other than the
-// folder's own), and a folder with re-filter backups left.
+// files or neither (Archive::RenameFolderFiles: a rename cut off once its
+// new index is written whole is finished at the next writable opening).
+// Refuses a name whose files exist already (other than the folder's own),
+// and a folder with re-filter backups left.
 void RenameFolder(Archive& archive, int folder, const std::string& name);
 
 // Saves the four rule texts of a user folder, lower-cased, into its index

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Failure.h"
 #include "core/View.h"
 #include "store/Records.h"
 
@@ -109,8 +110,14 @@ class Archive {
     bool readOnly = false;
     std::string readOnlyReason;
     // Damage found by the last reading of the table, one text per file, for
-    // the user to be told: folders left out, a default index set aside.
+    // the user to be told: folders left out, a default index set aside, a
+    // change cut off by a crash and finished or undone.
     std::vector<std::string> problems;
+    // The files the last reading of the table could not read, as opposed to
+    // damaged ones, which stay damaged. Their folders are left out or can't
+    // take telexes, and may be back at any moment: telexes their rules take,
+    // stored elsewhere meanwhile, would then be stored twice.
+    std::vector<FileFailure> unreadable;
 
     // Throws ReadOnlyArchive when the archive is open read-only; every
     // operation that writes the work folder asks first.
@@ -128,14 +135,16 @@ class Archive {
     // work folder, taken in the order of their names without regard to letter
     // case (the default folder then moves to element 1, so the table's order
     // never depends on the directory listing), creates the default folder
-    // when missing and recreates the empty search-result files. A folder
-    // whose index is damaged or whose data file is missing or can't be read
-    // is left out and named in problems; an intact index is never touched.
+    // when missing and recreates the empty search-result files. A writer
+    // first finishes or undoes a change a crash cut off. A folder whose
+    // index is damaged or whose data file is missing or can't be read is
+    // left out and named in problems; an intact index is never touched.
     // A damaged default index (or one whose data file is gone) is kept aside
     // with its data file under names ending ".damaged", and a new empty
-    // default folder made. Read-only, nothing is written: a missing or
-    // damaged default folder, and search results no window has made, read
-    // as empty folders.
+    // default folder made. A default index that can't be read is no damaged
+    // one: the archive turns read-only, its reason naming the file. Read-
+    // only, nothing is written: a missing, damaged or unreadable default
+    // folder, and search results no window has made, read as empty folders.
     void ReadFolderTable();
     // Puts the folders of the table (1..FolderCount) in the order reading the
     // table gives them, after folders were added or renamed during the run,
@@ -161,11 +170,29 @@ class Archive {
     // data file is staged as "<data>.new", the new index as "<index>.next";
     // the index staged whole is the sign that both are, and both then take
     // their places. Throws std::system_error (FileFailure) when the old files
-    // are still in place; the staged files are then gone.
+    // are still in place; the staged files are then gone. When they can't
+    // take their places after that, the archive turns read-only until the
+    // next writable opening finishes the write (see StopUnfinished).
     void WriteFolderPair(int folder);
-    // Finishes the pair writes a crash cut off after both files were staged,
-    // and removes what was staged before that. Called by ReadFolderTable.
-    void FinishPairWrites();
+    // Writes a move as one change of two folders: source's files as
+    // sourceState holds them (without the telex) and target's as
+    // targetState does (with it). All four are staged whole ("<data>.new",
+    // "<index>.new"), then "<source index>.move", naming target's index, is
+    // the sign that they are, and they take their places. A failure before
+    // that sign leaves every file as it was (nothing staged is left) and
+    // says the telex was not moved; after it, as WriteFolderPair.
+    void WriteMovePairs(int source, const LoadedFolder& sourceState, int target,
+                        const LoadedFolder& targetState);
+    // Renames folder's two files to those renamed names, its index written
+    // again to name them. The new index is written whole first, as
+    // "<old index>.rename": from then on the rename is finished, now or at
+    // the next writable opening. Refuses (FileFailure) a data file that
+    // isn't there and new names taken already; the table is not changed.
+    void RenameFolderFiles(int folder, const FolderRecord& renamed);
+    // Finishes the renames, moves and pair writes a crash cut off after they
+    // were written whole, and removes what was staged of one cut off before;
+    // each is told in problems. Called by ReadFolderTable for a writer.
+    void FinishCutOffChanges();
 
     // Gives folder an empty index (its data file is created when missing and
     // kept when present) and writes it. The loaded index is replaced.
@@ -198,6 +225,17 @@ class Archive {
     void MoveTelex(std::int32_t rec, int target);
 
   private:
+    // A change written whole and recorded that could not take its place:
+    // its files are half old, half new until the next writable opening
+    // finishes it, so the archive takes no other change and forgets what it
+    // had loaded. Throws a std::system_error that says so, with cause's code.
+    [[noreturn]] void StopUnfinished(const std::string& change, const std::exception& cause);
+    // Each puts what its sign stands for in place, from wherever a cut-off
+    // earlier try left it, and returns what to tell. DamagedFile: the sign
+    // isn't one of ours, or what it would change is in the way.
+    std::string FinishRename(const std::filesystem::path& record);
+    std::string FinishMove(const std::filesystem::path& record);
+    void FinishPairWrite(const std::filesystem::path& stagedIndex);
     // Puts a new empty default folder at element at (a damaged or orphaned
     // default index and its text set aside first, and told); read-only, an
     // absent one. Returns at.

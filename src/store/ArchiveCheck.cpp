@@ -10,6 +10,7 @@
 #include "core/Routines.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"
+#include "store/StagedFiles.h"
 
 namespace marevo {
 namespace {
@@ -145,6 +146,40 @@ void CheckBackupPair(const FoundIndexFiles& files, FolderCheck& backups) {
     }
 }
 
+// A name the opening gives a file it sets aside: ".damaged", or ".damaged"
+// and a number.
+bool SetAsideName(const std::string& name) {
+    const std::size_t at = name.rfind(".damaged");
+    return at != std::string::npos && at > 0 &&
+           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(at) + 8, name.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Files set aside as damaged hold telexes no folder shows; staged files are
+// what a change cut off by a crash left, until a writer opens the archive.
+void NameLeftovers(const std::filesystem::path& workFolder, FolderCheck& check) {
+    std::vector<std::string> aside, staged;
+    for (const auto& entry : std::filesystem::directory_iterator(workFolder)) {
+        const std::string name = NameOfPath(entry.path().filename());
+        if (SetAsideName(name))
+            aside.push_back(name);
+        else if (IsStagedName(name))
+            staged.push_back(name);
+    }
+    std::sort(aside.begin(), aside.end());
+    std::sort(staged.begin(), staged.end());
+    for (const std::string& name : aside) {
+        check.findings.push_back(name +
+                                 " was set aside as damaged: the telexes it holds are in no "
+                                 "folder (look into it, then move it out of the work folder)");
+    }
+    for (const std::string& name : staged) {
+        check.findings.push_back(name +
+                                 " is left by a change cut off by a crash; the next time the "
+                                 "archive is opened for writing finishes or undoes it");
+    }
+}
+
 }  // namespace
 
 std::vector<FolderCheck> CheckArchive(const std::filesystem::path& workFolder) {
@@ -190,6 +225,7 @@ std::vector<FolderCheck> CheckArchive(const std::filesystem::path& workFolder) {
         if (chosen[i] == i)
             CheckBackupPair(files[i], backups);
     }
+    NameLeftovers(workFolder, backups);
     if (!backups.findings.empty())
         checks.push_back(std::move(backups));
     return checks;

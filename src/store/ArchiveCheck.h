@@ -22,9 +22,10 @@ struct FolderCheck {
 // index ("not an index file"), a data file missing or unreadable, a count beyond the records
 // present, records whose text lies outside the data file or doesn't end in
 // "@@@", records that overlap, text no record lists; then leftover backups
-// of an interrupted re-filter (*.Tx1.Bak, *.Tx2.Bak), and for each folder
-// the backups a restore would put back when they are no whole pair. Reads
-// only.
+// of an interrupted re-filter (*.Tx1.Bak, *.Tx2.Bak), for each folder the
+// backups a restore would put back when they are no whole pair, files set
+// aside as damaged and the staged files of a change cut off by a crash.
+// Reads only.
 std::vector<FolderCheck> CheckArchive(const std::filesystem::path& workFolder);
 
 }  // namespace marevo

@@ -1,8 +1,9 @@
 // Deleting a telex from the shown folder and moving one to another folder.
-// Both write a folder's index and data file as a pair: when the second write
-// fails, the first is put back, so the index never describes a text that
-// isn't on disk. A move stores the telex in its target before it leaves the
-// shown folder, so a failure halfway leaves it stored twice, never nowhere.
+// A delete writes the shown folder's index and data file as a pair, a move
+// the pairs of both folders as one change: when a write fails before all of
+// it is whole, nothing changed and the loaded state is as before; after
+// that, the change is finished at the next writable opening. So a telex is
+// always in one folder, never in two or none.
 #include <cerrno>
 #include <limits>
 #include <stdexcept>
@@ -13,23 +14,62 @@
 #include "store/Archive.h"
 #include "store/DateOrder.h"
 #include "store/IndexFile.h"
+#include "store/StagedFiles.h"
 
 namespace marevo {
 namespace {
 
 // Writes the loaded folder's index and text as folder's files, together.
-// When that fails, the loaded state and the totals become `before` again, as
-// the files on disk still are.
+// When that fails with the old files in place, the loaded state and the
+// totals become `before` again, as the files on disk still are. (When they
+// could not take their places after being written whole, the archive has
+// turned read-only and forgotten its loaded state.)
 void WritePair(Archive& archive, int folder, LoadedFolder before, long long totalTelexes,
                long long totalBytes) {
     try {
         archive.WriteFolderPair(folder);
     } catch (...) {
-        archive.loaded = std::move(before);
-        archive.TotalTelexes = totalTelexes;
-        archive.TotalBytes = totalBytes;
+        if (!archive.readOnly) {
+            archive.loaded = std::move(before);
+            archive.TotalTelexes = totalTelexes;
+            archive.TotalBytes = totalBytes;
+        }
         throw;
     }
+}
+
+// Cuts record rec out of folder's text and index, renumbering the rest;
+// returns the bytes that left the text.
+std::size_t CutTelex(LoadedFolder& folder, std::int32_t rec) {
+    FolderIndex& index = folder.index;
+    const IndexRecord removed = index.IndexRecords[static_cast<std::size_t>(rec)];
+    const std::int32_t s = removed.lStart;
+    // A record pointing outside the text (a damaged index) takes no text
+    // with it: cutting by its numbers would remove other telexes' bytes.
+    const std::int32_t n =
+        folder.StoredTelex(rec).empty() && removed.lLength != 0 ? 0 : removed.lLength;
+    const std::size_t sizeBefore = folder.FolderText.size();
+    if (index.IndexCount <= 0) {
+        folder.FolderText.clear();
+    } else if (n > 0) {
+        folder.FolderText.erase(static_cast<std::size_t>(s) - 1, static_cast<std::size_t>(n));
+    }
+    for (std::int32_t k = rec; k < index.IndexCount; ++k) {
+        index.IndexRecords[static_cast<std::size_t>(k)] =
+            index.IndexRecords[static_cast<std::size_t>(k) + 1];
+    }
+    index.IndexCount -= 1;
+    // With one or no telex left the array keeps its size: the file then
+    // carries stale records after the count, which readers ignore.
+    if (index.IndexCount >= 1)
+        index.IndexRecords.resize(static_cast<std::size_t>(index.IndexCount) + 1);
+    for (std::int32_t i = 0; i <= index.IndexCount; ++i) {
+        IndexRecord& record = index.IndexRecords[static_cast<std::size_t>(i)];
+        if (record.lStart > s)
+            record.lStart -= n;
+    }
+    RebuildDateOrder(index);
+    return sizeBefore - folder.FolderText.size();
 }
 
 // Whether the loaded folder lists a telex of this time and stored text.
@@ -40,23 +80,6 @@ bool HoldsTelex(const LoadedFolder& folder, double time, std::string_view stored
             return true;
     }
     return false;
-}
-
-// Appends the telex (its record copy and stored text) to the loaded folder,
-// which is target, and writes target's files.
-void AppendTelex(Archive& archive, int target, IndexRecord copy, const std::string& stored,
-                 long long telexesBefore, long long bytesBefore) {
-    LoadedFolder& loaded = archive.loaded;
-    LoadedFolder targetBefore = loaded;
-    FolderIndex& index = loaded.index;
-    index.IndexCount += 1;
-    index.IndexRecords.resize(static_cast<std::size_t>(index.IndexCount) + 1);
-    copy.lStart = static_cast<std::int32_t>(loaded.FolderText.size() + 1);
-    index.IndexRecords[static_cast<std::size_t>(index.IndexCount)] = copy;
-    loaded.FolderText += stored;
-    archive.TotalTelexes += 1;
-    archive.TotalBytes += copy.lLength;
-    WritePair(archive, target, std::move(targetBefore), telexesBefore, bytesBefore);
 }
 
 }  // namespace
@@ -73,41 +96,13 @@ void Archive::DeleteTelex(std::int32_t rec) {
     LoadedFolder before = loaded;
     const long long telexesBefore = TotalTelexes;
     const long long bytesBefore = TotalBytes;
-
-    const IndexRecord removed = index.IndexRecords[static_cast<std::size_t>(rec)];
-    const std::int32_t s = removed.lStart;
-    // A record pointing outside the text (a damaged index) takes no text
-    // with it: cutting by its numbers would remove other telexes' bytes.
-    const std::int32_t n =
-        loaded.StoredTelex(rec).empty() && removed.lLength != 0 ? 0 : removed.lLength;
-    const std::size_t sizeBefore = loaded.FolderText.size();
-    if (index.IndexCount <= 0) {
-        loaded.FolderText.clear();
-    } else if (n > 0) {
-        loaded.FolderText.erase(static_cast<std::size_t>(s) - 1, static_cast<std::size_t>(n));
-    }
+    const std::size_t cut = CutTelex(loaded, rec);
     // The search results are no part of the work folder's totals; the bytes
     // counted are those that really left the data file.
     if (CurrentFolder != 0) {
         TotalTelexes -= 1;
-        TotalBytes -= static_cast<long long>(sizeBefore - loaded.FolderText.size());
+        TotalBytes -= static_cast<long long>(cut);
     }
-
-    for (std::int32_t k = rec; k < index.IndexCount; ++k) {
-        index.IndexRecords[static_cast<std::size_t>(k)] =
-            index.IndexRecords[static_cast<std::size_t>(k) + 1];
-    }
-    index.IndexCount -= 1;
-    // With one or no telex left the array keeps its size: the file then
-    // carries stale records after the count, which readers ignore.
-    if (index.IndexCount >= 1)
-        index.IndexRecords.resize(static_cast<std::size_t>(index.IndexCount) + 1);
-    for (std::int32_t i = 0; i <= index.IndexCount; ++i) {
-        IndexRecord& record = index.IndexRecords[static_cast<std::size_t>(i)];
-        if (record.lStart > s)
-            record.lStart -= n;
-    }
-    RebuildDateOrder(index);
 
     WritePair(*this, CurrentFolder, std::move(before), telexesBefore, bytesBefore);
     BuildTextMap();
@@ -131,44 +126,68 @@ void Archive::MoveTelex(std::int32_t rec, int target) {
                           "record " + std::to_string(rec) + " lies outside the data file");
     }
 
+    const int source = CurrentFolder;
     LoadedFolder shown = loaded;
-    const long long telexesBefore = TotalTelexes;
-    const long long bytesBefore = TotalBytes;
+    LoadedFolder sourceAfter = loaded;
+    const std::size_t cut = CutTelex(sourceAfter, rec);
+    long long telexes = source != 0 ? -1 : 0;
+    long long bytes = source != 0 ? -static_cast<long long>(cut) : 0;
     try {
         LoadIndex(target);
         LoadFolderText(target);
-        // A move cut off after the target was written (a failure, a crash)
-        // left the telex in both folders: moved again, it only leaves the
-        // shown one.
+        const FolderRecord& to = Folders[static_cast<std::size_t>(target)];
+        const auto found = static_cast<std::int64_t>(loaded.FolderText.size());
+        // A data file cut short: the telex appended would sit where the
+        // records beyond its end point.
+        if (const std::int64_t beyond = RecordsBeyondEnd(loaded.index, found); beyond > 0) {
+            throw DamagedFile(PathOf(to.sDataFile),
+                              "its index " + to.sIndexFile + " lists " + std::to_string(beyond) +
+                                  (beyond == 1 ? " telex" : " telexes") +
+                                  " beyond its end, so the telex was not moved into " + to.sName +
+                                  "; marevo-cli check tells more");
+        }
+        // A telex the target holds already (a copy by hand, a move of an
+        // older Marevo cut off) only leaves the shown folder.
         if (!HoldsTelex(loaded, copy.dTime, stored)) {
             // The tail of an interrupted run belongs to no telex: the rewrite
             // leaves it out.
-            const auto found = static_cast<std::int64_t>(loaded.FolderText.size());
             loaded.FolderText.resize(static_cast<std::size_t>(ListedEnd(loaded.index, found)));
-            TotalBytes -= found - static_cast<std::int64_t>(loaded.FolderText.size());
+            bytes -= found - static_cast<std::int64_t>(loaded.FolderText.size());
             if (loaded.FolderText.size() + stored.size() >
                 static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
                 // Positions in the index are 32-bit: the target can't take it.
-                throw FileError(EFBIG, PathOf(Folders[target].sDataFile), "Can't add to");
+                throw FileError(EFBIG, PathOf(to.sDataFile), "Can't add to");
             }
-            AppendTelex(*this, target, copy, stored, telexesBefore, bytesBefore);
+            FolderIndex& index = loaded.index;
+            index.IndexCount += 1;
+            index.IndexRecords.resize(static_cast<std::size_t>(index.IndexCount) + 1);
+            copy.lStart = static_cast<std::int32_t>(loaded.FolderText.size() + 1);
+            index.IndexRecords[static_cast<std::size_t>(index.IndexCount)] = copy;
+            loaded.FolderText += stored;
+            telexes += 1;
+            bytes += copy.lLength;
         }
-
-        // Now the telex is stored in the target; it leaves the shown folder
-        // from the state it had in memory.
+        const LoadedFolder targetAfter = std::move(loaded);
+        loaded = shown;
+        WriteMovePairs(source, sourceAfter, target, targetAfter);
+    } catch (const std::exception& error) {
+        // Written whole but not in place: the archive has said so and turned
+        // read-only. Otherwise nothing changed, and the shown folder is
+        // shown as it was.
+        if (readOnly)
+            throw;
         loaded = std::move(shown);
-        DeleteTelex(rec);
-    } catch (...) {
-        // Whatever was written, the shown folder is shown as it is on disk.
-        try {
-            LoadIndex(CurrentFolder);
-            LoadFolderText(CurrentFolder);
-            BuildTextMap();
-        } catch (...) {
-            // The first failure is the one to report.
+        if (const auto* damaged = dynamic_cast<const DamagedFile*>(&error)) {
+            if (damaged->Reason().find("the telex was not moved") != std::string::npos)
+                throw;
+            throw DamagedFile(damaged->File(), damaged->Reason() + "; the telex was not moved");
         }
-        throw;
+        if (ContextOf(error).find("the telex was not moved") != std::string::npos)
+            throw;
+        throw std::system_error(CodeOf(error), ContextOf(error) + "; the telex was not moved");
     }
+    TotalTelexes += telexes;
+    TotalBytes += bytes;
     LoadIndex(CurrentFolder);
     LoadFolderText(CurrentFolder);
     BuildTextMap();

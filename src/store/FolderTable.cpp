@@ -12,6 +12,7 @@
 #include "core/Text.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"
+#include "store/StagedFiles.h"
 
 namespace marevo {
 namespace {
@@ -54,21 +55,67 @@ bool Exists(const std::filesystem::path& path) {
     return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
-// Why a data file can't serve its folder; "" when it can.
-std::string DataFileTrouble(const std::filesystem::path& data) {
-    if (!Exists(data))
-        return "is missing";
+// Whether nothing at all is at path. A name the system can't look up (a
+// folder it may not search) is not missing: it may be back.
+bool Missing(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(path, ec).type() ==
+           std::filesystem::file_type::not_found;
+}
+
+// Why a data file can't serve its folder: what to say ("" when it can) and,
+// when it can't be read, the system's error.
+struct DataTrouble {
+    std::string text;
+    std::error_code code;
+};
+DataTrouble DataFileTrouble(const std::filesystem::path& data) {
+    if (Missing(data))
+        return {"is missing", {}};
     if (FileExists(data))
-        return "";
+        return {};
     std::error_code ec;
     if (std::filesystem::is_directory(data, ec))
-        return "can't be read (a folder stands in its place)";
+        return {"can't be read (a folder stands in its place)",
+                std::make_error_code(std::errc::is_a_directory)};
     try {
         File(data, File::Mode::Read).Close();
     } catch (const std::system_error& error) {
-        return "can't be read (" + error.code().message() + ")";
+        return {"can't be read (" + error.code().message() + ")", error.code()};
     }
-    return "can't be read";
+    return {"can't be read", std::make_error_code(std::errc::io_error)};
+}
+
+// Whether a directory entry can be an index file to read: anything but a
+// pipe, socket or device (opening those could hang). A folder or a link
+// that leads nowhere in an index's place is an index that can't be read.
+bool MayBeIndex(const std::filesystem::directory_entry& entry) {
+    std::error_code ec;
+    switch (entry.status(ec).type()) {
+        case std::filesystem::file_type::fifo:
+        case std::filesystem::file_type::socket:
+        case std::filesystem::file_type::block:
+        case std::filesystem::file_type::character:
+            return false;
+        default:
+            return true;
+    }
+}
+
+// A rename whose old index is gone already and whose new one isn't there
+// yet: only its record names the folder, which a reader can't show.
+void TellRenamesUnderWay(const std::filesystem::path& folder, std::vector<std::string>& problems) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec))
+        return;
+    for (const std::filesystem::path& record :
+         FilesLike(folder, {"*.Tx2" + std::string(kRenameRecord)})) {
+        if (Missing(Unstaged(record))) {
+            problems.push_back(NameOfPath(Unstaged(record).filename()) +
+                               " is being renamed, or its rename was cut off: its folder is "
+                               "left out until the archive is opened for writing.");
+        }
+    }
 }
 
 // Whether two files of the work folder are one: the same name, or names
@@ -126,11 +173,10 @@ std::vector<std::filesystem::path> IndexFilesInOrder(const std::filesystem::path
     const std::filesystem::path listed = workFolder.empty() ? "." : workFolder;
     for (const auto& entry : std::filesystem::directory_iterator(listed)) {
         std::string fileName = NameOfPath(entry.path().filename());
-        std::error_code ec;
         // The search results are element 0, never a folder of their own; a
         // reader finds them there while a window runs.
         if (MatchesPattern(fileName, "*.Tx2") && !EqualsNoCase(fileName, kSearchIndexFile) &&
-            entry.is_regular_file(ec))
+            MayBeIndex(entry))
             found.emplace_back(std::move(fileName), entry.path());
     }
     std::sort(found.begin(), found.end(),
@@ -150,18 +196,23 @@ void Archive::ReadFolderTable() {
     TotalTelexes = 0;
     TotalBytes = 0;
     problems.clear();
+    unreadable.clear();
     absent_ = {};
 
     // A reader leaves the search results of a window that may be running.
     if (!readOnly) {
         KillFile(PathOf(kSearchDataFile));
         KillFile(PathOf(kSearchIndexFile));
-        FinishPairWrites();
+        FinishCutOffChanges();
+    } else {
+        TellRenamesUnderWay(workFolder.empty() ? "." : workFolder, problems);
     }
 
     FolderCount = 0;
     int defaultAt = -1;
-    std::string defaultTrouble;  // why a Default.Tx2 on disk was not taken
+    std::string defaultTrouble;     // why a Default.Tx2 on disk was not taken
+    std::string defaultUnreadable;  // why a Default.Tx2 on disk could not be read
+    bool defaultListed = false;     // a Default.Tx2 was found among the indexes
     auto addFolder = [&](FolderRecord record) {
         ++FolderCount;
         if (FolderCount >= static_cast<int>(Folders.size()))
@@ -182,6 +233,7 @@ void Archive::ReadFolderTable() {
         const std::string shown = NameOfPath(indexPath);
         const bool isDefaultFile =
             EqualsNoCase(NameOfPath(indexPath.filename()), kDefaultIndexFile);
+        defaultListed = defaultListed || isDefaultFile;
         FoundIndex folder;
         folder.shown = shown;
         try {
@@ -198,8 +250,14 @@ void Archive::ReadFolderTable() {
             }
             continue;
         } catch (const std::system_error& error) {
-            problems.push_back(shown + " can't be read (" + error.code().message() +
-                               "): its folder is left out.");
+            // The file may be back at any moment (a disk mounted again, its
+            // permissions mended): nothing is done to it.
+            unreadable.emplace_back(error.code(), indexPath, "Can't read");
+            const std::string why = shown + " can't be read (" + error.code().message() + ")";
+            if (isDefaultFile)
+                defaultUnreadable = why;
+            else
+                problems.push_back(why + ": its folder is left out until it can.");
             continue;
         }
         found.push_back(std::move(folder));
@@ -222,16 +280,25 @@ void Archive::ReadFolderTable() {
             continue;
         }
         const bool isDefault = header.folder.sDataFile == kDefaultDataFile;
-        if (std::filesystem::path staged = files[i].index; readOnly && Exists(staged += ".next")) {
-            // A pair write of this folder is under way, or was cut off: its
-            // index may not describe its data file until a writer finishes it.
+        if (readOnly && Exists(Staged(files[i].index, kRenameRecord))) {
+            problems.push_back(shown +
+                               " is being renamed, or its rename was cut off: its folder is "
+                               "left out until the archive is opened for writing.");
+            continue;
+        }
+        if (readOnly && (Exists(Staged(files[i].index, kStagedIndex)) ||
+                         Exists(Staged(files[i].index, kMovedIndex)))) {
+            // A delete or a move of this folder is under way, or was cut off:
+            // its index may not describe its data file until a writer
+            // finishes it.
             problems.push_back(shown +
                                " is being rewritten, or its rewrite was cut off: its "
                                "folder is left out until the archive is opened for "
                                "writing.");
             continue;
         }
-        if (const std::string trouble = DataFileTrouble(dataPath); !trouble.empty()) {
+        if (const DataTrouble dataTrouble = DataFileTrouble(dataPath); !dataTrouble.text.empty()) {
+            const std::string& trouble = dataTrouble.text;
             const std::string data = NameOfPath(dataPath) + ", the data file of " + shown + ", ";
             if (trouble == "is missing") {
                 // Its records point at text that is gone.
@@ -244,6 +311,7 @@ void Archive::ReadFolderTable() {
             }
             // The text may come back (a disk that failed to mount, a file
             // moved away by hand): the intact index stays as it is.
+            unreadable.emplace_back(dataTrouble.code, dataPath, "Can't read");
             if (!isDefault) {
                 problems.push_back(data + trouble + ": the folder is left out until it can.");
                 continue;
@@ -259,12 +327,29 @@ void Archive::ReadFolderTable() {
             defaultAt = at;
     }
 
-    if (defaultAt < 0) {
+    if (defaultAt < 0 && !defaultListed && !Missing(PathOf(kDefaultIndexFile))) {
+        // Something that is no file stands in its place (a pipe, a device).
+        defaultUnreadable =
+            NameOfPath(PathOf(kDefaultIndexFile)) + " can't be read (it is no file)";
+    }
+    if (defaultAt < 0 && !defaultUnreadable.empty()) {
+        // Not known to be damaged: nothing is set aside and no new default
+        // folder made over it. The archive waits, read-only, until it can
+        // be read.
+        if (!readOnly) {
+            readOnly = true;
+            readOnlyReason = defaultUnreadable + "; nothing is changed until it can";
+        }
+        absent_[1] = true;
+        problems.push_back(defaultUnreadable + ": the default folder is left out until it can.");
+        defaultAt = addFolder(DefaultFolderRecord());
+    } else if (defaultAt < 0) {
         defaultAt = MakeDefaultFolder(defaultTrouble, addFolder(DefaultFolderRecord()));
-    } else if (!defaultTrouble.empty()) {
+    } else if (!defaultTrouble.empty() || !defaultUnreadable.empty()) {
         // Another index holds the default folder; this one is left as it is.
-        problems.push_back(NameOfPath(PathOf(kDefaultIndexFile)) + " " + defaultTrouble +
-                           ": it is left out.");
+        problems.push_back(defaultTrouble.empty() ? defaultUnreadable + ": it is left out."
+                                                  : NameOfPath(PathOf(kDefaultIndexFile)) + " " +
+                                                        defaultTrouble + ": it is left out.");
     }
     if (defaultAt != 1)
         std::swap(Folders[1], Folders[static_cast<std::size_t>(defaultAt)]);
@@ -293,8 +378,8 @@ int Archive::MakeDefaultFolder(const std::string& trouble, int at) {
     // starts empty beside them. So is text that no index lists: the first
     // import would otherwise reclaim it as the tail of an interrupted run.
     std::error_code ec;
-    const bool dataHeld = Exists(data) && std::filesystem::file_size(data, ec) > 0 && !ec;
-    if (Exists(index)) {
+    const bool dataHeld = !Missing(data) && std::filesystem::file_size(data, ec) > 0 && !ec;
+    if (!Missing(index)) {
         std::string kept = NameOfPath(SetAside(index));
         if (dataHeld)
             kept += ", with its data file as " + NameOfPath(SetAside(data));

@@ -1,6 +1,9 @@
-// Writing a folder's index and data file together, so that a crash never
-// leaves an index over a data file it doesn't describe, and finishing a pair
-// write a crash cut off.
+// Changes that must reach a folder's files whole: a delete's new pair and a
+// move's two new pairs. Each is staged under names of its own first; one file
+// written whole is the sign that all of it is, and only then does anything
+// take its place. The next writable opening finishes what a crash cut off
+// after the sign and removes what was staged before it.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -12,27 +15,24 @@
 #include "core/Text.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"
+#include "store/StagedFiles.h"
 
 namespace marevo {
 namespace {
 
-constexpr const char* kStagedData = ".new";
-constexpr const char* kStagedIndex = ".next";
+constexpr std::string_view kMoveMagic = "TlxMv0";
 
-std::filesystem::path Staged(const std::filesystem::path& file, const char* suffix) {
-    std::filesystem::path staged = file;
-    staged += suffix;
-    return staged;
+// The sign of a move names the target's index; the source's is its own name.
+std::string MoveRecordText(const std::string& targetIndex) {
+    return std::string(kMoveMagic) + "\r\n" + targetIndex + "\r\n";
 }
 
-bool Exists(const std::filesystem::path& path) {
-    std::error_code ec;
-    return std::filesystem::exists(path, ec);
-}
-
-void RemoveQuietly(const std::filesystem::path& path) {
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
+std::string TargetOfMoveRecord(const std::string& text, const std::filesystem::path& record) {
+    const std::string head = std::string(kMoveMagic) + "\r\n";
+    const std::size_t end = text.find("\r\n", head.size());
+    if (!text.starts_with(head) || end == std::string::npos || end + 2 != text.size())
+        throw DamagedFile(record, "not the record of a move");
+    return text.substr(head.size(), end - head.size());
 }
 
 }  // namespace
@@ -47,59 +47,142 @@ void Archive::WriteFolderPair(int folder) {
     const std::filesystem::path index = PathOf(record.sIndexFile);
     const std::filesystem::path stagedData = Staged(data, kStagedData);
     const std::filesystem::path stagedIndex = Staged(index, kStagedIndex);
+    const std::string change = "The change of " + record.sIndexFile;
     try {
         WriteFileAtomic(stagedData, loaded.FolderText);
         WriteFileAtomic(stagedIndex,
                         SerializeIndex(record, loaded.index.IndexCount, loaded.index.IndexRecords));
-        // From here the new pair is whole on the disk: the data file first,
-        // then the index that describes it.
-        ReplaceWithTemp(stagedData, data);
-    } catch (...) {
-        // Before the data file was replaced: the old pair stands.
-        RemoveQuietly(stagedIndex);
-        RemoveQuietly(stagedData);
+    } catch (const std::exception& error) {
+        // The sign goes first: what is left of the rest is then only staged.
+        if (!RemoveStaged(stagedIndex))
+            StopUnfinished(change, error);
+        RemoveStaged(stagedData);
         throw;
     }
-    // The new data file is in place: the index must follow, now or at the
-    // next writable opening.
-    ReplaceWithTemp(stagedIndex, index);
+    // From here the new pair is whole on the disk, and takes its place now or
+    // at the next writable opening.
+    try {
+        FinishPairWrite(stagedIndex);
+    } catch (const std::exception& error) {
+        StopUnfinished(change, error);
+    }
 }
 
-void Archive::FinishPairWrites() {
+void Archive::WriteMovePairs(int source, const LoadedFolder& sourceState, int target,
+                             const LoadedFolder& targetState) {
+    CheckFolder(source);
+    CheckFolder(target);
     CheckWritable();
-    std::vector<std::filesystem::path> stagedIndexes, stagedData;
-    const std::filesystem::path listed = workFolder.empty() ? "." : workFolder;
-    for (const auto& entry : std::filesystem::directory_iterator(listed)) {
-        const std::string name = NameOfPath(entry.path().filename());
-        if (MatchesPattern(name, std::string("*.Tx2") + kStagedIndex))
-            stagedIndexes.push_back(entry.path());
-        else if (MatchesPattern(name, std::string("*.Tx1") + kStagedData))
-            stagedData.push_back(entry.path());
-    }
-    for (const std::filesystem::path& stagedIndex : stagedIndexes) {
-        std::filesystem::path index = stagedIndex;
-        index.replace_extension();  // drops ".next"
-        std::filesystem::path data;
-        try {
-            const IndexHeader header = ParseIndexHeader(ReadWholeFile(stagedIndex), stagedIndex);
-            data = PathOf(header.folder.sDataFile);
-        } catch (const DamagedFile& error) {
-            // Staged files are written whole before they get their names:
-            // this one isn't ours. It stays, told, and nothing else moves.
-            problems.push_back(NameOfPath(stagedIndex) + " is damaged (" + error.Reason() +
-                               "): it is left as it is.");
-            continue;
+    const FolderRecord& from = Folders[static_cast<std::size_t>(source)];
+    const FolderRecord& to = Folders[static_cast<std::size_t>(target)];
+    const std::filesystem::path record = Staged(PathOf(from.sIndexFile), kMoveRecord);
+    const std::string change =
+        "The move of a telex from " + from.sIndexFile + " to " + to.sIndexFile;
+    std::vector<std::filesystem::path> staged;
+    try {
+        for (const auto& [folder, state] : {std::pair(&to, &targetState), {&from, &sourceState}}) {
+            staged.push_back(Staged(PathOf(folder->sDataFile), kStagedData));
+            WriteFileAtomic(staged.back(), state->FolderText);
+            staged.push_back(Staged(PathOf(folder->sIndexFile), kMovedIndex));
+            WriteFileAtomic(staged.back(), SerializeIndex(*folder, state->index.IndexCount,
+                                                          state->index.IndexRecords));
         }
-        const std::filesystem::path staged = Staged(data, kStagedData);
-        if (Exists(staged))
-            ReplaceWithTemp(staged, data);
-        ReplaceWithTemp(stagedIndex, index);
-        problems.push_back("A change of " + NameOfPath(index.filename()) +
-                           " was cut off after it was written whole; it has been finished.");
+        WriteFileAtomic(record, MoveRecordText(to.sIndexFile));
+    } catch (const std::exception& error) {
+        if (!RemoveStaged(record))
+            StopUnfinished(change, error);
+        for (const std::filesystem::path& file : staged) RemoveStaged(file);
+        throw std::system_error(CodeOf(error), ContextOf(error) + "; the telex was not moved");
     }
-    // Data staged without its index: the write stopped before the new pair
-    // was whole, and the old one stands.
-    for (const std::filesystem::path& staged : stagedData) RemoveQuietly(staged);
+    try {
+        FinishMove(record);
+    } catch (const std::exception& error) {
+        StopUnfinished(change, error);
+    }
+}
+
+void Archive::FinishPairWrite(const std::filesystem::path& stagedIndex) {
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(stagedIndex, ec)))
+        return;  // in its place already
+    const IndexHeader header = ParseIndexHeader(ReadWholeFile(stagedIndex), stagedIndex);
+    const std::filesystem::path data = PathOf(header.folder.sDataFile);
+    const std::filesystem::path stagedData = Staged(data, kStagedData);
+    // The data file first, then the index that describes it.
+    if (std::filesystem::exists(std::filesystem::symlink_status(stagedData, ec)))
+        ReplaceWithTemp(stagedData, data);
+    ReplaceWithTemp(stagedIndex, Unstaged(stagedIndex));
+}
+
+std::string Archive::FinishMove(const std::filesystem::path& record) {
+    const std::filesystem::path target = PathOf(TargetOfMoveRecord(ReadWholeFile(record), record));
+    const std::filesystem::path source = Unstaged(record);
+    // The target first: should the sign ever be lost halfway, the telex is
+    // then in both folders, never in neither.
+    FinishPairWrite(Staged(target, kMovedIndex));
+    FinishPairWrite(Staged(source, kMovedIndex));
+    std::filesystem::remove(record);
+    return "A move of a telex from " + NameOfPath(source.filename()) + " to " +
+           NameOfPath(target.filename()) +
+           " was cut off after it was written whole; it has been finished.";
+}
+
+void Archive::StopUnfinished(const std::string& change, const std::exception& cause) {
+    const std::string later = "it is finished the next time the archive is opened for writing";
+    readOnly = true;
+    readOnlyReason = change + " was written whole but could not be finished (" +
+                     FailureText("", cause, ": ") + "); " + later;
+    loaded = LoadedFolder{};
+    throw std::system_error(CodeOf(cause), change +
+                                               " was written whole but could not be finished (" +
+                                               ContextOf(cause) + "); " + later);
+}
+
+void Archive::FinishCutOffChanges() {
+    CheckWritable();
+    const std::filesystem::path folder = workFolder.empty() ? "." : workFolder;
+    bool leftAlone = false;
+    // A sign that isn't one of ours (staged files are written whole before
+    // they get their names) is told and left, and so is what was staged.
+    auto finish = [&](const std::filesystem::path& sign, auto&& work) {
+        try {
+            problems.push_back(work());
+        } catch (const DamagedFile& error) {
+            problems.push_back(NameOfPath(sign.filename()) + " is damaged (" + error.Reason() +
+                               "): it is left as it is, and so are the files it would change.");
+            leftAlone = true;
+        }
+    };
+    for (const std::filesystem::path& record :
+         FilesLike(folder, {"*.Tx2" + std::string(kRenameRecord)}))
+        finish(record, [&] { return FinishRename(record); });
+    for (const std::filesystem::path& record :
+         FilesLike(folder, {"*.Tx2" + std::string(kMoveRecord)}))
+        finish(record, [&] { return FinishMove(record); });
+    for (const std::filesystem::path& staged :
+         FilesLike(folder, {"*.Tx2" + std::string(kStagedIndex)})) {
+        finish(staged, [&] {
+            FinishPairWrite(staged);
+            return "A change of " + NameOfPath(Unstaged(staged).filename()) +
+                   " was cut off after it was written whole; it has been finished.";
+        });
+    }
+    if (leftAlone)
+        return;
+    // Staged files without their sign: the change stopped before it was
+    // whole, and the old files stand.
+    std::string removed;
+    for (const std::filesystem::path& staged : FilesLike(
+             folder, {"*.Tx1" + std::string(kStagedData), "*.Tx2" + std::string(kMovedIndex)})) {
+        if (RemoveStaged(staged))
+            removed += (removed.empty() ? "" : ", ") + NameOfPath(staged.filename());
+    }
+    if (!removed.empty()) {
+        problems.push_back(
+            "A delete or move was cut off before it was written whole; it has been "
+            "undone, and the telexes are where they were before it (" +
+            removed + " removed).");
+    }
 }
 
 }  // namespace marevo

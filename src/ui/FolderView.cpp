@@ -366,8 +366,18 @@ void FolderView::DeleteSelected() {
         return;
     const std::int32_t rec = w_.telexModel->RecordAt(row);
     // On a failure the archive puts the folder back as it was, so the list
-    // still names the right telexes.
-    archive_.DeleteTelex(rec);
+    // still names the right telexes; when the change was written whole but
+    // not finished, it keeps no folder loaded, and the list names nothing.
+    try {
+        archive_.DeleteTelex(rec);
+    } catch (...) {
+        const LoadedFolder& loaded = archive_.loaded;
+        if (loaded.indexFolder != archive_.CurrentFolder ||
+            loaded.textFolder != archive_.CurrentFolder) {
+            ClearView();
+        }
+        throw;
+    }
     view_.ShowTotalTelexes(archive_.TotalTelexes);
     if (archive_.loaded.IndexCount() < 0)
         w_.display->clear();

@@ -134,5 +134,32 @@ TEST(ArchiveCheckTest, BackupsThatAreNoWholePairAreNamed) {
     }
 }
 
+// Files the opening set aside as damaged hold telexes no folder shows: the
+// check names them, beside an index that can't be read, until they are gone.
+TEST(ArchiveCheckTest, FilesSetAsideAndUnreadableIndexesAreNamed) {
+    ScratchFolder dir;
+    WriteFolder(dir.path(), DefaultFolder(), {"one"});
+    WriteBytes(dir / "Default.Tx2.damaged", "TlxIx0 cut");
+    WriteBytes(dir / "Default.Tx1.damaged", "abc@@@");
+    WriteBytes(dir / "Default.Tx2.damaged2", "junk");
+    fs::create_directory(dir / "Crew.Tx2");
+
+    const std::vector<FolderCheck> checks = CheckArchive(dir.path());
+    ASSERT_EQ(checks.size(), 3u);
+    EXPECT_EQ(checks[0].indexFile, "Crew.Tx2");
+    ASSERT_EQ(checks[0].findings.size(), 1u);
+    EXPECT_EQ(checks[0].findings[0].rfind("the index can't be read: ", 0), 0u)
+        << checks[0].findings[0];
+    EXPECT_TRUE(checks[1].findings.empty());
+    EXPECT_EQ(checks[2].indexFile, "");
+    const std::vector<std::string> aside = {"Default.Tx1.damaged", "Default.Tx2.damaged",
+                                            "Default.Tx2.damaged2"};
+    ASSERT_EQ(checks[2].findings.size(), aside.size());
+    for (std::size_t i = 0; i < aside.size(); ++i) {
+        EXPECT_EQ(checks[2].findings[i].rfind(aside[i] + " was set aside as damaged", 0), 0u)
+            << checks[2].findings[i];
+    }
+}
+
 }  // namespace
 }  // namespace marevo

@@ -1,9 +1,13 @@
 // The folder table of a work folder, the loaded folder, and the date order.
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -354,6 +358,90 @@ TEST(LoadFoldersTest, DamagedDefaultIndexIsKeptAsideWithItsTextAndTold) {
     EXPECT_EQ(Bytes(dir / "Default.Tx2.damaged"), damaged);
     EXPECT_EQ(Bytes(dir / "Default.Tx2.damaged2"), "junk");
     EXPECT_EQ(Bytes(dir / "Default.Tx1.damaged"), "abc@@@");
+}
+
+// A default index that can't be read is no damaged one: nothing is set aside
+// and no empty default made over it. A writer opens the archive read-only
+// and says why; a reader leaves the default folder out and says so. Once the
+// file can be read, the folder is back as it was.
+TEST(LoadFoldersTest, UnreadableDefaultIndexKeepsTheArchiveAsItIs) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> hide;  // makes Default.Tx2 unreadable
+    };
+    std::vector<Case> cases = {
+        {"a folder in its place", [](const fs::path& index) { fs::create_directory(index); }},
+    };
+#ifndef _WIN32
+    cases.push_back({"a link to itself",
+                     [](const fs::path& index) { fs::create_symlink(index.filename(), index); }});
+    cases.push_back({"a link to a disk not there", [](const fs::path& index) {
+                         fs::create_symlink("/nonexistent-disk/Default.Tx2", index);
+                     }});
+    if (geteuid() != 0) {  // root reads every file
+        cases.push_back({"no permission to read", [](const fs::path& index) {
+                             WriteBytes(index, "TlxIx0");
+                             fs::permissions(index, fs::perms::none);
+                         }});
+    }
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder dir;
+        WriteFolder(dir.path(), DefaultFolder(), {"one", "two"});
+        WriteFolder(dir.path(), Folder("Crew"), {"three"});
+        const std::string index = Bytes(dir / "Default.Tx2");
+        fs::rename(dir / "Default.Tx2", dir / "kept");
+        c.hide(dir / "Default.Tx2");
+        auto files = [&] {
+            std::vector<std::string> names;
+            for (const auto& entry : fs::directory_iterator(dir.path()))
+                names.push_back(entry.path().filename().string());
+            std::sort(names.begin(), names.end());
+            return names;
+        };
+        const std::vector<std::string> before = files();
+
+        for (const bool reading : {false, true}) {
+            Archive archive(dir.path());
+            archive.readOnly = reading;
+            QuietView view;
+            ASSERT_NO_THROW(archive.LoadFolders(view));
+            EXPECT_TRUE(archive.readOnly);
+            if (!reading) {
+                EXPECT_NE(archive.readOnlyReason.find("Default.Tx2 can't be read"),
+                          std::string::npos)
+                    << archive.readOnlyReason;
+                EXPECT_THROW(archive.InitFolder(1), ReadOnlyArchive);
+            }
+            EXPECT_TRUE(archive.Absent(1));
+            EXPECT_NE(FolderNumber(archive, "Crew.Tx1"), -1);
+            ASSERT_EQ(archive.problems.size(), 1u);
+            EXPECT_NE(archive.problems[0].find("Default.Tx2 can't be read"), std::string::npos)
+                << archive.problems[0];
+            EXPECT_EQ(archive.problems[0].find("damaged"), std::string::npos)
+                << archive.problems[0];
+            // Nothing set aside, made or removed; the search results of the
+            // writer go as at every opening.
+            std::vector<std::string> now = files();
+            std::erase_if(now,
+                          [](const std::string& name) { return name.starts_with("ExSearch"); });
+            EXPECT_EQ(now, before);
+            EXPECT_EQ(Bytes(dir / "Default.Tx1"), "one@@@two@@@");
+        }
+
+        if (fs::is_regular_file(fs::symlink_status(dir / "Default.Tx2")))
+            fs::permissions(dir / "Default.Tx2", fs::perms::owner_all, fs::perm_options::add);
+        fs::remove(dir / "Default.Tx2");
+        fs::rename(dir / "kept", dir / "Default.Tx2");
+        Archive archive(dir.path());
+        QuietView view;
+        archive.LoadFolders(view);
+        EXPECT_FALSE(archive.readOnly);
+        EXPECT_TRUE(archive.problems.empty());
+        EXPECT_EQ(archive.TotalTelexes, 3);
+        EXPECT_EQ(Bytes(dir / "Default.Tx2"), index);
+    }
 }
 
 // A data file that can't be read (here a folder stands in its place) leaves

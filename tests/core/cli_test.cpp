@@ -468,6 +468,50 @@ TEST_F(CliTest, DamageIsToldAndNeverHidden) {
     EXPECT_EQ(empty.out, "");
 }
 
+// A default index that can't be read is no reason to set anything aside: a
+// writing command refuses and changes nothing, a reading one says what it
+// leaves out, and check fails while it lasts and while files set aside by
+// an earlier opening are there.
+TEST_F(CliTest, UnreadableDefaultIndexIsRefusedNeverSetAside) {
+    Drop("A", "MV OCEAN STAR ETA", kFirstTime);
+    ASSERT_EQ(Import().status, 0);
+    const std::string index = ReadWholeFile(work_ / "Default.Tx2");
+    fs::rename(work_ / "Default.Tx2", dir_ / "kept.Tx2");
+    fs::create_directory(work_ / "Default.Tx2");
+
+    for (const char* writing : {"import --from drop", "new-folder Crew", "filter 1"}) {
+        std::string arguments = writing;
+        if (arguments.starts_with("import"))
+            arguments = "import --from " + Quote(drop_.string());
+        const Result result = Run(OnWork(arguments));
+        EXPECT_EQ(result.status, 1) << writing << ": " << result.err;
+        EXPECT_NE(result.err.find("Default.Tx2 can't be read"), std::string::npos)
+            << writing << ": " << result.err;
+    }
+    for (const auto& entry : fs::directory_iterator(work_)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(name.find("damaged"), std::string::npos) << name;
+        EXPECT_EQ(name.find("Crew"), std::string::npos) << name;
+    }
+    const Result check = Run(OnWork("check"));
+    EXPECT_EQ(check.status, 1);
+    EXPECT_NE(check.err.find("Default.Tx2 can't be read"), std::string::npos) << check.err;
+
+    fs::remove(work_ / "Default.Tx2");
+    fs::rename(dir_ / "kept.Tx2", work_ / "Default.Tx2");
+    EXPECT_EQ(Run(OnWork("show 1 0")).out, "mv ocean star eta");
+    EXPECT_EQ(ReadWholeFile(work_ / "Default.Tx2"), index);
+    EXPECT_EQ(Run(OnWork("check")).status, 0);
+
+    // Files an opening set aside hold telexes no folder shows.
+    WriteFileAtomic(work_ / "Default.Tx2.damaged", "TlxIx0 cut short");
+    const Result aside = Run(OnWork("check"));
+    EXPECT_EQ(aside.status, 1);
+    EXPECT_NE(aside.out.find("work folder: Default.Tx2.damaged was set aside as damaged"),
+              std::string::npos)
+        << aside.out;
+}
+
 // Three folders for the extended search; "agents" sorts before "Owners",
 // and every caption is the fixture's row of l.
 class XsearchCliTest : public CliTest {

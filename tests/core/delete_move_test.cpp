@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -210,7 +213,9 @@ TEST_F(DeleteMoveTest, DeleteCutOffAtAnyStepLeavesOnePairWhole) {
         EXPECT_EQ(Bytes(dir / "Default.Tx1"), step.finished ? newData : oldData);
         EXPECT_FALSE(fs::exists(dir / "Default.Tx1.new"));
         EXPECT_FALSE(fs::exists(dir / "Default.Tx2.next"));
-        EXPECT_EQ(writer.problems.size(), step.finished ? 1u : 0u);
+        ASSERT_EQ(writer.problems.size(), 1u);
+        EXPECT_NE(writer.problems[0].find(step.finished ? "finished" : "undone"), std::string::npos)
+            << writer.problems[0];
     }
 }
 
@@ -265,50 +270,253 @@ TEST_F(DeleteMoveTest, MoveLeavesOutTheTailOfAnInterruptedRun) {
     EXPECT_EQ(index.IndexRecords[1].lStart, 6);
 }
 
-// The telex is stored in the target before it leaves the shown folder: a
-// failure at the target leaves everything as it was, a failure at the shown
-// folder leaves the telex in both, never in neither.
-TEST_F(DeleteMoveTest, FailedMoveLosesNoTelex) {
-    struct Case {
-        const char* failing;
-        std::string source, target;
-        long long extraTelexes;
-    };
-    const Case cases[] = {
-        {"Crew.Tx2.next", "abc@@@de@@@", "xy@@@", 0},
-        {"Crew.Tx1.new", "abc@@@de@@@", "xy@@@", 0},
-        {"Default.Tx1.new", "abc@@@de@@@", "xy@@@abc@@@", 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.failing);
+// A move writes both folders' new files whole before either takes its
+// place: a failure on the way leaves both folders as they were, nothing
+// staged behind, and says the telex was not moved.
+TEST_F(DeleteMoveTest, FailedMoveChangesNothingAndSaysSo) {
+    for (const char* failing : {"Crew.Tx1.new", "Crew.Tx2.new", "Default.Tx1.new",
+                                "Default.Tx2.new", "Default.Tx2.move"}) {
+        SCOPED_TRACE(failing);
         for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove_all(entry.path());
         Open({"abc", "de"}, {2, 1}, {"xy"});
-        const long long telexes = archive.TotalTelexes;
-        FailingWritesForTests failingWrites({c.failing});
+        const std::string defaultIndex = Index("Default.Tx2"), crewIndex = Index("Crew.Tx2");
+        const long long telexes = archive.TotalTelexes, bytes = archive.TotalBytes;
+        FailingWritesForTests failingWrites({failing});
 
-        EXPECT_THROW(archive.MoveTelex(0, crew), std::system_error);
-        EXPECT_EQ(Bytes(dir / "Default.Tx1"), c.source);
-        EXPECT_EQ(Bytes(dir / "Crew.Tx1"), c.target);
-        EXPECT_EQ(StoredCount("Default.Tx2"), 1);
-        EXPECT_EQ(StoredCount("Crew.Tx2"), c.target == "xy@@@" ? 0 : 1);
-        EXPECT_EQ(archive.TotalTelexes, telexes + c.extraTelexes);
+        try {
+            archive.MoveTelex(0, crew);
+            ADD_FAILURE() << "the move did not fail";
+        } catch (const std::system_error& error) {
+            EXPECT_NE(std::string(error.what()).find("the telex was not moved"), std::string::npos)
+                << error.what();
+        }
+        EXPECT_EQ(Bytes(dir / "Default.Tx1"), "abc@@@de@@@");
+        EXPECT_EQ(Index("Default.Tx2"), defaultIndex);
+        EXPECT_EQ(Bytes(dir / "Crew.Tx1"), "xy@@@");
+        EXPECT_EQ(Index("Crew.Tx2"), crewIndex);
+        for (const char* staged : {"Crew.Tx1.new", "Crew.Tx2.new", "Default.Tx1.new",
+                                   "Default.Tx2.new", "Default.Tx2.move"}) {
+            EXPECT_FALSE(fs::exists(dir / staged)) << staged;
+        }
+        EXPECT_EQ(archive.TotalTelexes, telexes);
+        EXPECT_EQ(archive.TotalBytes, bytes);
+        EXPECT_FALSE(archive.readOnly);
         // The shown folder is shown as it is on disk.
         EXPECT_EQ(archive.loaded.indexFolder, 1);
-        EXPECT_EQ(archive.loaded.FolderText, c.source);
+        EXPECT_EQ(archive.loaded.FolderText, "abc@@@de@@@");
         EXPECT_EQ(FindInFolder(archive.loaded, "abc"), (std::vector<std::int32_t>{0}));
     }
 }
 
-// A move that failed after the target was written left the telex in both
-// folders; moved again, it is not stored in the target a second time.
-TEST_F(DeleteMoveTest, MovingATelexTheTargetHoldsOnlyTakesItFromTheShownFolder) {
-    Open({"abc", "de"}, {2, 1}, {"xy"});
-    {
-        FailingWritesForTests failingWrites({"Default.Tx1.new"});
-        EXPECT_THROW(archive.MoveTelex(0, crew), std::system_error);
+// A target whose data file was cut short lists text beyond its end: a telex
+// appended there would sit where those records point. It takes nothing.
+TEST_F(DeleteMoveTest, MoveRefusesATargetCutShort) {
+    Open({"abc", "de"}, {2, 1}, {"xy", "zz"});
+    WriteBytes(dir / "Crew.Tx1", "xy@@@");
+    const std::string crewIndex = Index("Crew.Tx2");
+    try {
+        archive.MoveTelex(0, crew);
+        ADD_FAILURE() << "the move did not fail";
+    } catch (const DamagedFile& error) {
+        EXPECT_NE(error.Reason().find("its index Crew.Tx2 lists 1 telex beyond its end"),
+                  std::string::npos)
+            << error.what();
+        EXPECT_NE(error.Reason().find("the telex was not moved"), std::string::npos)
+            << error.what();
     }
-    ASSERT_EQ(Bytes(dir / "Crew.Tx1"), "xy@@@abc@@@");
-    ASSERT_EQ(StoredCount("Default.Tx2"), 1);
+    EXPECT_EQ(Bytes(dir / "Crew.Tx1"), "xy@@@");
+    EXPECT_EQ(Index("Crew.Tx2"), crewIndex);
+    EXPECT_EQ(Bytes(dir / "Default.Tx1"), "abc@@@de@@@");
+    EXPECT_EQ(archive.loaded.FolderText, "abc@@@de@@@");
+}
+
+// Every telex of the default folder and of Crew, read from disk.
+std::map<std::string, std::multiset<std::string>> Telexes(const fs::path& dir) {
+    std::map<std::string, std::multiset<std::string>> telexes;
+    for (const char* name : {"Default", "Crew"}) {
+        const fs::path index = dir / (std::string(name) + ".Tx2");
+        const FolderIndex records = ParseIndexRecords(Bytes(index), index);
+        const std::string data = Bytes(dir / (std::string(name) + ".Tx1"));
+        for (std::int32_t r = 0; r <= records.IndexCount; ++r) {
+            const IndexRecord& record = records.IndexRecords[r];
+            EXPECT_LE(static_cast<std::size_t>(record.lStart - 1 + record.lLength), data.size());
+            telexes[name].insert(data.substr(record.lStart - 1, record.lLength));
+        }
+    }
+    return telexes;
+}
+
+// A move cut off at any step: the next writable opening finds the telex in
+// one folder, before or after the move, with every index over its own data
+// file, nothing staged left, and tells what it did; a reader leaves a folder
+// whose new files are staged out until then.
+TEST_F(DeleteMoveTest, MoveCutOffAtAnyStepIsFinishedOrUndone) {
+    Open({"abc", "de"}, {2, 1}, {"xy"});
+    const std::string oldDefault[] = {Bytes(dir / "Default.Tx1"), Index("Default.Tx2")};
+    const std::string oldCrew[] = {Bytes(dir / "Crew.Tx1"), Index("Crew.Tx2")};
+    const auto before = Telexes(dir.path());
+    archive.MoveTelex(0, crew);
+    const std::string newDefault[] = {Bytes(dir / "Default.Tx1"), Index("Default.Tx2")};
+    const std::string newCrew[] = {Bytes(dir / "Crew.Tx1"), Index("Crew.Tx2")};
+    const auto after = Telexes(dir.path());
+    ASSERT_EQ(newCrew[0], "xy@@@abc@@@");
+    ASSERT_EQ(newDefault[0], "de@@@");
+    ASSERT_NE(before, after);
+
+    // The files as a crash leaves them: staged ones (whole or in part), the
+    // record of the move, and which files already took their new content.
+    struct Step {
+        const char* name;
+        std::vector<const char*> staged;  // whole
+        const char* partly;               // in part
+        bool record;
+        std::vector<const char*> replaced;
+        bool finished;
+    };
+    const Step steps[] = {
+        {"first file staged in part", {}, "Crew.Tx1.new", false, {}, false},
+        {"staged but the last in part",
+         {"Crew.Tx1.new", "Crew.Tx2.new", "Default.Tx1.new"},
+         "Default.Tx2.new",
+         false,
+         {},
+         false},
+        {"all staged, no record",
+         {"Crew.Tx1.new", "Crew.Tx2.new", "Default.Tx1.new", "Default.Tx2.new"},
+         nullptr,
+         false,
+         {},
+         false},
+        {"recorded",
+         {"Crew.Tx1.new", "Crew.Tx2.new", "Default.Tx1.new", "Default.Tx2.new"},
+         nullptr,
+         true,
+         {},
+         true},
+        {"target's data in place",
+         {"Crew.Tx2.new", "Default.Tx1.new", "Default.Tx2.new"},
+         nullptr,
+         true,
+         {"Crew.Tx1"},
+         true},
+        {"target in place",
+         {"Default.Tx1.new", "Default.Tx2.new"},
+         nullptr,
+         true,
+         {"Crew.Tx1", "Crew.Tx2"},
+         true},
+        {"source's data in place",
+         {"Default.Tx2.new"},
+         nullptr,
+         true,
+         {"Crew.Tx1", "Crew.Tx2", "Default.Tx1"},
+         true},
+        {"all in place",
+         {},
+         nullptr,
+         true,
+         {"Crew.Tx1", "Crew.Tx2", "Default.Tx1", "Default.Tx2"},
+         true},
+    };
+    const std::map<std::string, std::string> newContent = {{"Crew.Tx1", newCrew[0]},
+                                                           {"Crew.Tx2", newCrew[1]},
+                                                           {"Default.Tx1", newDefault[0]},
+                                                           {"Default.Tx2", newDefault[1]}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        WriteBytes(dir / "Default.Tx1", oldDefault[0]);
+        WriteBytes(dir / "Default.Tx2", oldDefault[1]);
+        WriteBytes(dir / "Crew.Tx1", oldCrew[0]);
+        WriteBytes(dir / "Crew.Tx2", oldCrew[1]);
+        for (const char* staged : step.staged)
+            WriteBytes(dir / staged, newContent.at(fs::path(staged).stem().string()));
+        if (step.partly != nullptr)
+            WriteBytes(dir / step.partly,
+                       newContent.at(fs::path(step.partly).stem().string()).substr(0, 7));
+        if (step.record)
+            WriteBytes(dir / "Default.Tx2.move", "TlxMv0\r\nCrew.Tx2\r\n");
+        for (const char* file : step.replaced) WriteBytes(dir / file, newContent.at(file));
+
+        if (!step.staged.empty()) {
+            Archive reader(dir.path());
+            reader.readOnly = true;
+            reader.ReadFolderTable();
+            const int left = (FolderNumber(reader, "Crew.Tx1") == -1) + reader.Absent(1);
+            EXPECT_GE(left, 1);
+            EXPECT_FALSE(reader.problems.empty());
+        }
+        Archive writer(dir.path());
+        writer.LoadFolders(view);
+        EXPECT_EQ(Telexes(dir.path()), step.finished ? after : before);
+        EXPECT_EQ(Bytes(dir / "Crew.Tx1"), step.finished ? newCrew[0] : oldCrew[0]);
+        EXPECT_EQ(Bytes(dir / "Default.Tx2"), step.finished ? newDefault[1] : oldDefault[1]);
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name.ends_with(".Tx1") || name.ends_with(".Tx2")) << name;
+        }
+        ASSERT_EQ(writer.problems.size(), 1u);
+        EXPECT_NE(writer.problems[0].find(step.finished ? "finished" : "undone"), std::string::npos)
+            << writer.problems[0];
+    }
+}
+
+// A delete or move that fails after it was written whole can't be undone:
+// it is finished. Until then the archive takes no other change and keeps
+// nothing loaded that could be written back; the next writable opening
+// finishes it and says so.
+TEST_F(DeleteMoveTest, ChangeWrittenWholeButNotFinishedIsFinishedAtTheNextOpening) {
+    struct Case {
+        const char* what;
+        std::function<void(Archive&, int)> change;
+        std::string source, target;
+        std::int32_t sourceCount, targetCount;
+    };
+    const Case cases[] = {
+        {"delete", [](Archive& a, int) { a.DeleteTelex(0); }, "de@@@", "xy@@@", 0, 0},
+        {"move", [](Archive& a, int to) { a.MoveTelex(0, to); }, "de@@@", "xy@@@abc@@@", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove_all(entry.path());
+        Open({"abc", "de"}, {2, 1}, {"xy"});
+        // The shown folder's index can't be replaced: a folder stands there.
+        fs::remove(dir / "Default.Tx2");
+        fs::create_directories(dir / "Default.Tx2" / "held");
+        try {
+            c.change(archive, crew);
+            ADD_FAILURE() << "the change did not fail";
+        } catch (const std::system_error& error) {
+            EXPECT_NE(std::string(error.what())
+                          .find("it is finished the next time the archive is opened for writing"),
+                      std::string::npos)
+                << error.what();
+        }
+        EXPECT_TRUE(archive.readOnly);
+        EXPECT_THROW(archive.DeleteTelex(0), ReadOnlyArchive);
+        EXPECT_EQ(archive.loaded.indexFolder, -1);
+
+        fs::remove_all(dir / "Default.Tx2");
+        Archive writer(dir.path());
+        writer.LoadFolders(view);
+        EXPECT_EQ(Bytes(dir / "Default.Tx1"), c.source);
+        EXPECT_EQ(Bytes(dir / "Crew.Tx1"), c.target);
+        EXPECT_EQ(StoredCount("Default.Tx2"), c.sourceCount);
+        EXPECT_EQ(StoredCount("Crew.Tx2"), c.targetCount);
+        EXPECT_EQ(writer.TotalTelexes, c.sourceCount + c.targetCount + 2);
+        ASSERT_EQ(writer.problems.size(), 1u);
+        EXPECT_NE(writer.problems[0].find("finished"), std::string::npos) << writer.problems[0];
+    }
+}
+
+// An archive may hold a telex in both folders (a copy by hand, a move of an
+// older Marevo cut off); moved again, it is not stored in the target twice.
+TEST_F(DeleteMoveTest, MovingATelexTheTargetHoldsOnlyTakesItFromTheShownFolder) {
+    WriteFolder(dir.path(), Folder("Crew"), {"xy", "abc"}, {9, 2});
+    WriteFolder(dir.path(), DefaultFolder(), {"abc", "de"}, {2, 1});
+    archive = Archive(dir.path());
+    archive.LoadFolders(view);
+    crew = FolderNumber(archive, "Crew.Tx1");
+    Show(archive, 1);
     archive.MoveTelex(0, crew);
     EXPECT_EQ(Bytes(dir / "Crew.Tx1"), "xy@@@abc@@@");
     EXPECT_EQ(StoredCount("Crew.Tx2"), 1);

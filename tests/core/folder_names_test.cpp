@@ -142,6 +142,69 @@ TEST_F(FolderNamesTest, RenameNeverReplacesAFileAndUndoesItsFirstStep) {
     EXPECT_THROW(RenameFolder(archive_, Agents(), "Brokers"), std::exception);
     EXPECT_EQ(Snapshot(dir_.path()), before);
     EXPECT_EQ(archive_.Folders[2].sIndexFile, "Agents.Tx2");
+
+    // The new index can't be written whole: no file changes its name.
+    WriteBytes(dir_ / "Agents.Tx1", "agent report@@@agent invoice@@@");
+    before = Snapshot(dir_.path());
+    {
+        FailingWritesForTests failing({"Agents.Tx2.rename"});
+        EXPECT_THROW(RenameFolder(archive_, Agents(), "Brokers"), std::system_error);
+    }
+    EXPECT_EQ(Snapshot(dir_.path()), before);
+    EXPECT_EQ(archive_.Folders[2].sIndexFile, "Agents.Tx2");
+}
+
+// A rename is written whole as the folder's new index before any file
+// changes its name; cut off after that at any step, the next writable
+// opening finishes it: one index lists the folder's telexes, over its data
+// file, under the new name, and nothing stray is left. Cut off before it,
+// nothing changed.
+TEST_F(FolderNamesTest, RenameCutOffAtAnyStepIsFinished) {
+    const std::vector<Telex> telexes = ListedIn(dir_.path(), "Agents.Tx2");
+    const std::string oldIndex = store_test::Bytes(dir_ / "Agents.Tx2");
+    const std::string data = store_test::Bytes(dir_ / "Agents.Tx1");
+    FolderRecord brokers = Folder("Agents");
+    brokers.sName = "Brokers";
+    brokers.sIndexFile = "Brokers.Tx2";
+    brokers.sDataFile = "Brokers.Tx1";
+    const FolderIndex records = ParseIndexRecords(oldIndex, "Agents.Tx2");
+    const std::string newIndex = SerializeIndex(brokers, records.IndexCount, records.IndexRecords);
+
+    struct Step {
+        const char* name;
+        bool indexKept, dataRenamed, recorded;
+    };
+    const Step steps[] = {
+        {"new index written", true, false, true},
+        {"data file renamed", true, true, true},
+        {"old index removed", false, true, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        for (const char* name : {"Agents.Tx1", "Agents.Tx2", "Brokers.Tx1", "Brokers.Tx2"})
+            fs::remove(dir_ / name);
+        if (step.indexKept)
+            WriteBytes(dir_ / "Agents.Tx2", oldIndex);
+        WriteBytes(dir_ / (step.dataRenamed ? "Brokers.Tx1" : "Agents.Tx1"), data);
+        if (step.recorded)
+            WriteBytes(dir_ / "Agents.Tx2.rename", newIndex);
+
+        Archive reader(dir_.path());
+        reader.readOnly = true;
+        reader.ReadFolderTable();
+        ASSERT_EQ(reader.problems.size(), 1u);
+        EXPECT_NE(reader.problems[0].find("Agents"), std::string::npos) << reader.problems[0];
+
+        Open();
+        EXPECT_EQ(store_test::FolderNumber(archive_, "Brokers.Tx1"), 2);
+        EXPECT_EQ(store_test::FolderNumber(archive_, "Agents.Tx1"), -1);
+        EXPECT_EQ(ListedIn(dir_.path(), "Brokers.Tx2"), telexes);
+        EXPECT_EQ(store_test::Bytes(dir_ / "Brokers.Tx2"), newIndex);
+        for (const char* gone : {"Agents.Tx1", "Agents.Tx2", "Agents.Tx2.rename"})
+            EXPECT_FALSE(fs::exists(dir_ / gone)) << gone;
+        ASSERT_EQ(archive_.problems.size(), 1u);
+        EXPECT_NE(archive_.problems[0].find("finished"), std::string::npos) << archive_.problems[0];
+    }
 }
 
 TEST_F(FolderNamesTest, RulesAreSavedLowerCaseWithTheRecordsUnchanged) {

@@ -5,6 +5,7 @@
 #ifndef _WIN32
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include <algorithm>
@@ -147,6 +148,13 @@ class ImportTest : public ::testing::Test {
     }
     std::size_t ListedCount(int folder) const {
         return Listed(folder).size();
+    }
+    int FolderNumberOf(const std::string& dataFile) const {
+        for (int i = 0; i <= archive_.FolderCount; ++i) {
+            if (archive_.Folders[i].sDataFile == dataFile)
+                return i;
+        }
+        return -1;
     }
 
     fs::path dir_, work_, drop_, mounted_;
@@ -655,6 +663,72 @@ TEST_F(ImportTest, RefilterTargetCutShortTakesNothing) {
         EXPECT_EQ(ReadWholeFile(work_ / "Ships.Tx1"), "mv ocean o");
         EXPECT_EQ(ReadWholeFile(work_ / "Ships.Tx2"), shipsIndex);
         EXPECT_FALSE(HasBackups(archive_, 1));
+    }
+}
+
+// A folder the table left out because a file of it can't be read is
+// still there: its telexes sent elsewhere would be stored again once it is
+// back. The import stops before anything is written, and runs once it is.
+TEST_F(ImportTest, FolderThatCantBeReadStopsTheImportBeforeAnythingIsWritten) {
+    struct Case {
+        const char* what;
+        const char* file;
+        std::function<void(const fs::path&)> hide;
+    };
+    std::vector<Case> cases = {
+        {"index: a folder in its place", "Ships.Tx2",
+         [](const fs::path& path) { fs::create_directory(path); }},
+        {"data file: a folder in its place", "Ships.Tx1",
+         [](const fs::path& path) { fs::create_directory(path); }},
+    };
+#ifndef _WIN32
+    cases.push_back({"index: a link to a disk not there", "Ships.Tx2", [](const fs::path& path) {
+                         fs::create_symlink("/nonexistent-disk/Ships.Tx2", path);
+                     }});
+    if (geteuid() != 0) {  // root reads every file
+        cases.push_back({"index: no permission to read", "Ships.Tx2", [](const fs::path& path) {
+                             WriteFileAtomic(path, "TlxIx0");
+                             fs::permissions(path, fs::perms::none);
+                         }});
+    }
+#endif
+    Drop("A", "MV OCEAN", kFirstTime);
+    Drop("B", "WEATHER", kFirstTime + 60);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(work_);
+        UseWorkFolder(work_);
+        AddFolder("Ships", "ocean");
+        const fs::path file = work_ / c.file;
+        fs::rename(file, dir_ / "kept");
+        c.hide(file);
+        archive_.ReadFolderTable();
+        const std::string defaultIndex = ReadWholeFile(work_ / "Default.Tx2");
+        view_ = RecordingView{};
+        settings_.decodedCount = 0;
+
+        EXPECT_FALSE(Import());
+        ASSERT_EQ(view_.messages.size(), 1u);
+        EXPECT_NE(view_.messages[0].find(c.file), std::string::npos) << view_.messages[0];
+        EXPECT_NE(view_.messages[0].find("nothing was imported"), std::string::npos)
+            << view_.messages[0];
+        EXPECT_EQ(ReadWholeFile(work_ / "Default.Tx1"), "");
+        EXPECT_EQ(ReadWholeFile(work_ / "Default.Tx2"), defaultIndex);
+        EXPECT_EQ(settings_.decodedCount, 0);
+        EXPECT_EQ(archive_.TotalTelexes, 0);
+
+        if (fs::is_regular_file(fs::symlink_status(file)))
+            fs::permissions(file, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(file);
+        fs::rename(dir_ / "kept", file);
+        archive_.ReadFolderTable();
+        view_ = RecordingView{};
+        EXPECT_TRUE(Import());
+        const int ships = FolderNumberOf("Ships.Tx1");
+        ASSERT_NE(ships, -1);
+        EXPECT_EQ(Listed(ships), (std::multiset<std::pair<std::string, double>>{
+                                     {"mv ocean", DateFromTimeT(kFirstTime)}}));
+        EXPECT_EQ(ListedCount(1), 1u);
     }
 }
 

@@ -457,7 +457,7 @@ const std::vector<Telex> kTwoPairs = {
     {"alone", MakeDate(2024, 3, 1, 7, 0)},
 };
 
-enum class CheckEnd { CloseBox, CloseButton, LastPairDeleted, FailedWrite };
+enum class CheckEnd { CloseBox, CloseButton, LastPairDeleted, FailedWrite, UnfinishedWrite };
 Q_DECLARE_METATYPE(CheckEnd)
 
 void MainWindowTest::duplicatesCheckerLeavesTheTotalRight_data() {
@@ -466,8 +466,12 @@ void MainWindowTest::duplicatesCheckerLeavesTheTotalRight_data() {
     QTest::newRow("close box") << CheckEnd::CloseBox << "4";
     QTest::newRow("Close") << CheckEnd::CloseButton << "4";
     QTest::newRow("no pair left") << CheckEnd::LastPairDeleted << "3";
-    // The second deletion fails and is undone; the first one stands.
+    // The second deletion fails before it is written whole and is undone;
+    // the first one stands.
     QTest::newRow("failed write") << CheckEnd::FailedWrite << "4";
+    // The second deletion is written whole but can't take its place: it is
+    // finished at the next opening, and the archive is read-only till then.
+    QTest::newRow("unfinished write") << CheckEnd::UnfinishedWrite << "3";
 }
 
 void MainWindowTest::duplicatesCheckerLeavesTheTotalRight() {
@@ -490,6 +494,10 @@ void MainWindowTest::duplicatesCheckerLeavesTheTotalRight() {
         if (end == CheckEnd::LastPairDeleted)
             click("cmdBt0");
         if (end == CheckEnd::FailedWrite) {
+            fs::create_directories(home / "Default.Tx2.next" / "in-the-way");
+            click("cmdBt0");
+        }
+        if (end == CheckEnd::UnfinishedWrite) {
             fs::remove(home / "Default.Tx2");
             fs::create_directories(home / "Default.Tx2" / "in-the-way");
             click("cmdBt0");
@@ -498,6 +506,7 @@ void MainWindowTest::duplicatesCheckerLeavesTheTotalRight() {
     QTest::keyClick(run.Find<QListView>("lstFiles"), Qt::Key_H, Qt::AltModifier);
     QCOMPARE(run.Find<QLabel>("Label1_3")->text(), total);
     QCOMPARE(QString::number(run.archive.TotalTelexes), total);
+    QCOMPARE(run.archive.readOnly, end == CheckEnd::UnfinishedWrite);
 }
 
 void MainWindowTest::deleteAndMoveKeepTheFiguresTrue() {

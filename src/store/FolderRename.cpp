@@ -1,0 +1,96 @@
+// Renaming a folder's two files as one change: its new index, naming the new
+// files, is written whole beside the old one first; from then on the rename
+// is finished, now or at the next writable opening, so no step of it can
+// leave an index without its data file or two indexes of one folder.
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "core/Files.h"
+#include "core/Platform.h"
+#include "store/Archive.h"
+#include "store/IndexFile.h"
+#include "store/StagedFiles.h"
+
+namespace fs = std::filesystem;
+
+namespace marevo {
+namespace {
+
+bool Exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+}  // namespace
+
+void Archive::RenameFolderFiles(int folder, const FolderRecord& renamed) {
+    CheckFolder(folder);
+    CheckWritable();
+    const FolderRecord& old = Folders[static_cast<std::size_t>(folder)];
+    const fs::path oldIndex = PathOf(old.sIndexFile);
+    const fs::path oldData = PathOf(old.sDataFile);
+    const fs::path newIndex = PathOf(renamed.sIndexFile);
+    const fs::path newData = PathOf(renamed.sDataFile);
+    const FolderIndex index = ParseIndexRecords(ReadWholeFile(oldIndex), oldIndex);
+    const std::string indexBytes = SerializeIndex(renamed, index.IndexCount, index.IndexRecords);
+
+    std::error_code ec;
+    if (fs::equivalent(oldIndex, newIndex, ec)) {
+        // Only the letter case changes, on a system that ignores it: the
+        // files are found under either spelling at every step.
+        WriteFileAtomic(oldIndex, indexBytes);
+        fs::rename(oldData, newData);
+        fs::rename(oldIndex, newIndex);
+        return;
+    }
+    if (!fs::is_regular_file(oldData, ec))
+        throw FileError(ec ? ec : std::make_error_code(std::errc::no_such_file_or_directory),
+                        oldData, "Can't rename");
+    for (const fs::path& taken : {newData, newIndex}) {
+        if (Exists(taken))
+            throw FileError(EEXIST, taken, "Can't rename to");
+    }
+
+    const fs::path record = Staged(oldIndex, kRenameRecord);
+    const std::string change = "The rename of " + old.sIndexFile + " to " + renamed.sIndexFile;
+    try {
+        WriteFileAtomic(record, indexBytes);
+    } catch (const std::exception& error) {
+        if (!RemoveStaged(record))
+            StopUnfinished(change, error);
+        throw;
+    }
+    try {
+        FinishRename(record);
+    } catch (const std::exception& error) {
+        StopUnfinished(change, error);
+    }
+}
+
+std::string Archive::FinishRename(const fs::path& record) {
+    const fs::path oldIndex = Unstaged(record);
+    const IndexHeader header = ParseIndexHeader(ReadWholeFile(record), record);
+    const fs::path newIndex = PathOf(header.folder.sIndexFile);
+    const fs::path newData = PathOf(header.folder.sDataFile);
+    // Each step is looked for before it is taken: a rename cut off while it
+    // was being finished goes on from where it stopped.
+    if (Exists(oldIndex)) {
+        const IndexHeader old = ParseIndexHeader(ReadWholeFile(oldIndex), oldIndex);
+        const fs::path oldData = PathOf(old.folder.sDataFile);
+        if (Exists(oldData)) {
+            if (Exists(newData))
+                throw DamagedFile(record, "a file " + header.folder.sDataFile + " is in the way");
+            ReplaceWithTemp(oldData, newData);  // a rename inside the work folder
+        }
+        fs::remove(oldIndex);
+    }
+    if (Exists(newIndex))
+        throw DamagedFile(record, "a file " + header.folder.sIndexFile + " is in the way");
+    ReplaceWithTemp(record, newIndex);
+    return "A rename of " + NameOfPath(oldIndex.filename()) + " to " + header.folder.sIndexFile +
+           " was cut off after it was written whole; it has been finished.";
+}
+
+}  // namespace marevo
