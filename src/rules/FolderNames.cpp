@@ -8,6 +8,7 @@
 #include <functional>
 #include <system_error>
 
+#include "core/Failure.h"
 #include "core/Files.h"
 #include "core/Platform.h"
 #include "core/Text.h"
@@ -160,7 +161,7 @@ void CheckFileName(const Archive& archive, const std::string& name) {
     } catch (const std::system_error& error) {
         throw NameRefused(name, error.code().message());
     }
-    fs::remove(probe, ec);
+    RemoveFile(probe, ec);
 }
 
 bool IsUserFolder(const Archive& archive, int folder) {
@@ -177,12 +178,15 @@ int NewFolder(Archive& archive, const std::string& name) {
     record.sDataFile = name + ".Tx1";
     record.sIndexFile = name + ".Tx2";
     const fs::path data = archive.PathOf(record.sDataFile);
+    const fs::path index = archive.PathOf(record.sIndexFile);
     File(data, File::Mode::Append).Close();
     try {
-        WriteFileAtomic(archive.PathOf(record.sIndexFile),
-                        SerializeIndex(record, -1, {IndexRecord{}}));
+        WriteFileAtomic(index, SerializeIndex(record, -1, {IndexRecord{}}));
     } catch (...) {
-        Quietly([&] { fs::remove(data); });
+        // Neither name was taken before (CheckFilesFree); the index is there
+        // when only its folder's sync failed.
+        Quietly([&] { RemoveFile(index); });
+        Quietly([&] { RemoveFile(data); });
         throw;
     }
     const int element = archive.FolderCount + 1;
@@ -220,26 +224,37 @@ void RenameFolder(Archive& archive, int folder, const std::string& name) {
         // Only the letter case changes, on a system that ignores it: the
         // files are found under either spelling at every step.
         WriteFileAtomic(oldIndex, indexBytes);
-        fs::rename(oldData, newData);
-        fs::rename(oldIndex, newIndex);
+        RenameFile(oldData, newData);
+        RenameFile(oldIndex, newIndex);
     } else {
         // At every moment one index lists the folder's telexes and its data
         // file is there under the name that index gives.
-        WriteFileAtomic(newIndex, indexBytes);
         try {
-            if (fs::exists(fs::symlink_status(newData, ec)))
-                throw FileError(EEXIST, newData, "Can't rename to");
-            fs::rename(oldData, newData);
+            WriteFileAtomic(newIndex, indexBytes);
         } catch (...) {
-            Quietly([&] { fs::remove(newIndex); });
+            // There when only its folder's sync failed.
+            Quietly([&] { RemoveFile(newIndex); });
             throw;
         }
         try {
-            if (!fs::remove(oldIndex))
+            if (fs::exists(fs::symlink_status(newData, ec)))
+                throw FileError(EEXIST, newData, "Can't rename to");
+            RenameFile(oldData, newData);
+        } catch (const FolderNotSynced&) {
+            // The data file has its new name already: back to the old one.
+            Quietly([&] { RenameFile(newData, oldData); });
+            Quietly([&] { RemoveFile(newIndex); });
+            throw;
+        } catch (...) {
+            Quietly([&] { RemoveFile(newIndex); });
+            throw;
+        }
+        try {
+            if (!RemoveFile(oldIndex))
                 throw FileError(ENOENT, oldIndex, "Can't remove");
         } catch (...) {
-            Quietly([&] { fs::rename(newData, oldData); });
-            Quietly([&] { fs::remove(newIndex); });
+            Quietly([&] { RenameFile(newData, oldData); });
+            Quietly([&] { RemoveFile(newIndex); });
             throw;
         }
     }

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/Failure.h"
 #include "core/Files.h"
 #include "core/Platform.h"
 #include "core/Routines.h"
@@ -32,7 +33,7 @@ bool Exists(const std::filesystem::path& path) {
 
 void RemoveQuietly(const std::filesystem::path& path) {
     std::error_code ignored;
-    std::filesystem::remove(path, ignored);
+    RemoveFile(path, ignored);
 }
 
 }  // namespace
@@ -47,17 +48,34 @@ void Archive::WriteFolderPair(int folder) {
     const std::filesystem::path index = PathOf(record.sIndexFile);
     const std::filesystem::path stagedData = Staged(data, kStagedData);
     const std::filesystem::path stagedIndex = Staged(index, kStagedIndex);
+    // Before the data file is replaced, a failure leaves the old pair.
+    auto dropStaged = [&] {
+        RemoveQuietly(stagedIndex);
+        RemoveQuietly(stagedData);
+    };
     try {
         WriteFileAtomic(stagedData, loaded.FolderText);
         WriteFileAtomic(stagedIndex,
                         SerializeIndex(record, loaded.index.IndexCount, loaded.index.IndexRecords));
-        // From here the new pair is whole on the disk: the data file first,
-        // then the index that describes it.
-        ReplaceWithTemp(stagedData, data);
     } catch (...) {
-        // Before the data file was replaced: the old pair stands.
-        RemoveQuietly(stagedIndex);
-        RemoveQuietly(stagedData);
+        dropStaged();
+        throw;
+    }
+    // From here the new pair is whole on the disk: the data file first,
+    // then the index that describes it.
+    try {
+        ReplaceWithTemp(stagedData, data);
+    } catch (const FolderNotSynced&) {
+        // The new data file is in place, though maybe not on the disk: its
+        // index follows it now where it can, else at the next writable
+        // opening.
+        try {
+            ReplaceWithTemp(stagedIndex, index);
+        } catch (...) {
+        }
+        throw;
+    } catch (...) {
+        dropStaged();
         throw;
     }
     // The new data file is in place: the index must follow, now or at the
