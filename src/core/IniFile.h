@@ -49,7 +49,7 @@ struct IniSetting {
 // in one atomic replace: a failure leaves the file as it was, never with some
 // of the changes made and others not.
 class IniEdit {
-public:
+  public:
     // Reads the file (a missing one is empty). Throws std::system_error when
     // it exists but can't be read, so that a write never replaces a file it
     // could not read.
@@ -70,7 +70,7 @@ public:
 
     const std::string& Text() const { return text_; }
 
-private:
+  private:
     std::filesystem::path path_;
     std::string text_;
     bool changed_ = false;
