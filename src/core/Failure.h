@@ -30,6 +30,14 @@ private:
     std::string attempt_;
 };
 
+// A rename that was made, but whose folder the system could not put on the
+// disk: the new name stands for now, and a crash may still undo it. Whoever
+// undoes a failed step must not take the old name for the one in place.
+class FolderNotSynced : public FileFailure {
+public:
+    using FileFailure::FileFailure;
+};
+
 // A stored file that can't be what it claims to be: wrong magic, too short,
 // a count or position outside the file.
 class DamagedFile : public std::runtime_error {

@@ -91,7 +91,7 @@ void WriteFileAtomic(const std::filesystem::path& path, std::string_view content
     } catch (...) {
         temp = File();
         std::error_code ignored;
-        std::filesystem::remove(tempPath, ignored);
+        RemoveFile(tempPath, ignored);
         throw;
     }
 }

@@ -26,7 +26,8 @@ std::string ReadFileHead(const std::filesystem::path& path, std::size_t maxBytes
 // bytes go to a temporary file of a name of its own in the same folder, which
 // is synced and renamed over the old name. Two writers of one file at once
 // leave one writer's whole content. Throws std::system_error on failure; the
-// old file is then untouched and the temporary file removed.
+// old file is then untouched and the temporary file removed, but for
+// FolderNotSynced: the new file is then in place, not surely on the disk.
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view content);
 
 // For fault tests: while an object lives, WriteFileAtomic of a file of one of

@@ -65,7 +65,7 @@ class IniEdit {
     void ReplaceSection(std::string_view section, const std::vector<IniSetting>& settings);
 
     // Writes the text when anything changed. Throws std::system_error; the
-    // file is then as it was.
+    // file is then as it was (as WriteFileAtomic leaves it).
     void Commit();
 
     const std::string& Text() const { return text_; }

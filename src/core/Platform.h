@@ -1,10 +1,12 @@
 // The few services of the operating system that standard C++ doesn't offer:
 // files opened by path with sync and truncate, a unique temporary file and
-// its atomic replacement of a target, an exclusive lock file, the
-// executable's own path, the archive's Windows-1252 file names as paths, and
-// a fast byte search. PlatformPosix.cpp and PlatformWindows.cpp implement it
-// (FindBytes itself is in ByteSearch.cpp, on the processor's SSE2 intrinsics);
-// no other file of the program includes a header of the operating system.
+// its atomic replacement of a target, renames, removals, links, copies and
+// resizes of files, an exclusive lock file, the executable's own path, the
+// archive's Windows-1252 file names as paths, and a fast byte search.
+// PlatformPosix.cpp and PlatformWindows.cpp implement it (FindBytes itself is
+// in ByteSearch.cpp, on the processor's SSE2 intrinsics; the watch over every
+// step in PlatformSteps.cpp); no other file of the program includes a header
+// of the operating system, nor changes a file or folder but through here.
 //
 // Failures throw std::system_error whose text names the file and whose code
 // keeps the system's own error and description.
@@ -91,10 +93,44 @@ class File {
 // with a suffix that no other process or thread is using.
 File CreateTempBeside(const std::filesystem::path& target);
 
+// Gives the file at from the name to, in one step; an existing file to is
+// replaced. Asks the system to put the change on the disk before it returns
+// (the folder's fsync on POSIX). Throws std::system_error naming the file;
+// FolderNotSynced (Failure.h) when the rename is made but its folder could
+// not be synced.
+void RenameFile(const std::filesystem::path& from, const std::filesystem::path& to);
+void RenameFile(const std::filesystem::path& from, const std::filesystem::path& to,
+                std::error_code& ec) noexcept;
+
+// Removes a file (never a folder). False when there was none. Throws
+// std::system_error naming the file.
+bool RemoveFile(const std::filesystem::path& path);
+// The same, the failure kept in ec (none for a file that wasn't there).
+bool RemoveFile(const std::filesystem::path& path, std::error_code& ec) noexcept;
+
+// Makes link a second name of the file existing, never replacing a file of
+// that name (std::errc::file_exists then). The failure is kept in ec.
+void LinkFile(const std::filesystem::path& existing, const std::filesystem::path& link,
+              std::error_code& ec) noexcept;
+
+// Copies the file from to a new file to; refuses (std::errc::file_exists) to
+// replace a file of that name. Throws std::system_error naming the file.
+void CopyToNewFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Cuts or extends the file at path to size bytes. Throws std::system_error.
+void ResizeFile(const std::filesystem::path& path, std::uint64_t size);
+void ResizeFile(const std::filesystem::path& path, std::uint64_t size,
+                std::error_code& ec) noexcept;
+
+// Creates a folder and the folders above it that are missing.
+void CreateFolders(const std::filesystem::path& folder, std::error_code& ec) noexcept;
+
 // Puts the closed file temp, which lies in target's folder (CreateTempBeside),
 // in target's place in one step: a reader finds the old or the new file,
 // never none and never a mix. Asks the system to put the change on the disk
-// before it returns (the folder's fsync on POSIX).
+// before it returns (the folder's fsync on POSIX). Throws std::system_error:
+// target is then untouched, but for FolderNotSynced (Failure.h), thrown when
+// temp is in target's place and the folder could not be synced.
 void ReplaceWithTemp(const std::filesystem::path& temp, const std::filesystem::path& target);
 // The same without waiting for the disk, for a file that can always be made
 // again (an export): a crash may lose the new file, never leave half of it.
@@ -150,6 +186,35 @@ inline std::string ReadLockOwner(const std::filesystem::path& path) {
     text.resize(file.Read(text.data(), text.size()));
     return text;
 }
+
+// The steps of the layer that open, change or sync a file or folder.
+enum class FileStep {
+    Open,        // a file opened or created, for reading or writing
+    Write,       // bytes written to an open file
+    Sync,        // an open file's data put on the disk
+    Resize,      // a file cut or extended
+    Rename,      // a file given another name (a temporary one put in place, too)
+    Link,        // a second name made for a file
+    Copy,        // a file copied to a new one
+    Remove,      // a file removed
+    MakeFolder,  // a folder created
+    SyncFolder,  // the names in a folder put on the disk, after a rename
+};
+
+// The name of a step as a fault test prints it ("rename").
+const char* StepName(FileStep step);
+
+// For fault tests, as a crash or a failing disk would act: hook is asked
+// before every step of the layer, with the file or folder it concerns; 0 lets
+// the step go on, any other value is the error number (errno) the step then
+// fails with, as if the system had said so. The hook may also end the
+// process. Set once, before any other thread runs; the programs as shipped
+// never set one. Null removes it.
+using FileStepHook = int (*)(FileStep step, const std::filesystem::path& path);
+void SetFileStepHookForTests(FileStepHook hook);
+
+// What the hook says of a step: 0 when none is set.
+int AskBeforeStep(FileStep step, const std::filesystem::path& path);
 
 // Asks the system to back a block of fresh memory that is about to be filled
 // at once, in large pages where it can: filling it then costs no page fault

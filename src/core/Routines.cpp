@@ -62,12 +62,12 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
 namespace {
 
 // Removes one entry when it is not a directory; errors are ignored.
-void RemoveFile(const std::filesystem::path& path) {
+void RemoveEntry(const std::filesystem::path& path) {
     std::error_code ec;
     const auto status = std::filesystem::symlink_status(path, ec);
     if (ec || std::filesystem::is_directory(status))
         return;
-    std::filesystem::remove(path, ec);
+    RemoveFile(path, ec);
 }
 
 }  // namespace
@@ -76,7 +76,7 @@ void KillFile(const std::filesystem::path& path) {
     try {
         const std::string pattern = NameOfPath(path.filename());
         if (pattern.find_first_of("*?") == std::string::npos) {
-            RemoveFile(path);
+            RemoveEntry(path);
             return;
         }
         const std::filesystem::path folder =
@@ -90,7 +90,7 @@ void KillFile(const std::filesystem::path& path) {
             }
         }
         // Deleted after the listing, so that removing doesn't disturb it.
-        for (const auto& match : matches) RemoveFile(match);
+        for (const auto& match : matches) RemoveEntry(match);
     } catch (...) {
         // A file that can't be deleted is left; callers don't care.
     }

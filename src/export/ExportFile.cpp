@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/Files.h"
+#include "core/Platform.h"
 
 namespace marevo {
 
@@ -26,7 +27,7 @@ ExportFile::~ExportFile() {
         return;
     temp_ = File();
     std::error_code ignored;
-    std::filesystem::remove(tempPath_, ignored);
+    RemoveFile(tempPath_, ignored);
 }
 
 void ExportFile::Write(std::string_view bytes) {

@@ -10,6 +10,7 @@
 
 #include "core/Failure.h"
 #include "core/Files.h"
+#include "core/Platform.h"
 #include "import/AddTelex.h"
 #include "store/Archive.h"
 #include "store/DateOrder.h"
@@ -189,8 +190,15 @@ void FolderAppender::WriteTargetIndex(int folder, Target& target) {
     if (dryRun_)
         return;
     const FolderRecord& record = archive_.Folders[folder];
-    WriteFileAtomic(archive_.PathOf(record.sIndexFile),
-                    SerializeIndex(record, target.index.IndexCount, target.index.IndexRecords));
+    try {
+        WriteFileAtomic(archive_.PathOf(record.sIndexFile),
+                        SerializeIndex(record, target.index.IndexCount, target.index.IndexRecords));
+    } catch (const FolderNotSynced&) {
+        // The index is in place and lists this run's telexes: they are no
+        // longer this run's to take back.
+        target.written = true;
+        throw;
+    }
     target.written = true;
 }
 
@@ -219,7 +227,7 @@ void FolderAppender::Salvage(Target& target) {
                                ? end(index.IndexRecords[index.IndexCount])
                                : target.startSize;
     if (onDisk > keep)
-        std::filesystem::resize_file(target.dataPath, static_cast<std::uintmax_t>(keep));
+        ResizeFile(target.dataPath, static_cast<std::uint64_t>(keep));
     SyncFile(target.dataPath);
 }
 
@@ -228,8 +236,7 @@ void FolderAppender::RollBack(Target& target) noexcept {
     std::error_code error;
     const auto onDisk = std::filesystem::file_size(target.dataPath, error);
     if (!error && onDisk > static_cast<std::uintmax_t>(target.startSize)) {
-        std::filesystem::resize_file(target.dataPath, static_cast<std::uintmax_t>(target.startSize),
-                                     error);
+        ResizeFile(target.dataPath, static_cast<std::uint64_t>(target.startSize), error);
     }
     archive_.TotalTelexes -= target.added;
     archive_.TotalBytes -= target.addedBytes;

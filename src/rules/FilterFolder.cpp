@@ -58,17 +58,17 @@ bool Exists(const fs::path& path) {
 // Never replaces an existing file.
 void MakeBackup(const fs::path& file, const fs::path& backup) {
     std::error_code ec;
-    fs::create_hard_link(file, backup, ec);
+    LinkFile(file, backup, ec);
     if (!ec)
         return;
     if (ec == std::errc::file_exists)
         throw FileError(ec, backup, "Can't create");
     try {
-        fs::copy_file(file, backup, fs::copy_options::none);
+        CopyToNewFile(file, backup);
         SyncFile(backup);
     } catch (...) {
         std::error_code ignored;
-        fs::remove(backup, ignored);
+        RemoveFile(backup, ignored);
         throw;
     }
 }
@@ -79,7 +79,7 @@ void PutBack(const fs::path& backup, const fs::path& file) {
     // Still a second name of the file itself (the run was cut off before it
     // changed anything): a rename would keep both names.
     if (fs::equivalent(backup, file, ec)) {
-        fs::remove(backup);
+        RemoveFile(backup);
         return;
     }
     ReplaceWithTemp(backup, file);
@@ -464,8 +464,8 @@ std::vector<int> FilterFolder(Archive& archive, int folder, const LocaleNames& n
     view.ShowFolder(archive.CurrentFolder);
     // Every index is written: the backups are no longer needed, data first
     // (see the order above).
-    fs::remove(backups[0]);
-    fs::remove(backups[1]);
+    RemoveFile(backups[0]);
+    RemoveFile(backups[1]);
     ReportAdded(archive, run.Counts(), view);
     return run.Counts();
 }
@@ -504,7 +504,7 @@ std::string RestoreFolder(Archive& archive, int folder, const LocaleNames& names
     const bool index = Exists(backups[1]);
     archive.loaded = LoadedFolder{};
     if (index && !data) {
-        fs::remove(backups[1]);
+        RemoveFile(backups[1]);
         return "The re-filter of " + name +
                " had not begun or had finished; its files are whole. Its leftover backup " +
                NameOfPath(backups[1].filename()) + " was removed.";
@@ -545,8 +545,8 @@ std::string RestoreFolder(Archive& archive, int folder, const LocaleNames& names
         }
         archive.loaded = LoadedFolder{};
         // The new pair is whole: data backup first (see the order above).
-        fs::remove(backups[0]);
-        fs::remove(backups[1]);
+        RemoveFile(backups[0]);
+        RemoveFile(backups[1]);
     }
     return name + " is back as it was before its re-filter was interrupted" +
            (kept > 0 ? ", with the " + std::to_string(kept) + " telexes it received since" : "") +

@@ -7,6 +7,7 @@
 #include <functional>
 #include <system_error>
 
+#include "core/Failure.h"
 #include "core/Files.h"
 #include "core/Platform.h"
 #include "core/Text.h"
@@ -159,7 +160,7 @@ void CheckFileName(const Archive& archive, const std::string& name) {
     } catch (const std::system_error& error) {
         throw NameRefused(name, error.code().message());
     }
-    fs::remove(probe, ec);
+    RemoveFile(probe, ec);
 }
 
 bool IsUserFolder(const Archive& archive, int folder) {
@@ -176,12 +177,15 @@ int NewFolder(Archive& archive, const std::string& name) {
     record.sDataFile = name + ".Tx1";
     record.sIndexFile = name + ".Tx2";
     const fs::path data = archive.PathOf(record.sDataFile);
+    const fs::path index = archive.PathOf(record.sIndexFile);
     File(data, File::Mode::Append).Close();
     try {
-        WriteFileAtomic(archive.PathOf(record.sIndexFile),
-                        SerializeIndex(record, -1, {IndexRecord{}}));
+        WriteFileAtomic(index, SerializeIndex(record, -1, {IndexRecord{}}));
     } catch (...) {
-        Quietly([&] { fs::remove(data); });
+        // Neither name was taken before (CheckFilesFree); the index is there
+        // when only its folder's sync failed.
+        Quietly([&] { RemoveFile(index); });
+        Quietly([&] { RemoveFile(data); });
         throw;
     }
     const int element = archive.FolderCount + 1;

@@ -170,8 +170,8 @@ void StartProgram(Settings& settings, const std::vector<std::string>& args, View
     if (writeSettings) {
         // The user's folders of an installed program are made at its first
         // run; failing that, the defaults of a missing Telex.Ini serve.
-        std::filesystem::create_directories(folders.settings, ec);
-        std::filesystem::create_directories(folders.work, ec);
+        CreateFolders(folders.settings, ec);
+        CreateFolders(folders.work, ec);
     }
 
     // A program folder that can't be written (a read-only install) still

@@ -41,8 +41,8 @@ void Archive::RenameFolderFiles(int folder, const FolderRecord& renamed) {
         // Only the letter case changes, on a system that ignores it: the
         // files are found under either spelling at every step.
         WriteFileAtomic(oldIndex, indexBytes);
-        fs::rename(oldData, newData);
-        fs::rename(oldIndex, newIndex);
+        RenameFile(oldData, newData);
+        RenameFile(oldIndex, newIndex);
         return;
     }
     if (!fs::is_regular_file(oldData, ec))
@@ -84,7 +84,7 @@ std::string Archive::FinishRename(const fs::path& record) {
                 throw DamagedFile(record, "a file " + header.folder.sDataFile + " is in the way");
             ReplaceWithTemp(oldData, newData);  // a rename inside the work folder
         }
-        fs::remove(oldIndex);
+        RemoveFile(oldIndex);
     }
     if (Exists(newIndex))
         throw DamagedFile(record, "a file " + header.folder.sIndexFile + " is in the way");

@@ -42,7 +42,7 @@ std::filesystem::path SetAside(const std::filesystem::path& path) {
         aside += n == 1 ? ".damaged" : ".damaged" + std::to_string(n);
         if (std::filesystem::exists(std::filesystem::symlink_status(aside, ec)))
             continue;
-        std::filesystem::rename(path, aside, ec);
+        RenameFile(path, aside, ec);
         if (ec)
             throw FileError(ec, path, "Can't set aside");
         return aside;

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/Failure.h"
 #include "core/Files.h"
 #include "core/Platform.h"
 #include "core/Routines.h"
@@ -121,7 +122,7 @@ std::string Archive::FinishMove(const std::filesystem::path& record) {
     // then in both folders, never in neither.
     FinishPairWrite(Staged(target, kMovedIndex));
     FinishPairWrite(Staged(source, kMovedIndex));
-    std::filesystem::remove(record);
+    RemoveFile(record);
     return "A move of a telex from " + NameOfPath(source.filename()) + " to " +
            NameOfPath(target.filename()) +
            " was cut off after it was written whole; it has been finished.";

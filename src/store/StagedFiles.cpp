@@ -26,7 +26,7 @@ bool RemoveStaged(const std::filesystem::path& file) noexcept {
     // folder in the way) is not, and stays.
     if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec)))
         return true;
-    std::filesystem::remove(file, ec);
+    RemoveFile(file, ec);
     return !ec;
 }
 

@@ -23,19 +23,22 @@ inline std::string Quote(const std::string& text) {
     return "'" + text + "'";
 }
 
-// Runs marevo-cli with arguments and MAREVO_HOME=home, after the shell
-// assignments in env; its output passes through files in scratch.
+// Runs marevo-cli (or program, a build of it) with arguments and
+// MAREVO_HOME=home, after the shell assignments in env; its output passes
+// through files in scratch. A run ended by a signal has the status a shell
+// gives it, 128 and the signal's number.
 inline Result RunCli(const std::filesystem::path& home, const std::string& arguments,
-                     const std::filesystem::path& scratch, const std::string& env = "") {
+                     const std::filesystem::path& scratch, const std::string& env = "",
+                     const std::string& program = MAREVO_CLI) {
     const std::filesystem::path out = scratch / "stdout";
     const std::filesystem::path err = scratch / "stderr";
     const std::string command = env + " MAREVO_HOME=" + Quote(home.string()) + " " +
-                                Quote(MAREVO_CLI) + " " + arguments + " >" + Quote(out.string()) +
+                                Quote(program) + " " + arguments + " >" + Quote(out.string()) +
                                 " 2>" + Quote(err.string()) + " </dev/null";
     Result result;
     const int raw = std::system(command.c_str());
 #ifndef _WIN32
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1;
 #else
     result.status = raw;
 #endif

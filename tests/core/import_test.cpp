@@ -9,6 +9,7 @@
 #endif
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -541,6 +542,23 @@ TEST_F(ImportTest, TailOfAnInterruptedRunIsReclaimed) {
     EXPECT_EQ(ReadWholeFile(work_ / "Default.Tx1"), "first telex@@@second telex@@@");
     EXPECT_EQ(ListedCount(1), 2u);
 }
+
+#ifndef _WIN32
+// A folder that can't be synced once the run's index is renamed in: the
+// import fails, but that index is in place, and the text it lists stays.
+TEST_F(ImportTest, IndexInPlaceWhoseFolderCantBeSyncedKeepsItsText) {
+    Drop("T1", "FIRST TELEX", kFirstTime);
+    Drop("T2", "SECOND TELEX", kFirstTime + 60);
+    SetFileStepHookForTests(
+        [](FileStep step, const fs::path&) { return step == FileStep::SyncFolder ? EIO : 0; });
+    const bool imported = Import();
+    SetFileStepHookForTests(nullptr);
+    EXPECT_FALSE(imported);
+    EXPECT_EQ(ListedCount(1), 2u);
+    EXPECT_TRUE(Import());
+    EXPECT_EQ(ListedCount(1), 2u);
+}
+#endif
 
 // A folder whose data file no longer holds all its index lists: the damage
 // shows in how far the file was cut.

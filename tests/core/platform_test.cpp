@@ -1,6 +1,7 @@
 // The platform layer: the byte search against a plain reference, files open
 // for appending, the lock file between two holders (two processes where fork
-// exists), the archive's Windows-1252 names as paths, and the program's path.
+// exists), renames, links, copies and removals, the steps a fault test sees,
+// the archive's Windows-1252 names as paths, and the program's path.
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
@@ -8,14 +9,18 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "core/Failure.h"
+#include "core/Files.h"
 #include "core/Platform.h"
 #include "store_support.h"
 
@@ -204,6 +209,121 @@ TEST(NamesTest, Windows1252NamesAsPaths) {
     }
     EXPECT_EQ(NameOfPath(PathOfName(every)), every);
 }
+
+// The steps of the layer, as a fault test sees them: each asks the hook
+// first, and a failure the hook gives is the step's, with nothing done.
+int failWith = 0;
+FileStep failing = FileStep::Open;
+std::vector<FileStep> seen;
+int Watch(FileStep step, const fs::path&) {
+    seen.push_back(step);
+    return step == failing ? failWith : 0;
+}
+struct Hooked {
+    Hooked(FileStep step, int error) {
+        failing = step;
+        failWith = error;
+        seen.clear();
+        SetFileStepHookForTests(Watch);
+    }
+    ~Hooked() { SetFileStepHookForTests(nullptr); }
+};
+
+TEST(FileStepTest, EveryStepAsksTheHookAndFailsAsItSays) {
+    ScratchFolder dir;
+    const fs::path a = dir / "a", b = dir / "b";
+    struct Case {
+        FileStep step;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {FileStep::Open, [&] { File(a, File::Mode::Read); }},
+        {FileStep::Write, [&] { WriteFileAtomic(a, "new"); }},
+        {FileStep::Sync, [&] { WriteFileAtomic(a, "new"); }},
+        {FileStep::Rename, [&] { WriteFileAtomic(a, "new"); }},
+        {FileStep::Rename, [&] { RenameFile(a, b); }},
+        {FileStep::Remove, [&] { RemoveFile(a); }},
+        {FileStep::Link,
+         [&] {
+             std::error_code ec;
+             LinkFile(a, b, ec);
+             if (ec)
+                 throw std::system_error(ec);
+         }},
+        {FileStep::Copy, [&] { CopyToNewFile(a, b); }},
+        {FileStep::Resize, [&] { ResizeFile(a, 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(StepName(c.step));
+        fs::remove(b);
+        store_test::WriteBytes(a, "old");
+        {
+            const Hooked hook(c.step, EIO);
+            try {
+                c.act();
+                ADD_FAILURE() << "no failure";
+            } catch (const std::system_error& error) {
+                EXPECT_EQ(error.code(), std::error_code(EIO, std::generic_category()));
+            }
+            EXPECT_NE(std::find(seen.begin(), seen.end(), c.step), seen.end());
+        }
+        EXPECT_EQ(store_test::Bytes(a), "old");
+        EXPECT_FALSE(fs::exists(b));
+        // Without a hook the step is done.
+        c.act();
+    }
+    EXPECT_EQ(store_test::Bytes(a), "o");
+}
+
+TEST(FileStepTest, RenamesReplaceAndNewFilesRefuseToReplace) {
+    ScratchFolder dir;
+    const fs::path a = dir / "a", b = dir / "b", c = dir / "c";
+    store_test::WriteBytes(a, "first");
+    store_test::WriteBytes(b, "second");
+    std::error_code ec;
+    LinkFile(a, b, ec);
+    EXPECT_EQ(ec, std::errc::file_exists);
+    EXPECT_THROW(CopyToNewFile(a, b), std::system_error);
+    EXPECT_EQ(store_test::Bytes(b), "second");
+    RenameFile(a, b);
+    EXPECT_EQ(store_test::Bytes(b), "first");
+    EXPECT_FALSE(RemoveFile(a));
+    EXPECT_FALSE(RemoveFile(a, ec));
+    EXPECT_FALSE(ec);
+    LinkFile(b, c, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    ResizeFile(c, 3);
+    EXPECT_EQ(store_test::Bytes(b), "fir");  // one file, two names
+    RenameFile(c, a, ec);
+    EXPECT_FALSE(ec);
+    EXPECT_TRUE(RemoveFile(a));
+    EXPECT_THROW(RenameFile(a, c), std::system_error);
+    EXPECT_THROW(ResizeFile(a, 0), std::system_error);
+}
+
+#ifndef _WIN32
+// A rename is only on the disk once its folder is synced: a folder that
+// can't be synced is a failure that names the folder, and says that the new
+// name stands.
+TEST(FileStepTest, AFolderThatCantBeSyncedFailsTheRename) {
+    ScratchFolder dir;
+    const fs::path a = dir / "a";
+    store_test::WriteBytes(a, "old");
+    const Hooked hook(FileStep::SyncFolder, EIO);
+    for (const auto& rename : std::vector<std::function<void()>>{
+             [&] { WriteFileAtomic(a, "new"); }, [&] { RenameFile(a, dir / "b"); }}) {
+        try {
+            rename();
+            ADD_FAILURE() << "no failure";
+        } catch (const FolderNotSynced& error) {
+            EXPECT_EQ(error.File(), dir.path());
+            EXPECT_EQ(error.code(), std::error_code(EIO, std::generic_category()));
+            EXPECT_NE(std::string(error.what()).find(dir.path().string()), std::string::npos);
+        }
+    }
+    EXPECT_EQ(store_test::Bytes(dir / "b"), "new");
+}
+#endif
 
 TEST(ExecutablePathTest, NamesThisTestProgram) {
     const fs::path exe = ExecutablePath();

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -70,9 +71,10 @@ class RulesCliTest : public ::testing::Test {
     static std::string Quote(const std::string& text) {
         return cli_test::Quote(text);
     }
-    Result Run(const std::string& arguments, const std::string& env = "") const {
+    Result Run(const std::string& arguments, const std::string& env = "",
+               const std::string& program = MAREVO_CLI) const {
         return cli_test::RunCli(home_, "--work " + Quote(work_.string()) + " " + arguments, dir_,
-                                env);
+                                env, program);
     }
 
     // A default folder of n telexes, a few in every five for the rule
@@ -197,15 +199,43 @@ TEST_F(RulesCliTest, FilterKilledAtAnyMomentLosesNoTelex) {
     ASSERT_EQ(Run("filter 1").status, 0);
     const auto expected = Contents();
 
-    // Stopped dead after a number of progress steps (0% to 100%).
-    for (const int step : {1, 2, 40, 100, 101}) {
+#ifdef MAREVO_CLI_FAULTS
+    // The run's steps between its data backup and that backup's removal:
+    // the folder emptied, every telex stored again, every target's index.
+    ResetWork(pristine);
+    const fs::path trace = dir_ / "trace";
+    ASSERT_EQ(
+        Run("filter 1", "MAREVO_FAULT_TRACE=" + Quote(trace.string()), MAREVO_CLI_FAULTS).status,
+        0);
+    int made = 0, removed = 0;
+    {
+        std::ifstream in(trace);
+        for (std::string line; std::getline(in, line);) {
+            const int step = std::atoi(line.c_str());
+            if (made == 0 && line.find("\tlink\t") != std::string::npos &&
+                line.ends_with(".Tx1.Bak"))
+                made = step;
+            if (made > 0 && removed == 0 && line.find("\tremove\t") != std::string::npos &&
+                line.ends_with(".Bak"))
+                removed = step;
+        }
+    }
+    ASSERT_GT(removed, made + 5);
+
+    // Stopped dead at the run's first steps once its backups are made, after
+    // two fifths of them, and at its last ones before the backups go.
+    for (const int step :
+         {made + 1, made + 2, made + (removed - made) * 2 / 5, removed - 2, removed - 1}) {
         SCOPED_TRACE("step " + std::to_string(step));
         ResetWork(pristine);
-        const Result cut = Run("filter 1", "MAREVO_TEST_FILTER_EXIT_AT=" + std::to_string(step));
-        ASSERT_EQ(cut.status, 137) << cut.err;
+        const Result cut =
+            Run("filter 1", "MAREVO_FAULT=kill MAREVO_FAULT_AT=" + std::to_string(step),
+                MAREVO_CLI_FAULTS);
+        ASSERT_EQ(cut.status, 128 + SIGKILL) << cut.err;
         EXPECT_TRUE(AnyBackup());
         RecoverAndFinish(texts, pristineFiles, expected);
     }
+#endif
 
     // Killed after ever longer delays, until a run ends before its kill.
     const std::string work = work_.string();

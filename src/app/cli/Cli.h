@@ -100,6 +100,11 @@ class Context {
     std::unique_ptr<Archive> archive_;
 };
 
+// Runs marevo-cli's command line: parses it, runs the chosen command and
+// returns the exit status. moreCommands adds commands of a test build.
+int RunCommandLine(int argc, char** argv,
+                   const std::function<void(CLI::App&, Context&)>& moreCommands = {});
+
 // The options of marevo-cli itself (--work).
 void AddGlobalOptions(CLI::App& app, Context& context);
 

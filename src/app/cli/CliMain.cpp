@@ -1,6 +1,5 @@
-// marevo-cli: the archive of a work folder from a shell, for scripts and for
-// machines without a display. Each command runs the code of the window's
-// command, minus its questions and boxes.
+// marevo-cli's command line: the commands, the options they share, and how
+// a failure becomes one line on standard error and an exit status.
 #include <iostream>
 
 #include "app/cli/Cli.h"
@@ -44,7 +43,10 @@ int WrongArgument(const std::string& text) {
     return kExitUsage;
 }
 
-int Run(int argc, char** argv) {
+}  // namespace
+
+int RunCommandLine(int argc, char** argv,
+                   const std::function<void(CLI::App&, Context&)>& moreCommands) {
     // show prints the stored bytes as they are.
     SetBinaryStandardOutput();
     Context context(argc > 0 ? argv[0] : nullptr);
@@ -63,6 +65,8 @@ int Run(int argc, char** argv) {
     AddRulesCommands(app, context);
     AddDuplicatesCommand(app, context);
     AddExportCommand(app, context);
+    if (moreCommands)
+        moreCommands(app, context);
 
     try {
         app.parse(argc, argv);
@@ -87,9 +91,4 @@ int Run(int argc, char** argv) {
     }
 }
 
-}  // namespace
 }  // namespace marevo::cli
-
-int main(int argc, char** argv) {
-    return marevo::cli::Run(argc, argv);
-}

@@ -1,6 +1,5 @@
 // marevo-cli rules, new-folder, set-rules, rename-folder, filter and restore:
 // the rules window and "Filter folder" from a shell.
-#include <cstdlib>
 #include <iostream>
 
 #include "app/cli/Cli.h"
@@ -12,27 +11,13 @@
 namespace marevo::cli {
 namespace {
 
-// Where a test may stop a re-filter dead, as a power cut would: the process
-// ends at once after this many progress steps (MAREVO_TEST_FILTER_EXIT_AT).
-int ExitAtStep() {
-    const char* value = std::getenv("MAREVO_TEST_FILTER_EXIT_AT");
-    return value == nullptr ? 0 : std::atoi(value);
-}
-
 // The command is the Yes; progress and the time are not printed.
 class TerminalFilterDisplay : public FilterDisplay {
   public:
     bool Confirm(const std::string&) override { return true; }
-    void ShowProgress(const std::string&) override {
-        if (exitAt_ > 0 && ++steps_ == exitAt_)
-            std::_Exit(137);
-    }
+    void ShowProgress(const std::string&) override {}
     void ClearFileSize() override {}
     void ShowFilterTime(const std::string&) override {}
-
-  private:
-    int exitAt_ = ExitAtStep();
-    int steps_ = 0;
 };
 
 int UserFolder(const Archive& archive, const std::string& arg) {
