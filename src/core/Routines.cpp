@@ -158,7 +158,7 @@ void CountUse(IniFile& ini, std::string_view key, View& view) {
     try {
         IncCounter(ini, key);
     } catch (const std::exception& error) {
-        view.ShowStatus(FailureText("Counting " + std::string(key), error, ": "));
+        view.ShowWarning(FailureText("Counting " + std::string(key), error, ": "));
     }
 }
 

@@ -52,7 +52,8 @@ void IncCounter(IniFile& ini, std::string_view key);
 
 // Raises a usage counter after a command has done its work. A counter that
 // can't be written (a read-only Telex.Ini) never turns that success into a
-// failure: it is said in the status line and the command's result stands.
+// failure: it is told as a warning (the window's status line, standard
+// error in the terminal) and the command's result stands.
 void CountUse(IniFile& ini, std::string_view key, View& view);
 
 }  // namespace marevo

@@ -544,6 +544,62 @@ TEST_F(XsearchCliTest, ExitStatusForNothingFoundFailuresAndWrongArguments) {
     }
 }
 
+// A list cut short is no success: output that can't be written (a full
+// disk, a closed pipe) fails the command and says so.
+TEST_F(XsearchCliTest, OutputThatCantBeWrittenFailsTheCommand) {
+    const std::string cli = "MAREVO_HOME=" + Quote(home_.string()) + " " + Quote(MAREVO_CLI) + " ";
+    const fs::path err = dir_ / "err";
+    for (const std::string& command :
+         {OnWork("xsearch abc --all"), OnWork("folders"), OnWork("list Owners"),
+          OnWork("show Owners 0"), OnWork("rules"), std::string("--help")}) {
+        const std::string full = cli + command + " >/dev/full 2>" + Quote(err.string());
+        const int raw = std::system(full.c_str());
+        EXPECT_EQ(WEXITSTATUS(raw), 1) << command;
+        EXPECT_NE(ReadWholeFile(err).find("can't write standard output: No space left on device"),
+                  std::string::npos)
+            << command << ": " << ReadWholeFile(err);
+    }
+    // A reader gone before the list is written: the default signal ends the
+    // command; with the signal ignored, the failed write does.
+    for (const std::string trap : {"", "trap '' PIPE; "}) {
+        const std::string closed = "(" + trap + "sleep 0.3; " + cli + OnWork("xsearch abc --all") +
+                                   " 2>" + Quote(err.string()) + "; echo $? >" +
+                                   Quote((dir_ / "status").string()) + ") | true";
+        std::system(closed.c_str());
+        const std::string status = ReadWholeFile(dir_ / "status");
+        if (trap.empty()) {
+            EXPECT_EQ(status, "141\n");
+        } else {
+            EXPECT_EQ(status, "1\n");
+            EXPECT_NE(ReadWholeFile(err).find("can't write standard output: Broken pipe"),
+                      std::string::npos)
+                << ReadWholeFile(err);
+        }
+    }
+}
+
+// A usage counter that can't be written never fails the command; it is told
+// on standard error. (Telex.Ini on a read-only mount, made in a mount
+// namespace of its own, which needs root.)
+TEST_F(XsearchCliTest, CounterThatCantBeWrittenIsTold) {
+    const std::string probe = "unshare -m sh -c 'mount --bind " + home_.string() + " " +
+                              home_.string() + " && mount -o remount,ro,bind " + home_.string() +
+                              "' >/dev/null 2>&1";
+    if (std::system(probe.c_str()) != 0)
+        GTEST_SKIP() << "a read-only bind mount needs root and unshare";
+    const std::string script = "unshare -m sh -c 'mount --bind " + home_.string() + " " +
+                               home_.string() + " && mount -o remount,ro,bind " + home_.string() +
+                               " && MAREVO_HOME=" + home_.string() + " " + MAREVO_CLI + " " +
+                               OnWork("xsearch abc Owners") + " >" + (dir_ / "out").string() +
+                               " 2>" + (dir_ / "err").string() + "'";
+    EXPECT_EQ(std::system(script.c_str()), 0);
+    EXPECT_EQ(ReadWholeFile(dir_ / "out"), "Owners\t2\t" + L + "\nOwners\t0\t" + L + "\n");
+    EXPECT_EQ(
+        ReadWholeFile(dir_ / "err").rfind("marevo-cli: warning: Counting ExSearch failed: ", 0), 0u)
+        << ReadWholeFile(dir_ / "err");
+    EXPECT_NE(ReadWholeFile(dir_ / "err").find("Read-only file system"), std::string::npos);
+}
+
 TEST_F(CliTest, CheckDeleteAndMoveForScripts) {
     MakeShipsFolder();
     Drop("A", "MV OCEAN STAR ETA", kFirstTime);

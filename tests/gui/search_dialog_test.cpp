@@ -190,6 +190,7 @@ class SearchDialogTest : public QObject {
     void calendarButtonFillsItsBox();
     void closeBoxRemembersTheDatesShownAndResets();
     void browseFollowsTheNewFolderTable();
+    void counterThatCantBeWrittenIsToldAfterTheResults();
 };
 
 void SearchDialogTest::controlsAndHelpAsLaidOut() {
@@ -481,6 +482,25 @@ void SearchDialogTest::browseFollowsTheNewFolderTable() {
         run.Click("cmdM2");
         QCOMPARE(run.Folders()->count(), 0);
     });
+}
+
+// A usage counter that can't be written is told in the status line, and
+// stays there once the results are shown with their query.
+void SearchDialogTest::counterThatCantBeWrittenIsToldAfterTheResults() {
+    Window run;
+    run.Start();
+    // A folder in its place: Telex.Ini can't be rewritten, even by root.
+    fs::remove(run.Home() / "Telex.Ini");
+    fs::create_directories(run.Home() / "Telex.Ini" / "in-the-way");
+    run.WhileOpen([&] {
+        run.Tick(2);
+        run.TypeQuery(QStringLiteral("abc"));
+        run.Click("cmdM0");
+        QVERIFY(!run.dialog->isVisible());
+    });
+    QCOMPARE(run.Main<QListView>("lstFiles")->model()->rowCount(), 2);
+    QTRY_VERIFY2(run.Main<QLabel>("Label1_2")->text().startsWith("Counting ExSearch failed: "),
+                 qPrintable(run.Main<QLabel>("Label1_2")->text()));
 }
 
 QTEST_MAIN(SearchDialogTest)

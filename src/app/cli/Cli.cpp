@@ -28,6 +28,10 @@ void TerminalView::ShowMessage(const std::string& text, MessageIcon) {
     std::cerr << ForTerminal(text) << '\n';
 }
 
+void TerminalView::ShowWarning(const std::string& text) {
+    std::cerr << "marevo-cli: warning: " << ForTerminal(text) << '\n';
+}
+
 Context::Context(const char* argv0) : argv0_(argv0) {}
 
 Context::~Context() {

@@ -42,6 +42,7 @@ class TerminalView : public View {
     std::string telexText;
 
     void ShowStatus(const std::string&) override {}
+    void ShowWarning(const std::string& text) override;
     void ShowTelexText(const std::string& text) override { telexText = text; }
     void ShowTotalTelexes(long long) override {}
     bool AskYesNo(const std::string&) override { return true; }

@@ -1,7 +1,11 @@
 // marevo-cli: the archive of a work folder from a shell, for scripts and for
 // machines without a display. Each command runs the code of the window's
 // command, minus its questions and boxes.
+#include <cerrno>
+#include <cstdio>
 #include <iostream>
+#include <streambuf>
+#include <system_error>
 
 #include "app/cli/Cli.h"
 #include "core/Failure.h"
@@ -44,9 +48,61 @@ int WrongArgument(const std::string& text) {
     return kExitUsage;
 }
 
+// Standard output that remembers why its first write failed: a failed
+// write's reason is gone by the time the command ends.
+class CheckedOutput : public std::streambuf {
+  public:
+    int Error() const { return error_; }
+
+  protected:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
+        const char ch = traits_type::to_char_type(c);
+        return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
+    }
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+        const std::size_t written = std::fwrite(text, 1, static_cast<std::size_t>(count), stdout);
+        if (written != static_cast<std::size_t>(count))
+            Failed();
+        return static_cast<std::streamsize>(written);
+    }
+    int sync() override {
+        if (std::fflush(stdout) == 0)
+            return 0;
+        Failed();
+        return -1;
+    }
+
+  private:
+    void Failed() {
+        if (error_ == 0)
+            error_ = errno != 0 ? errno : EIO;
+    }
+    int error_ = 0;
+};
+
+CheckedOutput& Output() {
+    static CheckedOutput output;
+    return output;
+}
+
+// What a command printed must reach its reader: a full disk or a closed pipe
+// cuts a list short, and status 0 would pass it off as whole.
+int CheckOutput(int status) {
+    std::cout.flush();
+    if (std::cout.good() && Output().Error() == 0 && std::ferror(stdout) == 0)
+        return status;
+    const int error = Output().Error() != 0 ? Output().Error() : EIO;
+    std::cerr << "marevo-cli: can't write standard output: "
+              << std::generic_category().message(error) << '\n';
+    return kExitFailure;
+}
+
 int Run(int argc, char** argv) {
     // show prints the stored bytes as they are.
     SetBinaryStandardOutput();
+    std::cout.rdbuf(&Output());
     Context context(argc > 0 ? argv[0] : nullptr);
     CLI::App app("The telex archive of a work folder, without the window.", "marevo-cli");
     app.formatter(std::make_shared<Formatter>());
@@ -88,5 +144,5 @@ int Run(int argc, char** argv) {
 }  // namespace marevo::cli
 
 int main(int argc, char** argv) {
-    return marevo::cli::Run(argc, argv);
+    return marevo::cli::CheckOutput(marevo::cli::Run(argc, argv));
 }
