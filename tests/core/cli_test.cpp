@@ -544,6 +544,24 @@ TEST_F(XsearchCliTest, ExitStatusForNothingFoundFailuresAndWrongArguments) {
     }
 }
 
+// The search results stay until the window's next start: commands that
+// write the archive leave them, so "delete 0 N" acts on what xsearch listed.
+TEST_F(XsearchCliTest, SearchResultsStayForTheNextCommands) {
+    const Result found = Run(OnWork("xsearch 'abc OR def' Owners agents"));
+    ASSERT_EQ(found.status, 0);
+    const std::string listed = Run(OnWork("list 0")).out;
+    ASSERT_EQ(listed, "0\t" + L + "\n1\t" + L + "\n2\t" + L + "\n3\t" + L + "\n");
+    EXPECT_EQ(Run(OnWork("new-folder Crew")).status, 0);
+    EXPECT_EQ(Run(OnWork("set-rules Crew crew '' '' ''")).status, 0);
+    EXPECT_EQ(Run(OnWork("list 0")).out, listed);
+
+    const Result removed = Run(OnWork("delete 0 1"));
+    EXPECT_EQ(removed.status, 0) << removed.err;
+    EXPECT_EQ(Run(OnWork("list 0")).out, "0\t" + L + "\n1\t" + L + "\n2\t" + L + "\n");
+    // Only the copy in the results went.
+    EXPECT_EQ(Run(OnWork("xsearch 'abc OR def' Owners agents")).out, found.out);
+}
+
 // A list cut short is no success: output that can't be written (a full
 // disk, a closed pipe) fails the command and says so.
 TEST_F(XsearchCliTest, OutputThatCantBeWrittenFailsTheCommand) {

@@ -35,7 +35,7 @@ void TerminalView::ShowWarning(const std::string& text) {
 Context::Context(const char* argv0) : argv0_(argv0) {}
 
 Context::~Context() {
-    if (!archive_ || archive_->readOnly || keepSearchResults)
+    if (!archive_ || archive_->readOnly || keepSearchResults || !madeSearchResults_)
         return;
     try {
         KillFile(archive_->PathOf(kSearchDataFile));
@@ -79,6 +79,10 @@ Archive& Context::ReadTable(bool writing) {
     archive_ = std::make_unique<Archive>(settings.workFolder);
     archive_->readOnly = !writing;
     archive_->readOnlyReason = "marevo-cli " + doing + " only reads it";
+    archive_->keepSearchResults = true;
+    std::error_code ec;
+    madeSearchResults_ =
+        writing && !fs::exists(fs::symlink_status(archive_->PathOf(kSearchIndexFile), ec));
     archive_->ReadFolderTable();
     for (const std::string& problem : archive_->problems)
         std::cerr << "marevo-cli: warning: " << ForTerminal(problem) << '\n';

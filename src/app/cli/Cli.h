@@ -82,9 +82,10 @@ class Context {
     // ArchiveInUse when the window or another command holds it.
     Archive& OpenArchiveForWriting(const std::string& who);
 
-    // A command whose work is the search-result files (xsearch) keeps them;
-    // otherwise a writing command's are removed when it ends, as they live
-    // only while a program runs.
+    // The search results are kept for whoever reads them next (list 0,
+    // delete 0 N), as the window keeps them until its next start. Those a
+    // writing command had to make (there were none) go when it ends, unless
+    // its work is them (xsearch).
     bool keepSearchResults = false;
 
     Settings settings;
@@ -99,6 +100,7 @@ class Context {
     bool settingsOpen_ = false;
     std::optional<WorkFolderLock> lock_;
     std::unique_ptr<Archive> archive_;
+    bool madeSearchResults_ = false;
 };
 
 // The options of marevo-cli itself (--work).
