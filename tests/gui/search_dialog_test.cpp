@@ -195,6 +195,7 @@ class SearchDialogTest : public QObject {
     void closeBoxRemembersTheDatesShownAndResets();
     void browseFollowsTheNewFolderTable();
     void enterInTheQueryBoxSearchesAsTheShellDoes();
+    void filterFolderOnTheResultsSaysWhy();
     void counterThatCantBeWrittenIsToldAfterTheResults();
 };
 
@@ -327,6 +328,26 @@ void SearchDialogTest::enterInTheQueryBoxSearchesAsTheShellDoes() {
         QCOMPARE(run.Main<QLabel>("Label1_2")->text(),
                  QStringLiteral("Search result for: abc OR xyz"));
     }
+}
+
+// "Filter folder" on the search results says why it does nothing, as
+// marevo-cli filter 0 does.
+void SearchDialogTest::filterFolderOnTheResultsSaysWhy() {
+    Window run;
+    run.Start();
+    run.WhileOpen([&] {
+        run.Tick(2);
+        run.TypeQuery(QStringLiteral("abc"));
+        run.Click("cmdM0");
+    });
+    QCOMPARE(run.Main<QComboBox>("cmbFilter1")->currentText(), QStringLiteral(" ! Search Result"));
+    const std::string results = ReadWholeFile(run.Home() / "ExSearch.Tx1");
+    Prompts::Shown().clear();
+    QTest::keyClick(run.Main<QListView>("lstFiles"), Qt::Key_G, Qt::AltModifier);
+    QCOMPARE(Prompts::Shown(),
+             QStringList({QStringLiteral("The search results are never re-filtered: they are "
+                                         "copies of telexes stored in other folders.")}));
+    QCOMPARE(ReadWholeFile(run.Home() / "ExSearch.Tx1"), results);
 }
 
 // A usage counter that can't be written is told in the status line, and
