@@ -129,6 +129,7 @@ class MainWindow : public QWidget {
     void SetMenuLit(int index, bool lit);
     bool MenuKey(QObject* watched, QEvent* event);
     bool FolderPopupEvent(QEvent* event);
+    void HideFolderPopup();
 
     // The commands this window runs itself.
     void ReadFloppy();
