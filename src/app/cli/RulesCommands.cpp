@@ -43,6 +43,22 @@ int UserFolder(const Archive& archive, const std::string& arg) {
     return folder;
 }
 
+// Prints the folder of index file indexFile as the next command numbers it:
+// the table arranged by name first, as reading it arranges it. (indexFile is
+// a copy: arranging moves the records.)
+void PrintPlace(Archive& archive, std::string indexFile) {
+    archive.ArrangeFolderTable();
+    for (int folder = 1; folder <= archive.FolderCount; ++folder) {
+        const FolderRecord& record = archive.Folders[static_cast<std::size_t>(folder)];
+        if (record.sIndexFile == indexFile)
+            std::cout << folder << '\t' << ForTerminal(record.sName) << '\n';
+    }
+}
+
+bool IsNumber(const std::string& arg) {
+    return !arg.empty() && arg.find_first_not_of("0123456789") == std::string::npos;
+}
+
 int Rules(Context& context) {
     const Archive& archive = context.OpenArchive();
     for (int folder = 2; folder <= archive.FolderCount; ++folder) {
@@ -57,8 +73,17 @@ int Rules(Context& context) {
 int NewFolderCommand(Context& context, const std::string& name) {
     Archive& archive = context.OpenArchiveForWriting("marevo-cli new-folder");
     const int folder = NewFolder(archive, Utf8ToCp1252(name));
-    std::cout << folder << '\t' << ForTerminal(archive.Folders[folder].sName) << '\n';
+    PrintPlace(archive, archive.Folders[static_cast<std::size_t>(folder)].sIndexFile);
     return kExitDone;
+}
+
+// A folder given by number is told by name too: numbers change as folders
+// come and go, and a script must see which folder it changed.
+void TellChanged(const Archive& archive, const std::string& folderArg, int folder) {
+    if (IsNumber(folderArg)) {
+        std::cout << folder << '\t'
+                  << ForTerminal(archive.Folders[static_cast<std::size_t>(folder)].sName) << '\n';
+    }
 }
 
 int SetRulesCommand(Context& context, const std::string& folderArg,
@@ -66,13 +91,20 @@ int SetRulesCommand(Context& context, const std::string& folderArg,
     Archive& archive = context.OpenArchiveForWriting("marevo-cli set-rules");
     std::array<std::string, 4> rules;
     for (std::size_t i = 0; i < rules.size(); ++i) rules[i] = Utf8ToCp1252(typed[i]);
-    SetRules(archive, UserFolder(archive, folderArg), rules);
+    const int folder = UserFolder(archive, folderArg);
+    SetRules(archive, folder, rules);
+    TellChanged(archive, folderArg, folder);
     return kExitDone;
 }
 
 int RenameCommand(Context& context, const std::string& folderArg, const std::string& name) {
     Archive& archive = context.OpenArchiveForWriting("marevo-cli rename-folder");
-    RenameFolder(archive, UserFolder(archive, folderArg), Utf8ToCp1252(name));
+    const int folder = UserFolder(archive, folderArg);
+    const FolderRecord before = archive.Folders[static_cast<std::size_t>(folder)];
+    RenameFolder(archive, folder, Utf8ToCp1252(name));
+    if (IsNumber(folderArg))
+        std::cout << folder << '\t' << ForTerminal(before.sName) << '\n';
+    PrintPlace(archive, archive.Folders[static_cast<std::size_t>(folder)].sIndexFile);
     return kExitDone;
 }
 
@@ -139,14 +171,17 @@ void AddRulesCommands(CLI::App& app, Context& context) {
     auto* create = app.add_subcommand(
         "new-folder",
         "make a folder as \"New Filter\" does: display name with capital initials, "
-        "files NAME.Tx1 and NAME.Tx2; prints its element number and name");
+        "files NAME.Tx1 and NAME.Tx2; prints its element number, as the next command reads "
+        "the table, and its name");
     create->add_option("NAME", args->name, "the folder's name, as its files are to be named")
         ->required();
     Then(create, context, "new-folder",
          [&context, args] { return NewFolderCommand(context, args->name); });
 
     auto* rules = app.add_subcommand(
-        "set-rules", "save a folder's rules as \"Update\" does (\"\" for an empty rule)");
+        "set-rules",
+        "save a folder's rules as \"Update\" does (\"\" for an empty rule); a folder given by "
+        "number is printed with its name");
     rules->add_option("FOLDER", args->folder, folderHelp)->required();
     rules->add_option("CONTAIN", args->rules[0], "Contain")->required();
     rules->add_option("AND", args->rules[1], "AND Contain")->required();
@@ -155,8 +190,10 @@ void AddRulesCommands(CLI::App& app, Context& context) {
     Then(rules, context, "set-rules",
          [&context, args] { return SetRulesCommand(context, args->folder, args->rules); });
 
-    auto* rename = app.add_subcommand("rename-folder",
-                                      "rename a folder and its two files to NAME exactly as typed");
+    auto* rename = app.add_subcommand(
+        "rename-folder",
+        "rename a folder and its two files to NAME exactly as typed; prints its new element "
+        "number and name, after the old ones when it was given by number");
     rename->add_option("FOLDER", args->folder, folderHelp)->required();
     rename->add_option("NAME", args->name, "the new name")->required();
     Then(rename, context, "rename-folder",
