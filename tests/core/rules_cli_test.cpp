@@ -155,13 +155,18 @@ TEST_F(RulesCliTest, CommandsDoWhatTheRulesWindowDoes) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "2\tCrew Lists\n");
     const auto before = Snapshot(work_);
-    for (const char* refused :
-         {"new-folder 'crew lists'", "new-folder 'a/b'", "set-rules 1 x '' '' ''",
-          "set-rules 0 x '' '' ''", "rename-folder 1 Mine", "rename-folder Crew Bunkers",
-          "filter 0", "restore 1"}) {
-        SCOPED_TRACE(refused);
-        result = Run(refused);
-        EXPECT_EQ(result.status, 1);
+    struct Refused {
+        const char* arguments;
+        int status;  // 1 refused by the archive's state, 2 wrong use
+    };
+    for (const Refused refused :
+         {Refused{"new-folder 'crew lists'", 2}, Refused{"new-folder 'a/b'", 2},
+          Refused{"set-rules 1 x '' '' ''", 2}, Refused{"set-rules 0 x '' '' ''", 2},
+          Refused{"rename-folder 1 Mine", 2}, Refused{"rename-folder Crew Bunkers", 2},
+          Refused{"filter 0", 2}, Refused{"restore 1", 1}}) {
+        SCOPED_TRACE(refused.arguments);
+        result = Run(refused.arguments);
+        EXPECT_EQ(result.status, refused.status);
         EXPECT_EQ(result.err.rfind("marevo-cli: ", 0), 0u) << result.err;
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     }

@@ -21,8 +21,11 @@
 
 namespace marevo::cli {
 
+// The exit statuses, one table for every command (marevo-cli --help).
 inline constexpr int kExitDone = 0;
-inline constexpr int kExitFailure = 1;  // also: a search without hits
+// Refused or failed with nothing lost; also a search that found nothing.
+inline constexpr int kExitFailure = 1;
+// Wrong use: the command line asks for what can't be done; nothing is done.
 inline constexpr int kExitUsage = 2;
 
 // A wrong argument: one line on standard error, exit status 2.
@@ -106,8 +109,14 @@ class Context {
 // The options of marevo-cli itself (--work).
 void AddGlobalOptions(CLI::App& app, Context& context);
 
-// A folder given as an element number or as a folder's exact name.
+// A folder given as an element number or as a folder's exact name. A name
+// of no folder is a wrong argument, unless the folder of that name is left
+// out of the table (its file can't be read): that is said, with why.
 int FolderArgument(const Archive& archive, const std::string& arg);
+// Text typed on the command line (UTF-8) as the archive keeps it, in
+// Windows-1252. A character that code page lacks would be stored as "?":
+// what is a wrong argument, and the characters are named.
+std::string Cp1252Argument(const std::string& arg, const std::string& what);
 // A record number of the loaded folder.
 std::int32_t RecordArgument(const LoadedFolder& folder, const std::string& arg,
                             const std::string& folderArg);

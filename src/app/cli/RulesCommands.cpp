@@ -38,9 +38,21 @@ class TerminalFilterDisplay : public FilterDisplay {
 int UserFolder(const Archive& archive, const std::string& arg) {
     const int folder = FolderArgument(archive, arg);
     if (!IsUserFolder(archive, folder))
-        throw std::invalid_argument(arg +
-                                    " is a built-in folder: it keeps its name and has no rules");
+        throw UsageError(arg + " is a built-in folder: it keeps its name and has no rules");
     return folder;
+}
+
+// A name the rules refuse is a wrong argument; one that the work folder
+// could not take (it can't be written) is a failure.
+template <typename Work>
+auto Named(Work work) {
+    try {
+        return work();
+    } catch (const NameRefused& refused) {
+        if (refused.Code())
+            throw;
+        throw UsageError(ForTerminal(refused.what()));
+    }
 }
 
 // Prints the folder of index file indexFile as the next command numbers it:
@@ -71,8 +83,9 @@ int Rules(Context& context) {
 }
 
 int NewFolderCommand(Context& context, const std::string& name) {
+    const std::string stored = Cp1252Argument(name, "NAME");
     Archive& archive = context.OpenArchiveForWriting("marevo-cli new-folder");
-    const int folder = NewFolder(archive, Utf8ToCp1252(name));
+    const int folder = Named([&] { return NewFolder(archive, stored); });
     PrintPlace(archive, archive.Folders[static_cast<std::size_t>(folder)].sIndexFile);
     return kExitDone;
 }
@@ -88,9 +101,10 @@ void TellChanged(const Archive& archive, const std::string& folderArg, int folde
 
 int SetRulesCommand(Context& context, const std::string& folderArg,
                     const std::array<std::string, 4>& typed) {
-    Archive& archive = context.OpenArchiveForWriting("marevo-cli set-rules");
     std::array<std::string, 4> rules;
-    for (std::size_t i = 0; i < rules.size(); ++i) rules[i] = Utf8ToCp1252(typed[i]);
+    const char* names[] = {"CONTAIN", "AND", "OR", "NOT"};
+    for (std::size_t i = 0; i < rules.size(); ++i) rules[i] = Cp1252Argument(typed[i], names[i]);
+    Archive& archive = context.OpenArchiveForWriting("marevo-cli set-rules");
     const int folder = UserFolder(archive, folderArg);
     SetRules(archive, folder, rules);
     TellChanged(archive, folderArg, folder);
@@ -98,10 +112,19 @@ int SetRulesCommand(Context& context, const std::string& folderArg,
 }
 
 int RenameCommand(Context& context, const std::string& folderArg, const std::string& name) {
+    const std::string stored = Cp1252Argument(name, "NAME");
     Archive& archive = context.OpenArchiveForWriting("marevo-cli rename-folder");
     const int folder = UserFolder(archive, folderArg);
     const FolderRecord before = archive.Folders[static_cast<std::size_t>(folder)];
-    RenameFolder(archive, folder, Utf8ToCp1252(name));
+    // The archive's state refuses this, not the name given.
+    if (HasBackups(archive, folder)) {
+        throw FilterRefused("a re-filter of " + ForTerminal(before.sName) +
+                            " was interrupted; put its backups back first (restore)");
+    }
+    Named([&] {
+        RenameFolder(archive, folder, stored);
+        return 0;
+    });
     if (IsNumber(folderArg))
         std::cout << folder << '\t' << ForTerminal(before.sName) << '\n';
     PrintPlace(archive, archive.Folders[static_cast<std::size_t>(folder)].sIndexFile);
@@ -120,7 +143,9 @@ int Filter(Context& context, const std::string& folderArg, bool dryRun) {
     Archive& archive = context.OpenArchiveForWriting("marevo-cli filter");
     const int folder = FolderArgument(archive, folderArg);
     if (folder == 0)
-        throw FilterRefused("the search results are never re-filtered");
+        throw UsageError(
+            "the search results are never re-filtered: they are copies of telexes "
+            "stored in other folders");
     TerminalFilterDisplay display;
     try {
         std::vector<int> counts =
