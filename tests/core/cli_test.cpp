@@ -629,9 +629,10 @@ TEST_F(XsearchCliTest, OutputThatCantBeWrittenFailsTheCommand) {
     for (const std::string& command :
          {OnWork("xsearch abc --all"), OnWork("folders"), OnWork("list Owners"),
           OnWork("show Owners 0"), OnWork("rules"), std::string("--help")}) {
-        const std::string full = cli + command + " >/dev/full 2>" + Quote(err.string());
-        const int raw = std::system(full.c_str());
-        EXPECT_EQ(WEXITSTATUS(raw), 1) << command;
+        const std::string full = "(" + cli + command + " >/dev/full 2>" + Quote(err.string()) +
+                                 "; echo $? >" + Quote((dir_ / "status").string()) + ")";
+        std::system(full.c_str());
+        EXPECT_EQ(ReadWholeFile(dir_ / "status"), "1\n") << command;
         EXPECT_NE(ReadWholeFile(err).find("can't write standard output: No space left on device"),
                   std::string::npos)
             << command << ": " << ReadWholeFile(err);
