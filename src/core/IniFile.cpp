@@ -4,19 +4,22 @@
 // it does not concern stays as it was.
 #include "core/IniFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "core/Files.h"
+#include "core/Platform.h"
 #include "core/Text.h"
 
 namespace marevo {
-namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
+namespace {
 
 enum class LineKind { Blank, Comment, Header, Setting, Other };
 
@@ -31,6 +34,8 @@ struct Line {
     int section = -1;  // index of the header line this line belongs to, -1 before any
 };
 
+constexpr std::string_view kLineEnd = "\r\n";
+
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
@@ -41,44 +46,57 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-// Splits the text at LF; a CR before the LF (and a lone CR at the very end)
-// is part of the line end, not of the content.
+// Where the lines begin: after a byte-order mark from an editor, which would
+// hide the first header.
+std::size_t FirstLine(std::string_view text) {
+    return text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+}
+
+// The line that starts at pos (< text.size()). Lines end at LF; a CR before
+// the LF (and a lone CR at the very end) is part of the line end, not of the
+// content. Its section is left for the caller.
+Line ParseLine(std::string_view text, std::size_t pos) {
+    Line line;
+    line.begin = pos;
+    const std::size_t lf = text.find('\n', pos);
+    line.end = lf == std::string_view::npos ? text.size() : lf + 1;
+    std::size_t contentEnd = lf == std::string_view::npos ? text.size() : lf;
+    if (contentEnd > pos && text[contentEnd - 1] == '\r')
+        --contentEnd;
+    const std::string_view content = Trim(text.substr(pos, contentEnd - pos));
+    if (content.empty()) {
+        line.kind = LineKind::Blank;
+    } else if (content.front() == '\'' || content.front() == ';') {
+        line.kind = LineKind::Comment;
+    } else if (content.front() == '[') {
+        line.kind = LineKind::Header;
+        const std::size_t close = content.find(']');
+        line.name = Trim(content.substr(
+            1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+    } else if (const std::size_t eq = content.find('='); eq != std::string_view::npos) {
+        line.kind = LineKind::Setting;
+        line.name = Trim(content.substr(0, eq));
+        line.value = Trim(content.substr(eq + 1));
+    } else {
+        line.kind = LineKind::Other;
+    }
+    return line;
+}
+
+// Every line of the text, for an edit. The first line begins at 0, its
+// byte-order mark included, so that writing the lines back keeps it.
 std::vector<Line> ParseLines(std::string_view text) {
     std::vector<Line> lines;
-    std::size_t pos = 0;
-    // A byte-order mark from an editor would hide the first header.
-    if (text.substr(0, 3) == "\xEF\xBB\xBF")
-        pos = 3;
     int section = -1;
-    while (pos < text.size()) {
-        Line line;
-        line.begin = lines.empty() ? 0 : pos;
-        const std::size_t lf = text.find('\n', pos);
-        line.end = lf == std::string_view::npos ? text.size() : lf + 1;
-        std::size_t contentEnd = lf == std::string_view::npos ? text.size() : lf;
-        if (contentEnd > pos && text[contentEnd - 1] == '\r')
-            --contentEnd;
-        const std::string_view content = Trim(text.substr(pos, contentEnd - pos));
+    for (std::size_t pos = FirstLine(text); pos < text.size();) {
+        Line line = ParseLine(text, pos);
+        if (lines.empty())
+            line.begin = 0;
         pos = line.end;
-
-        if (content.empty()) {
-            line.kind = LineKind::Blank;
-        } else if (content.front() == '\'' || content.front() == ';') {
-            line.kind = LineKind::Comment;
-        } else if (content.front() == '[') {
-            line.kind = LineKind::Header;
-            const std::size_t close = content.find(']');
-            line.name = Trim(content.substr(
-                1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+        if (line.kind == LineKind::Header)
             section = static_cast<int>(lines.size());
-        } else if (const std::size_t eq = content.find('='); eq != std::string_view::npos) {
-            line.kind = LineKind::Setting;
-            line.name = Trim(content.substr(0, eq));
-            line.value = Trim(content.substr(eq + 1));
-        } else {
-            line.kind = LineKind::Other;
-        }
-        line.section = line.kind == LineKind::Header ? -1 : section;
+        else
+            line.section = section;
         lines.push_back(line);
     }
     return lines;
@@ -90,19 +108,53 @@ bool InSection(const std::vector<Line>& lines, const Line& line, std::string_vie
 
 // The setting line of key in the first of the section's headers (a section
 // may appear more than once in a hand-edited file; its keys count as one).
+// Each header's name is compared once, not once for each of its lines.
 const Line* FindSetting(const std::vector<Line>& lines, std::string_view section,
                         std::string_view key) {
+    bool inSection = false;
     for (const Line& line : lines) {
-        if (line.kind == LineKind::Setting && InSection(lines, line, section) &&
-            EqualsNoCase(line.name, key)) {
+        if (line.kind == LineKind::Header)
+            inSection = EqualsNoCase(line.name, section);
+        else if (inSection && line.kind == LineKind::Setting && EqualsNoCase(line.name, key))
             return &line;
-        }
     }
     return nullptr;
 }
 
+// A value as read with a buffer of size characters.
+std::string Cut(std::string_view value, int size) {
+    if (size <= 0)
+        return {};
+    return std::string(value.substr(0, static_cast<std::size_t>(size) - 1));
+}
+
+std::string ReadFrom(const std::vector<Line>& lines, std::string_view section, std::string_view key,
+                     std::string_view fallback, int size) {
+    const Line* setting = FindSetting(lines, Trim(section), Trim(key));
+    return Cut(setting ? setting->value : fallback, size);
+}
+
+// The number a key name gives after prefix: decimal digits without a
+// leading zero, at most nine of them; -1 for any other name.
+long NumberAfter(std::string_view name, std::string_view prefix) {
+    if (name.size() <= prefix.size() || name.size() > prefix.size() + 9 ||
+        !EqualsNoCase(name.substr(0, prefix.size()), prefix))
+        return -1;
+    const std::string_view digits = name.substr(prefix.size());
+    if (digits.size() > 1 && digits.front() == '0')
+        return -1;
+    long number = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return -1;
+        number = number * 10 + (c - '0');
+    }
+    return number;
+}
+
 // The file's bytes; "" when it does not exist. Any other failure throws, so
-// that a write never replaces a file it could not read.
+// that a write never replaces a file it could not read, and a read never
+// takes the defaults for settings it could not see.
 std::string LoadForWrite(const std::filesystem::path& path) {
     std::error_code ec;
     const auto status = std::filesystem::symlink_status(path, ec);
@@ -170,29 +222,111 @@ int LastLineOfSection(const std::vector<Line>& lines, std::string_view section) 
 
 }  // namespace
 
+IniSnapshot::IniSnapshot() : IniSnapshot(std::string()) {}
+
+IniSnapshot::IniSnapshot(std::string text)
+    : text_(std::make_shared<const std::string>(std::move(text))) {
+    // Only the sections are noted: a lookup parses the lines of its own
+    // section, and nothing is kept per line of a long list.
+    const std::string_view all = *text_;
+    for (std::size_t pos = FirstLine(all); pos < all.size();) {
+        const Line line = ParseLine(all, pos);
+        pos = line.end;
+        if (line.kind != LineKind::Header)
+            continue;
+        if (!sections_.empty())
+            sections_.back().end = line.begin;
+        sections_.push_back({line.name, line.end, all.size()});
+    }
+}
+
+template <typename Take>
+void IniSnapshot::ForLines(std::string_view section, Take take) const {
+    section = Trim(section);
+    const std::string_view all = *text_;
+    for (const Section& found : sections_) {
+        if (!EqualsNoCase(found.name, section))
+            continue;
+        for (std::size_t pos = found.begin; pos < found.end;) {
+            const Line line = ParseLine(all, pos);
+            pos = line.end;
+            if (line.kind == LineKind::Setting && !take(line))
+                return;
+        }
+    }
+}
+
+std::string IniSnapshot::Read(std::string_view section, std::string_view key,
+                              std::string_view fallback, int size) const {
+    key = Trim(key);
+    std::string_view value = fallback;
+    ForLines(section, [&](const Line& line) {
+        if (!EqualsNoCase(line.name, key))
+            return true;
+        value = line.value;
+        return false;
+    });
+    return Cut(value, size);
+}
+
+IniSnapshot::List IniSnapshot::Numbered(std::string_view section, std::string_view prefix) const {
+    // A number can't be reached past the count of the section's lines
+    // without a gap before it.
+    std::size_t lines = 0;
+    for (const Section& found : sections_) {
+        if (EqualsNoCase(found.name, Trim(section)))
+            lines += static_cast<std::size_t>(std::count(text_->begin() + found.begin,
+                                                         text_->begin() + found.end, '\n')) +
+                     1;
+    }
+    // Where the first key of each number starts, + 1 (0: none yet), in
+    // memory backed at once: a list of 100,000 entries would otherwise stop
+    // at every page it fills.
+    std::vector<std::uint32_t> byNumber;
+    byNumber.reserve(lines);
+    PrepareToFill(reinterpret_cast<char*>(byNumber.data()),
+                  byNumber.capacity() * sizeof(std::uint32_t));
+    ForLines(section, [&](const Line& line) {
+        const long number = NumberAfter(line.name, prefix);
+        if (number < 0 || static_cast<std::size_t>(number) >= lines)
+            return true;
+        if (line.begin >= std::numeric_limits<std::uint32_t>::max())
+            return false;  // a settings file of gigabytes: its list ends here
+        const auto at = static_cast<std::size_t>(number);
+        const auto begin = static_cast<std::uint32_t>(line.begin + 1);
+        if (at == byNumber.size()) {
+            byNumber.push_back(begin);  // the keys in order, as written
+        } else {
+            if (byNumber.size() < at)
+                byNumber.resize(at, 0);
+            if (at == byNumber.size())
+                byNumber.push_back(begin);
+            else if (byNumber[at] == 0)
+                byNumber[at] = begin;
+        }
+        return true;
+    });
+    List list;
+    list.text_ = text_;
+    byNumber.erase(std::find(byNumber.begin(), byNumber.end(), 0u), byNumber.end());
+    for (std::uint32_t& begin : byNumber) --begin;
+    list.begins_ = std::move(byNumber);
+    return list;
+}
+
+std::string_view IniSnapshot::List::operator[](std::size_t i) const {
+    return ParseLine(*text_, begins_[i]).value;
+}
+
 IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)) {}
+
+IniSnapshot IniFile::Load() const {
+    return IniSnapshot(LoadForWrite(path_));
+}
 
 std::string IniFile::Read(std::string_view section, std::string_view key, std::string_view fallback,
                           int size) const {
-    if (size <= 0)
-        return {};
-    const auto cut = [size](std::string_view text) {
-        return std::string(text.substr(0, static_cast<std::size_t>(size) - 1));
-    };
-    section = Trim(section);
-    key = Trim(key);
-    std::string text;
-    try {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(path_, ec))
-            return cut(fallback);
-        text = ReadWholeFile(path_);
-    } catch (const std::exception&) {
-        return cut(fallback);
-    }
-    const std::vector<Line> lines = ParseLines(text);
-    const Line* setting = FindSetting(lines, section, key);
-    return cut(setting ? setting->value : fallback);
+    return Load().Read(section, key, fallback, size);
 }
 
 void IniFile::Write(std::string_view section, std::string_view key, std::string_view value) {
@@ -208,6 +342,11 @@ void IniFile::DeleteSection(std::string_view section) {
 }
 
 IniEdit::IniEdit(const IniFile& file) : path_(file.Path()), text_(LoadForWrite(path_)) {}
+
+std::string IniEdit::Read(std::string_view section, std::string_view key, std::string_view fallback,
+                          int size) const {
+    return ReadFrom(ParseLines(text_), section, key, fallback, size);
+}
 
 void IniEdit::Write(std::string_view section, std::string_view key, std::string_view value) {
     section = Trim(section);

@@ -5,22 +5,76 @@
 // one) and keeps every other line byte for byte.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace marevo {
 
+// The settings file as it was read once: looking keys up reads nothing
+// more, so a command reads all it needs from one snapshot. Only the sections
+// are noted when it is made; a lookup parses the lines of its own section,
+// so a long list costs one pass when it is read and nothing otherwise.
+class IniSnapshot {
+  public:
+    // An empty file: every key reads as its fallback.
+    IniSnapshot();
+    explicit IniSnapshot(std::string text);
+
+    // As IniFile::Read, from the text read.
+    std::string Read(std::string_view section, std::string_view key, std::string_view fallback,
+                     int size) const;
+    // The values of the keys prefix0, prefix1, ... of the section (names in
+    // any letter case, numbers without leading zeros), in number order, up
+    // to the first number missing. Each key is the first of its name, as
+    // Read finds it; blanks around a value are not part of it.
+    class List {
+      public:
+        std::size_t size() const { return begins_.size(); }
+        // Value i (< size()), parsed from the text as it is asked for.
+        std::string_view operator[](std::size_t i) const;
+
+      private:
+        friend class IniSnapshot;
+        std::shared_ptr<const std::string> text_;
+        std::vector<std::uint32_t> begins_;  // where each value's line starts
+    };
+    List Numbered(std::string_view section, std::string_view prefix) const;
+
+  private:
+    struct Section {
+        std::string_view name;
+        std::size_t begin = 0, end = 0;  // its lines after the header
+    };
+    // Calls take(line) for each setting of the section's headers in file
+    // order, until it returns false.
+    template <typename Take>
+    void ForLines(std::string_view section, Take take) const;
+
+    // The sections point into the text, which therefore never moves.
+    std::shared_ptr<const std::string> text_;
+    std::vector<Section> sections_;
+};
+
 class IniFile {
-public:
+  public:
     explicit IniFile(std::filesystem::path path);
 
     const std::filesystem::path& Path() const { return path_; }
 
+    // Reads and parses the file. A missing file is an empty one; a file that
+    // exists but can't be read (no permission, a folder in its place, a read
+    // error) throws std::system_error naming it: its settings are unknown,
+    // and the defaults would be taken for them without a word.
+    IniSnapshot Load() const;
+
     // The value of the key, or fallback when the file, the section or the key
     // is missing; cut to size - 1 characters (size <= 0 gives ""). Blanks
-    // around the value are not part of it.
+    // around the value are not part of it. Reads the whole file: a caller
+    // that wants several keys takes one Load(). Throws as Load does.
     std::string Read(std::string_view section, std::string_view key, std::string_view fallback,
                      int size) const;
 
@@ -35,7 +89,7 @@ public:
     // Creates the file with exactly these bytes, atomically.
     void Create(std::string_view content);
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -54,6 +108,10 @@ class IniEdit {
     // it exists but can't be read, so that a write never replaces a file it
     // could not read.
     explicit IniEdit(const IniFile& file);
+
+    // As IniFile::Read, on the text in memory.
+    std::string Read(std::string_view section, std::string_view key, std::string_view fallback,
+                     int size) const;
 
     // As IniFile::Write, on the text in memory. Throws std::invalid_argument
     // for a name or value that would break the line structure.

@@ -96,43 +96,69 @@ void KillFile(const std::filesystem::path& path) {
     }
 }
 
-std::string ReadIni(const IniFile& ini, std::string_view section, std::string_view key,
+std::string ReadIni(const IniSnapshot& ini, std::string_view section, std::string_view key,
                     std::string_view fallback, int size) {
     return StripNull(ini.Read(section, key, fallback, size));
 }
 
-int ReadIniList(const IniFile& ini, std::vector<std::string>& list, std::string_view prefix,
+std::string ReadIni(const IniFile& ini, std::string_view section, std::string_view key,
+                    std::string_view fallback, int size) {
+    return ReadIni(ini.Load(), section, key, fallback, size);
+}
+
+int ReadIniList(const IniSnapshot& ini, std::vector<std::string>& list, std::string_view prefix,
                 std::string_view section) {
+    constexpr std::size_t kListValueSize = 254;  // read with a buffer of 255
+    const IniSnapshot::List stored = ini.Numbered(section, prefix);
+    // Room for all at once, backed at once: a long list grown entry by entry
+    // moves every entry again and again, and stops at every page it fills.
+    if (list.capacity() < stored.size()) {
+        list.reserve(stored.size());
+        PrepareToFill(reinterpret_cast<char*>(list.data() + list.size()),
+                      (list.capacity() - list.size()) * sizeof(std::string));
+    }
     int highest = -1;
-    for (;;) {
-        const std::string key = std::string(prefix) + std::to_string(highest + 1);
-        std::string value = ReadIni(ini, section, key, "", 255);
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        std::string_view value = stored[i].substr(0, kListValueSize);
+        value = value.substr(0, value.find('\0'));
         const std::size_t first = value.find_first_not_of(' ');
-        if (first == std::string::npos)
+        if (first == std::string_view::npos)
             break;
         value = value.substr(first, value.find_last_not_of(' ') - first + 1);
         ++highest;
-        if (list.size() < static_cast<std::size_t>(highest) + 1)
-            list.resize(highest + 1);
-        list[highest] = std::move(value);
+        // The list grows by one entry at a time, when it grows.
+        const auto at = static_cast<std::size_t>(highest);
+        if (at < list.size())
+            list[at] = value;
+        else
+            list.emplace_back(value);
     }
     return highest;
 }
 
+int ReadIniList(const IniFile& ini, std::vector<std::string>& list, std::string_view prefix,
+                std::string_view section) {
+    return ReadIniList(ini.Load(), list, prefix, section);
+}
+
 void IncCounter(IniFile& ini, std::string_view key) {
-    const double count = LeadingNumber(ReadIni(ini, "Counts", key, "0", 30)) + 1;
+    // Read from the text the write starts from: another program's change
+    // between a read and the write is not undone.
+    IniEdit edit(ini);
+    const double count = LeadingNumber(StripNull(edit.Read("Counts", key, "0", 30))) + 1;
     int value = 0;
     // A value past the 32-bit range (one in exponent form, say) starts again.
     if (!RoundToInt32(count, &value))
         value = 0;
-    ini.Write("Counts", key, std::to_string(value));
+    edit.Write("Counts", key, std::to_string(value));
+    edit.Commit();
 }
 
 void CountUse(IniFile& ini, std::string_view key, View& view) {
     try {
         IncCounter(ini, key);
     } catch (const std::exception& error) {
-        view.ShowStatus(FailureText("Counting " + std::string(key), error, ": "));
+        view.ShowWarning(FailureText("Counting " + std::string(key), error, ": "));
     }
 }
 

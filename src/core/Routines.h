@@ -28,22 +28,32 @@ void KillFile(const std::filesystem::path& path);
 bool MatchesPattern(std::string_view name, std::string_view pattern);
 
 // A settings value read with a buffer of size characters: the value or the
-// fallback, cut to size - 1 characters, up to its first NUL.
+// fallback, cut to size - 1 characters, up to its first NUL. The file's
+// form reads the whole file (and throws as IniFile::Load does); a command
+// that reads several values reads them from one snapshot.
+std::string ReadIni(const IniSnapshot& ini, std::string_view section, std::string_view key,
+                    std::string_view fallback, int size);
 std::string ReadIni(const IniFile& ini, std::string_view section, std::string_view key,
                     std::string_view fallback, int size);
 
-// Reads the keys prefix0, prefix1, ... of a section into list, each trimmed of
-// blanks, and stops at the first missing or blank one. The list is grown when
-// needed, never shrunk. Returns the highest index stored, -1 when none.
+// Reads the keys prefix0, prefix1, ... of a section into list, each read as
+// ReadIni reads it with a buffer of 255 and trimmed of blanks, and stops at
+// the first missing or blank one. The list is grown when needed, never
+// shrunk. Returns the highest index stored, -1 when none. One pass over the
+// snapshot, however long the list.
+int ReadIniList(const IniSnapshot& ini, std::vector<std::string>& list, std::string_view prefix,
+                std::string_view section);
 int ReadIniList(const IniFile& ini, std::vector<std::string>& list, std::string_view prefix,
                 std::string_view section);
 
-// Adds one to the counter key of section Counts (missing counts as 0).
+// Adds one to the counter key of section Counts (missing counts as 0), read
+// and written in one edit of the file.
 void IncCounter(IniFile& ini, std::string_view key);
 
 // Raises a usage counter after a command has done its work. A counter that
 // can't be written (a read-only Telex.Ini) never turns that success into a
-// failure: it is said in the status line and the command's result stands.
+// failure: it is told as a warning (the window's status line, standard
+// error in the terminal) and the command's result stands.
 void CountUse(IniFile& ini, std::string_view key, View& view);
 
 }  // namespace marevo

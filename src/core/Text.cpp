@@ -1,5 +1,6 @@
 #include "core/Text.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -155,6 +156,29 @@ std::string Utf8ToCp1252(std::string_view utf8) {
         i += extra + 1;
     }
     return out;
+}
+
+std::string CharactersOutsideCp1252(std::string_view utf8) {
+    std::string lacking;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = std::min<std::size_t>(lead < 0x80    ? 1
+                                                         : lead >= 0xF0 ? 4
+                                                         : lead >= 0xE0 ? 3
+                                                                        : 2,
+                                                         utf8.size() - i);
+        const std::string_view character = utf8.substr(i, length);
+        // Only a '?' that was typed may come out as one.
+        const std::string stored = Utf8ToCp1252(character);
+        if (character != "?" && stored.find('?') != std::string::npos) {
+            if (!lacking.empty())
+                lacking += ' ';
+            lacking += stored.size() == 1 && lead >= 0xC0 ? std::string(character)
+                                                          : std::string("\xEF\xBF\xBD");
+        }
+        i += stored.size() == 1 ? length : 1;
+    }
+    return lacking;
 }
 
 double LeadingNumber(std::string_view text) {

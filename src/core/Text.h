@@ -24,6 +24,10 @@ bool ContainsNoCase(std::string_view text, std::string_view part);
 // (widgets, terminal). A character outside the code page becomes '?'.
 std::string Cp1252ToUtf8(std::string_view bytes);
 std::string Utf8ToCp1252(std::string_view utf8);
+// The characters of a UTF-8 text that Windows-1252 lacks (and would store as
+// '?'), in their order, separated by blanks; a byte that is no UTF-8 shows as
+// U+FFFD. "" when every character can be stored.
+std::string CharactersOutsideCp1252(std::string_view utf8);
 
 // Leading decimal number of a text as the settings file holds numbers:
 // optional blanks, sign, digits, fraction and exponent. No number gives 0.

@@ -11,11 +11,15 @@ namespace marevo {
 enum class MessageIcon { Information, Warning, Critical };
 
 class View {
-public:
+  public:
     virtual ~View() = default;
 
     // The status line along the bottom of the main window.
     virtual void ShowStatus(const std::string& text) = 0;
+    // Something that went wrong beside a command that did its work (a usage
+    // counter not kept): told without stopping anyone, in the status line,
+    // and in a terminal on standard error.
+    virtual void ShowWarning(const std::string& text) { ShowStatus(text); }
     // The telex display; shown (repainted) at once, so it also tells progress.
     virtual void ShowTelexText(const std::string& text) = 0;
     // The figure beside "Telexes in folder:", repainted at once.
@@ -40,7 +44,7 @@ public:
 // A view that shows nothing: answers its questions with a preset answer and
 // keeps what it was told, for the command line and the tests.
 class QuietView : public View {
-public:
+  public:
     bool answer = true;
     std::string status, telexText, browseResult;
     long long total = 0;

@@ -128,10 +128,11 @@ void Quietly(const std::function<void()>& undo) noexcept {
 
 }  // namespace
 
-NameRefused::NameRefused(const std::string& name, const std::string& why)
+NameRefused::NameRefused(const std::string& name, const std::string& why, std::error_code code)
     : std::runtime_error(name + ": File with this name can't be saved (" + why + ")"),
       name_(name),
-      why_(why) {}
+      why_(why),
+      code_(code) {}
 
 std::string NameRefused::BoxText() const {
     return name_ + "\r\nFile with this name can't be saved\r\n(" + why_ + ")";
@@ -158,7 +159,7 @@ void CheckFileName(const Archive& archive, const std::string& name) {
     try {
         File(probe, File::Mode::Append).Close();
     } catch (const std::system_error& error) {
-        throw NameRefused(name, error.code().message());
+        throw NameRefused(name, error.code().message(), error.code());
     }
     RemoveFile(probe, ec);
 }

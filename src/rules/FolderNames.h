@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace marevo {
 
@@ -16,15 +17,20 @@ class Archive;
 // this name can't be saved (why)".
 class NameRefused : public std::runtime_error {
   public:
-    NameRefused(const std::string& name, const std::string& why);
+    NameRefused(const std::string& name, const std::string& why, std::error_code code = {});
     const std::string& Name() const { return name_; }
     const std::string& Why() const { return why_; }
+    // The system's error when no file of the name could be made in the work
+    // folder (one that can't be written, say); empty when the name itself is
+    // refused.
+    const std::error_code& Code() const { return code_; }
     // The error box: the name, a line break, "File with this name can't be
     // saved", and why on a line of its own.
     std::string BoxText() const;
 
   private:
     std::string name_, why_;
+    std::error_code code_;
 };
 
 // A name shown with the first letter of every word upper case and all other

@@ -31,6 +31,19 @@ std::string Typed(const QString& text) {
     return Utf8ToCp1252(text.toStdString());
 }
 
+// A typed folder name for the archive. A character Windows-1252 lacks would
+// become '?', and the name be refused for a '?' nobody typed: the
+// characters are named instead.
+std::string FolderName(const QString& text) {
+    const std::string typed = text.toStdString();
+    if (const std::string lacking = CharactersOutsideCp1252(typed); !lacking.empty()) {
+        throw NameRefused(typed, lacking +
+                                     " can't be stored: the archive keeps names in "
+                                     "Windows-1252 (Western European letters)");
+    }
+    return Typed(text);
+}
+
 }  // namespace
 
 RulesDialog::RulesDialog(Archive& archive, QComboBox* folderList, QPlainTextEdit* display,
@@ -227,7 +240,7 @@ void RulesDialog::NewFilter() {
     if (name.isEmpty())
         return;
     Guarded("New Filter", [&] {
-        const int folder = NewFolder(archive_, Typed(name));
+        const int folder = NewFolder(archive_, FolderName(name));
         folders_->setCurrentIndex(AddEntry(name, folder));
     });
 }
@@ -237,11 +250,11 @@ void RulesDialog::Rename() {
         Prompts::Input(this, QStringLiteral("Please enter new name for ") + folders_->currentText(),
                        QStringLiteral("Change Name"));
     Guarded("Rename Filter and Files", [&] {
-        CheckFileName(archive_, Typed(name));  // Cancel ends with its box too
+        CheckFileName(archive_, FolderName(name));  // Cancel ends with its box too
         const int folder = SelectedFolder();
         if (folder < 0)
             return;
-        RenameFolder(archive_, folder, Typed(name));
+        RenameFolder(archive_, folder, FolderName(name));
         filling_ = true;
         folders_->setItemText(folders_->currentIndex(), name);
         filling_ = false;

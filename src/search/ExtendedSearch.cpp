@@ -117,7 +117,7 @@ std::string NoteOf(std::int32_t highest, const Query& query, const SearchRequest
         return "Search query did not give any result";
     if (query.mode == SearchMode::DateOnly)
         return "Search date range: from " + request.fromText + " to " + request.toText;
-    return "Search result for: " + request.typed;
+    return "Search result for: " + QueryText(request.typed);
 }
 
 }  // namespace
@@ -171,7 +171,7 @@ std::int32_t RunSearch(Archive& archive, Settings& settings, View& view,
                        const SearchRequest& request, const ResultFiles::Written& written) {
     if (request.folders.empty())
         throw std::invalid_argument("no folder to search");
-    if (request.typed.empty() && !request.dateRange)
+    if (QueryText(request.typed).empty() && !request.dateRange)
         throw std::invalid_argument("no query and no date range");
     const Query query = ParseQuery(request.typed);
 

@@ -22,11 +22,28 @@ std::vector<std::string_view> SplitAtBlanks(std::string_view text) {
 
 }  // namespace
 
+std::string QueryText(std::string_view typed) {
+    const std::size_t first = typed.find_first_not_of("\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    typed = typed.substr(first, typed.find_last_not_of("\r\n") - first + 1);
+    std::string text;
+    text.reserve(typed.size());
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        if (typed[i] == '\r' && i + 1 < typed.size() && typed[i + 1] == '\n')
+            continue;  // CR LF is one line break
+        text += typed[i] == '\r' || typed[i] == '\n' ? ' ' : typed[i];
+    }
+    return text;
+}
+
 QuerySyntaxError::QuerySyntaxError()
     : std::runtime_error("Search box syntax error!\r\nCorrect and try again.") {}
 
-Query ParseQuery(std::string_view typed) {
+Query ParseQuery(std::string_view typedText) {
     Query query;
+    const std::string text = QueryText(typedText);
+    const std::string_view typed = text;
     if (typed.empty())
         return query;
     const std::vector<std::string_view> words = SplitAtBlanks(typed);

@@ -37,10 +37,16 @@ class QuerySyntaxError : public std::runtime_error {
     int code() const { return kCode; }
 };
 
-// Splits typed at every single blank (two blanks in a row give an empty word).
-// A text without a blank is one term, line breaks and all; with blanks the
-// second word, in any letter case, is the operator and the third the second
-// term; words after the third are ignored. "" gives DateOnly. Throws
+// The query as the search reads it: a line break inside it (pasted into
+// the window's box, or given on the command line) separates words as one
+// blank does, and line breaks at either end are no part of it. A stored
+// telex's line breaks are CR LF, which no typed term would match anyway.
+std::string QueryText(std::string_view typed);
+
+// Splits QueryText(typed) at every single blank (two blanks in a row give an
+// empty word). A text without a blank is one term; with blanks the second
+// word, in any letter case, is the operator and the third the second term;
+// words after the third are ignored. "" gives DateOnly. Throws
 // QuerySyntaxError when the second word is no operator.
 Query ParseQuery(std::string_view typed);
 

@@ -47,16 +47,10 @@ std::string Typed(const QString& text) {
     return Utf8ToCp1252(text.toStdString());
 }
 
-// A line break typed into the query box is the CR LF of a telex's lines.
+// The query box's text as the search reads it: a line break pasted into
+// it separates words as a blank does.
 std::string TypedQuery(const QString& text) {
-    const std::string typed = Typed(text);
-    std::string query;
-    for (std::size_t i = 0; i < typed.size(); ++i) {
-        if (typed[i] == '\n' && (i == 0 || typed[i - 1] != '\r'))
-            query += '\r';
-        query += typed[i];
-    }
-    return query;
+    return QueryText(Typed(text));
 }
 
 // The picture of the calendar buttons: a leaf with a red band and its days.
@@ -149,6 +143,9 @@ void SearchDialog::Build() {
     query_->setToolTip(QStringLiteral("Enter Search Text"));
     query_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     query_->setTabChangesFocus(true);
+    // Enter here is the default button's, as everywhere in the dialog: it
+    // runs the search instead of starting a new line.
+    query_->installEventFilter(this);
 
     BuildDates();
 
@@ -170,6 +167,7 @@ void SearchDialog::Build() {
         button->setAutoDefault(false);
         if (place.index == 0) {
             button->setDefault(true);
+            search_ = button;
             connect(button, &QPushButton::clicked, this, &SearchDialog::SearchClicked);
         } else if (place.index == 1) {
             connect(button, &QPushButton::clicked, this, &QDialog::reject);
@@ -311,6 +309,13 @@ void SearchDialog::DateLeft(int box) {
 }
 
 bool SearchDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == query_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            search_->click();
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         // Another window coming up (a message, the calendar) is no leaving.

@@ -92,6 +92,7 @@ class SearchDialog : public QDialog {
     QCheckBox* range_ = nullptr;               // Check1
     std::array<QLineEdit*, 2> dates_{};        // txtDate
     std::array<QPushButton*, 2> calendars_{};  // CmdCal
+    QPushButton* search_ = nullptr;            // cmdM(0), the default button
     QPointer<CalendarDialog> calendar_;
 };
 

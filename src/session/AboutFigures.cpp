@@ -20,7 +20,7 @@ std::string Whole(double value) {
     return std::to_string(static_cast<std::int64_t>(value));
 }
 
-double Counter(const IniFile& ini, std::string_view key, int size) {
+double Counter(const IniSnapshot& ini, std::string_view key, int size) {
     return LeadingNumber(ReadIni(ini, "Counts", key, "0", size));
 }
 
@@ -34,7 +34,8 @@ std::string VersionLabel(std::string_view version) {
     return "Version " + std::string(major) + "." + std::string(revision);
 }
 
-UsageStatistics ReadUsageStatistics(const IniFile& ini, double startSeconds, double nowSeconds) {
+UsageStatistics ReadUsageStatistics(const IniFile& file, double startSeconds, double nowSeconds) {
+    const IniSnapshot ini = file.Load();
     UsageStatistics statistics;
     statistics.installed = ReadIni(ini, "SetUp", "Installed", "", 30);
     statistics.runs = Whole(Counter(ini, "Run", 20) + 1);

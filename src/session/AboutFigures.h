@@ -23,7 +23,8 @@ struct UsageStatistics {
 };
 
 // Reads the statistics; startSeconds and nowSeconds are times of day (the
-// run's start and this moment). Missing keys count as 0. Never throws.
+// run's start and this moment). Missing keys count as 0. Throws
+// std::system_error when Telex.Ini is there but can't be read.
 UsageStatistics ReadUsageStatistics(const IniFile& ini, double startSeconds, double nowSeconds);
 
 }  // namespace marevo

@@ -52,12 +52,12 @@ void CreateDefaultIni(IniFile& ini) {
     ini.Create(kDefaultIni);
 }
 
-std::filesystem::path ChooseWorkFolder(const Settings& settings) {
-    const std::string stored =
-        ReadIni(settings.ini, "SetUp", "Work_Folder", NameOfPath(settings.defaultWorkFolder), 250);
-    const std::filesystem::path folder = PathOfName(stored);
+std::filesystem::path ChooseWorkFolder(const Settings& settings, const IniSnapshot& stored) {
+    const std::string named =
+        ReadIni(stored, "SetUp", "Work_Folder", NameOfPath(settings.defaultWorkFolder), 250);
+    const std::filesystem::path folder = PathOfName(named);
     std::error_code ec;
-    if (stored.empty() || !std::filesystem::is_directory(folder, ec))
+    if (named.empty() || !std::filesystem::is_directory(folder, ec))
         return settings.defaultWorkFolder;
     // Kept as a full path: it is shown, and written back for the next start.
     const std::filesystem::path full = std::filesystem::absolute(folder, ec);
@@ -179,15 +179,22 @@ void StartProgram(Settings& settings, const std::vector<std::string>& args, View
     if (writeSettings) {
         try {
             CreateDefaultIni(settings.ini);
-            if (ReadIni(settings.ini, "SetUp", "Installed", "", 30).empty()) {
-                settings.ini.Write("SetUp", "Installed",
-                                   FormatDate(today, "ddd, dd mmm yyyy", settings.names));
-            }
+        } catch (const std::system_error&) {
+        }
+    }
+    // Read once for the whole start. A file that is there but can't be read
+    // stops the start: its work folder, update path and lists are unknown,
+    // and the defaults would put telexes elsewhere without a word.
+    const IniSnapshot stored = settings.ini.Load();
+    if (writeSettings && ReadIni(stored, "SetUp", "Installed", "", 30).empty()) {
+        try {
+            settings.ini.Write("SetUp", "Installed",
+                               FormatDate(today, "ddd, dd mmm yyyy", settings.names));
         } catch (const std::system_error&) {
         }
     }
 
-    settings.workFolder = ChooseWorkFolder(settings);
+    settings.workFolder = ChooseWorkFolder(settings, stored);
     try {
         std::filesystem::current_path(settings.workFolder);
     } catch (const std::filesystem::filesystem_error&) {
@@ -200,21 +207,20 @@ void StartProgram(Settings& settings, const std::vector<std::string>& args, View
     view.ShowStatus(NameOfPath(settings.workFolder));
 
     int decoded = 0;
-    if (!RoundToInt32(LeadingNumber(ReadIni(settings.ini, "Counts", "Decoded", "0", 20)),
-                      &decoded)) {
+    if (!RoundToInt32(LeadingNumber(ReadIni(stored, "Counts", "Decoded", "0", 20)), &decoded)) {
         decoded = 0;
     }
     settings.decodedCount = decoded;
-    settings.updatePath = ReadIni(settings.ini, "SetUp", "Update_Path", kDefaultUpdatePath, 250);
-    settings.autoImport = ReadIni(settings.ini, "SetUp", "Auto_Import", "0", 10) == "1";
+    settings.updatePath = ReadIni(stored, "SetUp", "Update_Path", kDefaultUpdatePath, 250);
+    settings.autoImport = ReadIni(stored, "SetUp", "Auto_Import", "0", 10) == "1";
 
     settings.lists = ImportLists{};
-    ReadIniList(settings.ini, settings.lists.exemptExtensions, "File", "ExemptExtension");
-    ReadIniList(settings.ini, settings.lists.exemptNames, "File", "ExemptNames");
-    ReadIniList(settings.ini, settings.lists.includeStrings, "File", "InclFiles");
+    ReadIniList(stored, settings.lists.exemptExtensions, "File", "ExemptExtension");
+    ReadIniList(stored, settings.lists.exemptNames, "File", "ExemptNames");
+    ReadIniList(stored, settings.lists.includeStrings, "File", "InclFiles");
 
     std::vector<std::string> history{""};
-    const int highest = ReadIniList(settings.ini, history, "S", "Search");
+    const int highest = ReadIniList(stored, history, "S", "Search");
     if (highest >= 0)
         settings.searchHistory.assign(history.begin(), history.begin() + highest + 1);
 

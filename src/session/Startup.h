@@ -48,8 +48,9 @@ std::optional<std::string> UpdatePathOption(const std::vector<std::string>& args
 // status line, reads the counters, the update path, the import lists and the
 // search history, and applies "/F:". secondsNow is the time of day; today the
 // day number of this moment. Without writeSettings (a command that only
-// reads) Telex.Ini is read and never created or written. Throws when the
-// program folder is no folder.
+// reads) Telex.Ini is read and never created or written. Telex.Ini is read
+// and parsed once. Throws when the program folder is no folder, and when
+// Telex.Ini exists but can't be read (std::system_error naming it).
 void StartProgram(Settings& settings, const std::vector<std::string>& args, View& view,
                   double secondsNow, double today, bool writeSettings = true);
 

@@ -109,6 +109,10 @@ class Archive {
     // deletes nothing: every write throws ReadOnlyArchive with the reason.
     bool readOnly = false;
     std::string readOnlyReason;
+    // Set before the table is read for writing: the search results are kept
+    // as they are (made empty only when missing), as the shell's commands
+    // want them; otherwise, as at the window's start, they are emptied.
+    bool keepSearchResults = false;
     // Damage found by the last reading of the table, one text per file, for
     // the user to be told: folders left out, a default index set aside, a
     // change cut off by a crash and finished or undone.

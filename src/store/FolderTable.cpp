@@ -200,9 +200,14 @@ void Archive::ReadFolderTable() {
     absent_ = {};
 
     // A reader leaves the search results of a window that may be running.
+    // Results kept must be a whole pair; half of one is made anew.
+    const bool keepResults = !readOnly && keepSearchResults && Exists(PathOf(kSearchIndexFile)) &&
+                             Exists(PathOf(kSearchDataFile));
     if (!readOnly) {
-        KillFile(PathOf(kSearchDataFile));
-        KillFile(PathOf(kSearchIndexFile));
+        if (!keepResults) {
+            KillFile(PathOf(kSearchDataFile));
+            KillFile(PathOf(kSearchIndexFile));
+        }
         FinishCutOffChanges();
     } else {
         TellRenamesUnderWay(workFolder.empty() ? "." : workFolder, problems);
@@ -355,7 +360,8 @@ void Archive::ReadFolderTable() {
         std::swap(Folders[1], Folders[static_cast<std::size_t>(defaultAt)]);
 
     if (!readOnly) {
-        InitFolder(0);
+        if (!keepResults)
+            InitFolder(0);
         loaded = LoadedFolder{};
     } else if (!Exists(PathOf(kSearchIndexFile))) {
         absent_[0] = true;

@@ -198,7 +198,7 @@ void MainWindow::ChooseTargetFolder(int row) {
     if (item == nullptr || targetFolders_->isHidden())
         return;
     const int folder = item->data(Qt::UserRole).toInt();
-    targetFolders_->hide();
+    HideFolderPopup();
     Guarded(NameOf(Command::MoveTelex).caption, [&] { folderView_->MoveSelected(folder); });
 }
 

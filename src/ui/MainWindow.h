@@ -129,6 +129,7 @@ class MainWindow : public QWidget {
     void SetMenuLit(int index, bool lit);
     bool MenuKey(QObject* watched, QEvent* event);
     bool FolderPopupEvent(QEvent* event);
+    void HideFolderPopup();
 
     // The commands this window runs itself.
     void ReadFloppy();
@@ -179,7 +180,8 @@ class MainWindow : public QWidget {
     int hoverIndex_ = 0;
     int pressedMenu_ = -1;
     bool exiting_ = false;
-    int busy_ = 0;  // a command or the start-up runs: no import may start
+    bool settingsRead_ = false;  // the start read Telex.Ini
+    int busy_ = 0;               // a command or the start-up runs: no import may start
 };
 
 }  // namespace marevo

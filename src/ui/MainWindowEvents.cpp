@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <exception>
@@ -63,8 +64,14 @@ void MainWindow::mouseMoveEvent(QMouseEvent* event) {
 // --- events -------------------------------------------------------------------
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress)
+    if (event->type() == QEvent::KeyPress) {
+        // Escape leaves the pop-up as moving away from it does.
+        if (watched == targetFolders_ && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            HideFolderPopup();
+            return true;
+        }
         return MenuKey(watched, event);
+    }
     if (watched == targetFolders_)
         return FolderPopupEvent(event);
 
@@ -114,6 +121,14 @@ bool MainWindow::MenuKey(QObject* watched, QEvent* event) {
     actions_[static_cast<std::size_t>(index)]->trigger();
     HoverStep(index);
     return true;
+}
+
+void MainWindow::HideFolderPopup() {
+    // The focus goes back to the telex list it came from: hidden with the
+    // focus, the pop-up would hand it on to the search box, its text
+    // selected, where the next key would replace it.
+    telexList_->setFocus(Qt::OtherFocusReason);
+    targetFolders_->hide();
 }
 
 bool MainWindow::FolderPopupEvent(QEvent* event) {

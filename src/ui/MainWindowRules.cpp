@@ -52,6 +52,15 @@ void MainWindow::SetRules() {
 }
 
 void MainWindow::FilterShownFolder() {
+    if (archive_.CurrentFolder == 0) {
+        // Said as marevo-cli filter 0 says it: doing nothing without a word
+        // looks like a command that did not work.
+        Prompts::Message(this,
+                         QStringLiteral("The search results are never re-filtered: they are "
+                                        "copies of telexes stored in other folders."),
+                         QMessageBox::Information);
+        return;
+    }
     WindowFilterDisplay display(*this);
     try {
         FilterFolder(archive_, archive_.CurrentFolder, settings_.names, *view_, display);

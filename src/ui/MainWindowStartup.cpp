@@ -24,6 +24,7 @@ void MainWindow::StartUp(const std::vector<std::string>& args) {
 
     Guarded("Starting Marevo", [&] {
         StartProgram(settings_, args, *view_, SecondsSinceMidnight(), Now());
+        settingsRead_ = true;
         if (!settings_.searchHistory.empty())
             SetSearchHistory(settings_.searchHistory);
         TakeWorkFolder();
@@ -141,6 +142,10 @@ void MainWindow::ShutdownWork() {
     if (exiting_)
         return;
     exiting_ = true;
+    // Settings never read (Telex.Ini could not be) are not written back
+    // over the file: the run knows neither its work folder nor its counts.
+    if (!settingsRead_)
+        return;
     settings_.searchHistory = SearchHistory();
     const std::vector<std::string> failures =
         marevo::SaveAndExit(archive_, settings_, SecondsSinceMidnight());

@@ -82,6 +82,15 @@ void QtView::ShowStatus(const std::string& text) {
     window_.ShowStatusText(DisplayText(text));
 }
 
+void QtView::ShowWarning(const std::string& text) {
+    ShowStatus(text);
+    // The command that earned it may still write its own note there (the
+    // extended search shows its query as it shows the results): the warning
+    // is shown again once the command is over, so that it is read.
+    QTimer::singleShot(0, &window_,
+                       [this, shown = DisplayText(text)] { window_.ShowStatusText(shown); });
+}
+
 void QtView::WatchDisplay() {
     QObject::connect(window_.TelexDisplay(), &QPlainTextEdit::textChanged, &window_, [this] {
         // A text put there by someone else is newer than the one held back.

@@ -26,6 +26,7 @@ class QtView : public View {
     explicit QtView(MainWindow& window);
 
     void ShowStatus(const std::string& text) override;
+    void ShowWarning(const std::string& text) override;
     void ShowTelexText(const std::string& text) override;
     void ShowTotalTelexes(long long total) override;
     bool AskYesNo(const std::string& text) override;

@@ -87,6 +87,18 @@ class CliTest : public ::testing::Test {
     std::string Ini() const {
         return ReadWholeFile(home_ / "Telex.Ini");
     }
+    // The work folder's files and their bytes (a folder in a file's place,
+    // and the lock file, which names its last holder, as names alone).
+    std::map<std::string, std::string> Files() const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(work_)) {
+            const std::string name = entry.path().filename().string();
+            files[name] = !entry.is_regular_file() ? "(folder)"
+                          : name == "Marevo.lock"  ? "(lock)"
+                                                   : ReadWholeFile(entry.path());
+        }
+        return files;
+    }
 
     fs::path dir_, home_, work_, drop_;
 };
@@ -568,31 +580,168 @@ TEST_F(XsearchCliTest, DatesLimitTheSearchAndAnEmptyQuerySearchesByThemAlone) {
     }
 }
 
-TEST_F(XsearchCliTest, ExitStatusForNothingFoundFailuresAndWrongArguments) {
+// One table of exit statuses for every command: 0 done, 1 refused or failed
+// with nothing lost (or nothing found), 2 wrong use. Standard error's last
+// line says what happened; nothing in the work folder changes.
+TEST_F(XsearchCliTest, EveryCommandKeepsToTheExitStatusTable) {
+    // A folder left out: its data file can't be read.
+    store_test::WriteFolder(work_, store_test::Folder("Weather"), {"storm"}, {Day(6)});
+    fs::remove(work_ / "Weather.Tx1");
+    fs::create_directory(work_ / "Weather.Tx1");
+    // The lock file and the (empty) search results are there from now on.
+    ASSERT_EQ(Run(OnWork("xsearch whale --all")).status, 1);
+    const auto before = Files();
     struct Case {
         std::string arguments;
         int status;
-        std::string err;  // the start of standard error
+        std::string said;  // the start of standard error's last line
     };
     const Case cases[] = {
-        {"whale --all", 1, "Requested search action did not give any result!\n"},
-        {"'abc AND' Owners", 1, "marevo-cli: xsearch failed: Nothing follows \"AND\""},
-        {"'abc XOR def' Owners", 2, "marevo-cli: QUERY: the second word must be AND, OR or NOT"},
-        {"'abc  AND def' Owners", 2, "marevo-cli: QUERY: the second word"},
-        {"'' Owners", 2, "marevo-cli: xsearch needs a QUERY"},
-        {"--from 2024-02-30 abc Owners", 2, "marevo-cli: --from: 2024-02-30 is no date"},
-        {"--to 03/04/2024 abc Owners", 2, "marevo-cli: --to: "},
-        {"abc", 2, "marevo-cli: xsearch needs FOLDER... or --all (see"},
-        {"abc --all Owners", 2, "marevo-cli: xsearch takes FOLDER... or --all, not both"},
-        {"abc 0", 2, "marevo-cli: the search results are no folder to search"},
-        {"abc Nobody", 2, "marevo-cli: no folder named Nobody"},
+        {"xsearch whale --all", 1, "Requested search action did not give any result!"},
+        {"xsearch --from 2024-03-05 --to 2024-03-01 abc Owners", 2,
+         "marevo-cli: --from 2024-03-05 comes after --to 2024-03-01: that range holds no day"},
+        {"xsearch 'abc AND' Owners", 2,
+         "marevo-cli: QUERY: nothing follows AND; give the second word to look for"},
+        {"xsearch '  ' Owners", 2, "marevo-cli: QUERY holds nothing but blanks"},
+        {"xsearch --from 2024-03-01 ' ' Owners", 2, "marevo-cli: QUERY holds nothing but blanks"},
+        {"xsearch 'abc XOR def' Owners", 2,
+         "marevo-cli: QUERY: the second word must be AND, OR or NOT, not XOR"},
+        {"xsearch 'abc  AND def' Owners", 2,
+         "marevo-cli: QUERY: the second word must be AND, OR or NOT (a blank at either end"},
+        {"xsearch '' Owners", 2, "marevo-cli: xsearch needs a QUERY"},
+        {"xsearch --from 2024-02-30 abc Owners", 2, "marevo-cli: --from: 2024-02-30 is no date"},
+        {"xsearch --to 03/04/2024 abc Owners", 2, "marevo-cli: --to: "},
+        {"xsearch abc", 2, "marevo-cli: xsearch needs FOLDER... or --all (see"},
+        {"xsearch abc --all Owners", 2, "marevo-cli: xsearch takes FOLDER... or --all, not both"},
+        {"xsearch abc 0", 2, "marevo-cli: the search results are no folder to search"},
+        {"xsearch abc Nobody", 2, "marevo-cli: no folder named Nobody"},
+        {"xsearch '日本' --all", 2, "marevo-cli: QUERY 日本: 日 本 can't be stored;"},
+        {"search 2 'caf\xC3\xA9 \xE2\x82\xAC \xE2\x98\x83'", 2,
+         "marevo-cli: QUERY café € ☃: ☃ can't be stored;"},
+        {"new-folder 'a/b'", 2,
+         "marevo-cli: a/b: File with this name can't be saved (a folder name may not hold"},
+        {"new-folder ' Crew'", 2, "marevo-cli:  Crew: File with this name can't be saved (it "},
+        {"new-folder owners", 2, "marevo-cli: owners: File with this name can't be saved (a file"},
+        {"new-folder '日本'", 2, "marevo-cli: NAME 日本: 日 本 can't be stored;"},
+        {"rename-folder agents Owners", 2, "marevo-cli: Owners: File with this name can't be"},
+        {"rename-folder agents 'x?'", 2, "marevo-cli: x?: File with this name can't be saved (a"},
+        {"set-rules 1 x '' '' ''", 2, "marevo-cli: 1 is a built-in folder"},
+        {"set-rules agents 'x\xE2\x98\x83' '' '' ''", 2, "marevo-cli: CONTAIN x☃: ☃ can't"},
+        {"filter 0", 2, "marevo-cli: the search results are never re-filtered"},
+        {"restore agents", 1, "marevo-cli: restore failed: There are no re-filter backups"},
+        {"list Weather", 1, "marevo-cli: list failed: the folder Weather is left out: "},
+        {"xsearch abc Weather", 1, "marevo-cli: xsearch failed: the folder Weather is left out"},
+        {"list 9", 2, "marevo-cli: no folder 9"},
     };
     for (const Case& c : cases) {
-        Result result = Run(OnWork("xsearch " + c.arguments));
-        EXPECT_EQ(result.status, c.status) << c.arguments;
+        const Result result = Run(OnWork(c.arguments));
+        EXPECT_EQ(result.status, c.status) << c.arguments << ": " << result.err;
         EXPECT_EQ(result.out, "") << c.arguments;
-        EXPECT_EQ(result.err.rfind(c.err, 0), 0u) << c.arguments << ": " << result.err;
+        std::string last = result.err.substr(0, result.err.size() - 1);
+        last = last.substr(last.rfind('\n') + 1);
+        EXPECT_EQ(last.rfind(c.said, 0), 0u) << c.arguments << ": " << result.err;
+        EXPECT_EQ(Files(), before) << c.arguments;
+        // Why a folder is left out is said with it.
+        if (c.said.find("left out") != std::string::npos) {
+            EXPECT_NE(last.find("Weather.Tx1, the data file of "), std::string::npos) << last;
+        }
     }
+    // The table is in the help, once for all commands.
+    const Result help = Run("--help");
+    EXPECT_NE(help.out.find("Exit status (the same for every command):\n  0  done\n  1  refused "
+                            "or failed, with nothing lost"),
+              std::string::npos)
+        << help.out;
+}
+
+// The search results stay until the window's next start: commands that
+// write the archive leave them, so "delete 0 N" acts on what xsearch listed.
+TEST_F(XsearchCliTest, SearchResultsStayForTheNextCommands) {
+    const Result found = Run(OnWork("xsearch 'abc OR def' Owners agents"));
+    ASSERT_EQ(found.status, 0);
+    const std::string listed = Run(OnWork("list 0")).out;
+    ASSERT_EQ(listed, "0\t" + L + "\n1\t" + L + "\n2\t" + L + "\n3\t" + L + "\n");
+    EXPECT_EQ(Run(OnWork("new-folder Crew")).status, 0);
+    EXPECT_EQ(Run(OnWork("set-rules Crew crew '' '' ''")).status, 0);
+    EXPECT_EQ(Run(OnWork("list 0")).out, listed);
+
+    const Result removed = Run(OnWork("delete 0 1"));
+    EXPECT_EQ(removed.status, 0) << removed.err;
+    EXPECT_EQ(Run(OnWork("list 0")).out, "0\t" + L + "\n1\t" + L + "\n2\t" + L + "\n");
+    // Only the copy in the results went.
+    EXPECT_EQ(Run(OnWork("xsearch 'abc OR def' Owners agents")).out, found.out);
+}
+
+// A list cut short is no success: output that can't be written (a full
+// disk, a closed pipe) fails the command and says so.
+TEST_F(XsearchCliTest, OutputThatCantBeWrittenFailsTheCommand) {
+    const std::string cli = "MAREVO_HOME=" + Quote(home_.string()) + " " + Quote(MAREVO_CLI) + " ";
+    const fs::path err = dir_ / "err";
+    for (const std::string& command :
+         {OnWork("xsearch abc --all"), OnWork("folders"), OnWork("list Owners"),
+          OnWork("show Owners 0"), OnWork("rules"), std::string("--help")}) {
+        const std::string full = "(" + cli + command + " >/dev/full 2>" + Quote(err.string()) +
+                                 "; echo $? >" + Quote((dir_ / "status").string()) + ")";
+        std::system(full.c_str());
+        EXPECT_EQ(ReadWholeFile(dir_ / "status"), "1\n") << command;
+        EXPECT_NE(ReadWholeFile(err).find("can't write standard output: No space left on device"),
+                  std::string::npos)
+            << command << ": " << ReadWholeFile(err);
+    }
+    // A reader gone before the list is written: the default signal ends the
+    // command; with the signal ignored, the failed write does.
+    for (const std::string trap : {"", "trap '' PIPE; "}) {
+        const std::string closed = "(" + trap + "sleep 0.3; " + cli + OnWork("xsearch abc --all") +
+                                   " 2>" + Quote(err.string()) + "; echo $? >" +
+                                   Quote((dir_ / "status").string()) + ") | true";
+        std::system(closed.c_str());
+        const std::string status = ReadWholeFile(dir_ / "status");
+        if (trap.empty()) {
+            EXPECT_EQ(status, "141\n");
+        } else {
+            EXPECT_EQ(status, "1\n");
+            EXPECT_NE(ReadWholeFile(err).find("can't write standard output: Broken pipe"),
+                      std::string::npos)
+                << ReadWholeFile(err);
+        }
+    }
+}
+
+// Telex.Ini that is there but can't be read is an error naming it, never
+// the defaults: with them the import would read another update path.
+TEST_F(CliTest, SettingsThatCantBeReadStopTheCommand) {
+    Drop("T1", "TELEX", kFirstTime);
+    fs::create_directory(home_ / "Telex.Ini");
+    for (const std::string& command :
+         {OnWork("import --from " + Quote(drop_.string())), OnWork("folders")}) {
+        const Result result = Run(command);
+        EXPECT_EQ(result.status, 1) << command;
+        EXPECT_EQ(result.out, "") << command;
+        EXPECT_NE(result.err.find("Telex.Ini: Is a directory"), std::string::npos) << result.err;
+    }
+    EXPECT_FALSE(fs::exists(work_ / "Default.Tx1"));
+}
+
+// A usage counter that can't be written never fails the command; it is told
+// on standard error. (Telex.Ini on a read-only mount, made in a mount
+// namespace of its own, which needs root.)
+TEST_F(XsearchCliTest, CounterThatCantBeWrittenIsTold) {
+    const std::string probe = "unshare -m sh -c 'mount --bind " + home_.string() + " " +
+                              home_.string() + " && mount -o remount,ro,bind " + home_.string() +
+                              "' >/dev/null 2>&1";
+    if (std::system(probe.c_str()) != 0)
+        GTEST_SKIP() << "a read-only bind mount needs root and unshare";
+    const std::string script = "unshare -m sh -c 'mount --bind " + home_.string() + " " +
+                               home_.string() + " && mount -o remount,ro,bind " + home_.string() +
+                               " && MAREVO_HOME=" + home_.string() + " " + MAREVO_CLI + " " +
+                               OnWork("xsearch abc Owners") + " >" + (dir_ / "out").string() +
+                               " 2>" + (dir_ / "err").string() + "'";
+    EXPECT_EQ(std::system(script.c_str()), 0);
+    EXPECT_EQ(ReadWholeFile(dir_ / "out"), "Owners\t2\t" + L + "\nOwners\t0\t" + L + "\n");
+    EXPECT_EQ(
+        ReadWholeFile(dir_ / "err").rfind("marevo-cli: warning: Counting ExSearch failed: ", 0), 0u)
+        << ReadWholeFile(dir_ / "err");
+    EXPECT_NE(ReadWholeFile(dir_ / "err").find("Read-only file system"), std::string::npos);
 }
 
 TEST_F(CliTest, CheckDeleteAndMoveForScripts) {

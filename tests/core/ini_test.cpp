@@ -77,7 +77,15 @@ TEST_F(IniTest, ValueIsCutToSizeMinusOne) {
 TEST_F(IniTest, MissingFileSectionOrKeyGivesFallback) {
     const IniFile missing(dir_ / "none.ini");
     EXPECT_EQ(missing.Read("SetUp", "Installed", "dflt", 30), "dflt");
-    EXPECT_EQ(IniFile(dir_).Read("SetUp", "Installed", "dir", 30), "dir");  // a directory
+    // A file that is there but can't be read is no missing file: its
+    // settings are unknown, and the failure names it.
+    try {
+        IniFile(dir_).Read("SetUp", "Installed", "dir", 30);  // a directory
+        ADD_FAILURE() << "a directory read as settings";
+    } catch (const std::system_error& error) {
+        EXPECT_NE(std::string(error.what()).find(dir_.filename().string()), std::string::npos)
+            << error.what();
+    }
 
     Put(kEdited);
     const IniFile ini(path_);
@@ -105,6 +113,21 @@ TEST_F(IniTest, NamesMatchInAnyCaseAndValuesLoseSurroundingBlanks) {
     EXPECT_EQ(ini.Read("setup", "work_folder", "", 250), "/archive");
     EXPECT_EQ(ini.Read("SetUp", "Update_Path", "", 250), "/media/floppy/");  // LF-only line
     EXPECT_EQ(ini.Read("exemptnames", "FILE0", "", 250), "egc");             // no final CR LF
+}
+
+// One snapshot answers as reads of the file do, without reading it again:
+// changes made after it was taken are not in it.
+TEST_F(IniTest, SnapshotAnswersAsTheFileDidWhenTaken) {
+    Put(kEdited + "[setup]\r\nInstalled=later\r\nSearchFrom=37414\r\n");
+    const IniFile ini(path_);
+    const IniSnapshot snapshot = ini.Load();
+    Put("");
+    EXPECT_EQ(snapshot.Read("SETUP", "installed", "", 30), "Fri, 07 Jun 2002");  // the first
+    EXPECT_EQ(snapshot.Read("SetUp", "searchfrom", "", 30), "37414");  // a repeated header's
+    EXPECT_EQ(snapshot.Read("SetUp", "Update_Path", "", 5), "/med");
+    EXPECT_EQ(snapshot.Read("ExemptNames", "File1", "-", 5), "-");
+    EXPECT_EQ(IniSnapshot().Read("SetUp", "Installed", "none", 30), "none");
+    EXPECT_EQ(ini.Read("SetUp", "Installed", "none", 30), "none");
 }
 
 TEST_F(IniTest, ToleratesLfOnlyFilesAndMissingFinalNewline) {

@@ -104,7 +104,8 @@ TEST_F(RoutinesTest, KillFileDeletesMatchesInAnyCase) {
     fs::create_directory(dir_ / "old.bak");  // a directory is never deleted
     KillFile(dir_ / "*.bAk");
     std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(dir_)) left.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(dir_))
+        left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"Crew.Tx1", "a.bak.keep", "old.bak"}));
 
@@ -127,7 +128,7 @@ TEST_F(RoutinesTest, KillFileIgnoresWhatItCannotDelete) {
     Touch(dir_ / "ExSearch.Tx2");
     const fs::path before = fs::current_path();
     fs::current_path(dir_);
-#ifndef _WIN32  // Windows' file names ignore letter case in any case
+#ifndef _WIN32                 // Windows' file names ignore letter case in any case
     KillFile("exsearch.tx2");  // no wildcard: the name is exact
     EXPECT_TRUE(fs::exists(dir_ / "ExSearch.Tx2"));
 #endif
@@ -156,10 +157,20 @@ TEST_F(RoutinesTest, ReadIniListStopsAtTheFirstGapAndTrims) {
           "[Gap]\r\nFile0=exe\r\nFile2=com\r\n"
           "[Blank]\r\nFile0=exe\r\nFile1=   \r\nFile2=com\r\n"
           "[Long]\r\nFile0=" +
-              std::string(300, 'l') + "\r\n");
+              std::string(300, 'l') +
+              "\r\n"
+              // In any order and letter case, across a repeated header; the
+              // first key of a number counts, and File02 is no File2.
+              "[Shuffled]\r\nFile1=b\r\nFILE0=a\r\nfile1=again\r\nFile02=zero\r\nFile 3=x\r\n"
+              "[Other]\r\nFile2=other\r\n[shuffled]\r\nFile2=c\r\n");
     const Case cases[] = {
-        {"OnlyOne", -1, {""}}, {"Padded", 1, {"EGC", "tab"}}, {"Gap", 0, {"exe"}},
-        {"Blank", 0, {"exe"}}, {"Missing", -1, {""}},         {"Long", 0, {std::string(254, 'l')}},
+        {"OnlyOne", -1, {""}},
+        {"Padded", 1, {"EGC", "tab"}},
+        {"Gap", 0, {"exe"}},
+        {"Blank", 0, {"exe"}},
+        {"Missing", -1, {""}},
+        {"Long", 0, {std::string(254, 'l')}},
+        {"Shuffled", 2, {"a", "b", "c"}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> list{""};

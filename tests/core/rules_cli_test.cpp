@@ -152,17 +152,23 @@ TEST_F(RulesCliTest, CommandsDoWhatTheRulesWindowDoes) {
     EXPECT_EQ(result.out,
               "Crew\tcrew change\t\tcrewing\t\nBunkers\tbunkers\t\t\t\nWeather\tweather\t\t\t\n");
 
+    // Its number as the next command reads the table: by name, before Crew.
     result = Run("new-folder 'crew lists'");
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "5\tCrew Lists\n");
+    EXPECT_EQ(result.out, "2\tCrew Lists\n");
     const auto before = Snapshot(work_);
-    for (const char* refused :
-         {"new-folder 'crew lists'", "new-folder 'a/b'", "set-rules 1 x '' '' ''",
-          "set-rules 0 x '' '' ''", "rename-folder 1 Mine", "rename-folder Crew Bunkers",
-          "filter 0", "restore 1"}) {
-        SCOPED_TRACE(refused);
-        result = Run(refused);
-        EXPECT_EQ(result.status, 1);
+    struct Refused {
+        const char* arguments;
+        int status;  // 1 refused by the archive's state, 2 wrong use
+    };
+    for (const Refused refused :
+         {Refused{"new-folder 'crew lists'", 2}, Refused{"new-folder 'a/b'", 2},
+          Refused{"set-rules 1 x '' '' ''", 2}, Refused{"set-rules 0 x '' '' ''", 2},
+          Refused{"rename-folder 1 Mine", 2}, Refused{"rename-folder Crew Bunkers", 2},
+          Refused{"filter 0", 2}, Refused{"restore 1", 1}}) {
+        SCOPED_TRACE(refused.arguments);
+        result = Run(refused.arguments);
+        EXPECT_EQ(result.status, refused.status);
         EXPECT_EQ(result.err.rfind("marevo-cli: ", 0), 0u) << result.err;
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     }
@@ -188,6 +194,39 @@ TEST_F(RulesCliTest, CommandsDoWhatTheRulesWindowDoes) {
     EXPECT_EQ(real.out,
               "Total 9  message(s) added to :\n\n0\t ! Search Result\n2\t 'Default\n2\tCargo\n"
               "2\tCrew\n2\tBunkers\n1\tWeather\n");
+}
+
+// A number printed is the number the next command reads: a script may use
+// it at once, and a command given a number says which folder it changed.
+TEST_F(RulesCliTest, NumbersPrintedAreTheNextCommandsNumbers) {
+    MakeArchive(5);
+    // The line of folders that names folder in the next command's table.
+    const auto placeOf = [this](const std::string& name) {
+        const std::string table = Run("folders").out;
+        const std::size_t at = table.find("\t" + name + "\t");
+        EXPECT_NE(at, std::string::npos) << table;
+        return table.substr(table.rfind('\n', at) + 1, at - table.rfind('\n', at) - 1);
+    };
+    for (const char* name : {"weather reports", "agents", "zulu"}) {
+        const Result made = Run(std::string("new-folder ") + Quote(name));
+        ASSERT_EQ(made.status, 0) << made.err;
+        const std::string number = made.out.substr(0, made.out.find('\t'));
+        EXPECT_EQ(placeOf(made.out.substr(number.size() + 1, made.out.size() - number.size() - 2)),
+                  number)
+            << made.out;
+    }
+    const std::string agents = placeOf("Agents");
+    Result result = Run("set-rules " + agents + " agency '' '' ''");
+    EXPECT_EQ(result.out, agents + "\tAgents\n");
+    EXPECT_NE(Run("rules").out.find("Agents\tagency\t"), std::string::npos);
+    // By name nothing is printed: the name says it.
+    EXPECT_EQ(Run("set-rules Agents agent '' '' ''").out, "");
+
+    result = Run("rename-folder " + agents + " Yards");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, agents + "\tAgents\n" + placeOf("Yards") + "\tYards\n");
+    result = Run("rename-folder Yards Abc");
+    EXPECT_EQ(result.out, placeOf("Abc") + "\tAbc\n");
 }
 
 #ifndef _WIN32

@@ -8,6 +8,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/Files.h"
@@ -105,6 +106,24 @@ TEST_F(StartupTest, WorkFolderThatIsNoDirectoryFallsBack) {
         EXPECT_EQ(settings_.workFolder, home_) << stored;
         EXPECT_EQ(fs::current_path(), home_) << stored;
     }
+}
+
+// A Telex.Ini that is there but can't be read (here a folder in its place)
+// stops the start with its name: the defaults would import from another
+// update path into another work folder. Nothing is written over it.
+TEST_F(StartupTest, SettingsThatCantBeReadStopTheStart) {
+    fs::create_directory(home_ / "Telex.Ini");
+    for (const bool writing : {false, true}) {
+        try {
+            StartProgram(settings_, {}, view_, 1000, Today(), writing);
+            ADD_FAILURE() << "started with writing " << writing;
+        } catch (const std::system_error& error) {
+            EXPECT_NE(std::string(error.what()).find("Telex.Ini"), std::string::npos)
+                << error.what();
+        }
+    }
+    EXPECT_TRUE(fs::is_directory(home_ / "Telex.Ini"));
+    EXPECT_TRUE(fs::is_empty(home_ / "Telex.Ini"));
 }
 
 TEST_F(StartupTest, UpdatePathFromCommandLine) {
@@ -250,14 +269,6 @@ TEST_F(SaveAndExitTest, EveryStepRunsAndFailedWritesKeepTheOldIni) {
         EXPECT_NE(failure.find("Telex.Ini"), std::string::npos) << failure;
     EXPECT_FALSE(fs::exists(home_ / "ExSearch.Tx1"));  // steps after the failures ran
     EXPECT_FALSE(fs::exists(home_ / "ExSearch.Tx2"));
-}
-
-TEST_F(StartupTest, UnreadableIniIsNotReplacedByDefaults) {
-    fs::create_directory(home_ / "Telex.Ini");  // stands where the file should be
-    Start();
-    EXPECT_TRUE(fs::is_directory(home_ / "Telex.Ini"));
-    EXPECT_EQ(settings_.workFolder, home_);
-    EXPECT_EQ(settings_.lists.exemptExtensions, (std::vector<std::string>{""}));
 }
 
 // Sets MAREVO_HOME, or removes it for none.

@@ -44,7 +44,11 @@ TEST(QueryTest, WordsOperatorsAndSyntaxErrors) {
         {"abc NOT def", SearchMode::Not, "abc", "def", false},
         {"AND", SearchMode::Single, "and", "", false},  // one word is never an operator
         {"abc AND", SearchMode::And, "abc", "", true},
-        {"line\r\nbreak", SearchMode::Single, "line\r\nbreak", "", false},
+        // A line break (pasted) separates words as a blank does; at either
+        // end it is no part of the query.
+        {"abc\r\nOR\ndef\rghi", SearchMode::Or, "abc", "def", false},
+        {"\r\nabc\r\n", SearchMode::Single, "abc", "", false},
+        {"\n\r\n", SearchMode::DateOnly, "", "", false},
         {"\xC9TAT", SearchMode::Single, "\xE9tat", "", false},  // the code page's capitals
         {std::string("a\0b", 3), SearchMode::Single, std::string("a\0b", 3), "", false},
         {"", SearchMode::DateOnly, "", "", false},
@@ -57,7 +61,8 @@ TEST(QueryTest, WordsOperatorsAndSyntaxErrors) {
         EXPECT_EQ(query.secondMissing, c.secondMissing) << c.typed;
     }
     // The second word is empty (two blanks, a trailing blank) or no operator.
-    for (const char* typed : {"abc  AND def", "abc ", "abc xor def", "abc andnot def"}) {
+    for (const char* typed :
+         {"abc  AND def", "abc ", "abc xor def", "abc andnot def", "line\r\nbreak"}) {
         try {
             ParseQuery(typed);
             ADD_FAILURE() << typed;
@@ -379,10 +384,13 @@ TEST_F(XsearchTest, FailuresLeaveTheResultsListedAsTheyAre) {
     EXPECT_EQ(Counter(), "1");  // a failed search is not counted
 }
 
-TEST_F(XsearchTest, TermsWithLineBreaksAndNulsAreFound) {
+// A NUL is part of a term; a line break (pasted) separates words as a blank
+// does, so a telex's own line breaks are never part of a term.
+TEST_F(XsearchTest, TermsWithNulsAreFoundAndLineBreaksSeparateWords) {
     Store("Ships", {{"line one\r\nline two", 1}, {std::string("nul\0here", 8), 2}, {"other", 3}});
     Open();
-    EXPECT_EQ(Records(Search("one\r\nline", {"Ships"})), (std::vector<std::int32_t>{0}));
+    EXPECT_EQ(Records(Search("\r\ntwo\r\nOR\nother\r\n", {"Ships"})),
+              (std::vector<std::int32_t>{2, 0}));
     EXPECT_EQ(Records(Search(std::string("l\0h", 3), {"Ships"})), (std::vector<std::int32_t>{1}));
     EXPECT_EQ(Records(Search(std::string("l\0h", 3) + " OR OTHER", {"Ships"})),
               (std::vector<std::int32_t>{2, 1}));

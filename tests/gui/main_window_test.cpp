@@ -837,6 +837,29 @@ void MainWindowTest::moveOffersTheOtherFolders() {
     run.Find<QComboBox>("cmbSearch")->setFocus(Qt::MouseFocusReason);
     QVERIFY(popup->isHidden());
     QCOMPARE(run.Find<QListView>("lstFiles")->model()->rowCount(), 3);
+    // So does Escape, and the telex list has the keys again.
+    auto* telexes = run.Find<QListView>("lstFiles");
+    run.ClickTelex(1);
+    QTest::keyClick(telexes, Qt::Key_D, Qt::AltModifier);
+    QVERIFY(popup->hasFocus());
+    QTest::keyClick(popup, Qt::Key_Escape);
+    QVERIFY(popup->isHidden());
+    QVERIFY(telexes->hasFocus());
+    QCOMPARE(telexes->model()->rowCount(), 3);
+    QTest::keyClick(telexes, Qt::Key_Up);
+    QCOMPARE(telexes->currentIndex().row(), 0);
+
+    // Chosen with the mouse: the telex moves, the list keeps the keys.
+    auto* searchBox = run.Find<QComboBox>("cmbSearch");
+    searchBox->setEditText(QStringLiteral("harbour"));
+    run.ClickTelex(2);
+    QTest::keyClick(telexes, Qt::Key_D, Qt::AltModifier);
+    gui_test::ClickRow(popup, 0);
+    QVERIFY(popup->isHidden());
+    QCOMPARE(telexes->model()->rowCount(), 2);
+    QVERIFY(telexes->hasFocus());
+    QCOMPARE(searchBox->currentText(), QStringLiteral("harbour"));
+    QVERIFY(!searchBox->lineEdit()->hasSelectedText());
 
     // By keys: the arrows walk the list, Enter chooses, once.
     run.ClickTelex(0);
@@ -846,10 +869,11 @@ void MainWindowTest::moveOffersTheOtherFolders() {
     const QString second = popup->item(1)->text();
     QTest::keyClick(popup, Qt::Key_Down);
     QVERIFY(popup->isVisible());
-    QCOMPARE(run.Find<QListView>("lstFiles")->model()->rowCount(), 3);
+    QCOMPARE(run.Find<QListView>("lstFiles")->model()->rowCount(), 2);
     QTest::keyClick(popup, Qt::Key_Return);
     QVERIFY(popup->isHidden());
-    QCOMPARE(run.Find<QListView>("lstFiles")->model()->rowCount(), 2);
+    QCOMPARE(run.Find<QListView>("lstFiles")->model()->rowCount(), 1);
+    QVERIFY(telexes->hasFocus());
     const std::string target = second == QStringLiteral("Crew") ? "Crew.Tx1" : "Agents.Tx1";
     QVERIFY(ReadBytes(run.Home() / target).find("weather routing") != std::string::npos);
 }

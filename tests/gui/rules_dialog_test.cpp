@@ -209,6 +209,14 @@ void RulesDialogTest::newFilterAndRenameKeepTheNamesAsTyped() {
         QTest::mouseClick(Button(dialog, 3), Qt::LeftButton);  // no input queued: Cancel
         QVERIFY(
             Prompts::Shown().last().contains(QStringLiteral("File with this name can't be saved")));
+        // Characters the archive's code page lacks are named, not taken for
+        // a "?" nobody typed.
+        Prompts::QueueInput(QStringLiteral("日本 crew"));
+        QTest::mouseClick(Button(dialog, 2), Qt::LeftButton);
+        QCOMPARE(Prompts::Shown().last(),
+                 QStringLiteral("日本 crew\nFile with this name can't be saved\n(日 本 can't be "
+                                "stored: the archive keeps names in Windows-1252 (Western "
+                                "European letters))"));
 
         folders->setCurrentIndex(folders->findText(QStringLiteral("Agents")));
         Prompts::QueueInput(QStringLiteral("SHIP agents"));

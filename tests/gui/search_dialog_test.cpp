@@ -5,7 +5,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -17,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -190,6 +194,9 @@ class SearchDialogTest : public QObject {
     void calendarButtonFillsItsBox();
     void closeBoxRemembersTheDatesShownAndResets();
     void browseFollowsTheNewFolderTable();
+    void enterInTheQueryBoxSearchesAsTheShellDoes();
+    void filterFolderOnTheResultsSaysWhy();
+    void counterThatCantBeWrittenIsToldAfterTheResults();
 };
 
 void SearchDialogTest::controlsAndHelpAsLaidOut() {
@@ -271,16 +278,95 @@ void SearchDialogTest::searchShowsTheResultsAndReopeningKeepsQueryAndTicks() {
     run.WhileOpen([&] {
         QCOMPARE(run.In<QPlainTextEdit>("txtSearch")->toPlainText(), QStringLiteral("ABC"));
         QCOMPARE(run.Ticked(), QStringList({"agents", "Owners"}));
-        // A line break typed in the box is the telex's CR LF.
-        run.TypeQuery(QStringLiteral("one"));
-        QTest::keyClick(run.In<QPlainTextEdit>("txtSearch"), Qt::Key_Return);
-        QTest::keyClicks(run.In<QPlainTextEdit>("txtSearch"), QStringLiteral("two"));
+        run.TypeQuery(QStringLiteral("two"));
         run.Click("cmdM0");
         QVERIFY(!run.dialog->isVisible());
     });
     QCOMPARE(run.Main<QListView>("lstFiles")->model()->rowCount(), 1);
     QCOMPARE(run.Main<QPlainTextEdit>("txtTelex")->toPlainText(),
              QStringLiteral("*** agents ***\n\none\ntwo"));
+}
+
+// Enter in the query box is the default button's: it searches. Line breaks
+// pasted into the box separate words as blanks do. Either way the window
+// finds what marevo-cli xsearch finds.
+void SearchDialogTest::enterInTheQueryBoxSearchesAsTheShellDoes() {
+    Window run;
+    // The shell first: once the window runs, it holds the archive.
+    const fs::path out = run.Home() / "xsearch.out";
+    const std::string xsearch = "MAREVO_HOME='" + run.Home().string() + "' '" + MAREVO_CLI +
+                                "' xsearch 'abc OR xyz' --all >'" + out.string() + "'";
+    QCOMPARE(std::system(xsearch.c_str()), 0);
+    const std::string listed = ReadWholeFile(out);
+    const int found = static_cast<int>(std::count(listed.begin(), listed.end(), '\n'));
+    QCOMPARE(found, 4);
+    run.Start();
+    struct Typing {
+        QString pasted;  // else typed
+        Qt::Key enter;
+    };
+    for (const Typing& typing : {Typing{QString(), Qt::Key_Return},
+                                 Typing{QStringLiteral("abc\r\nOR\nxyz\n"), Qt::Key_Enter}}) {
+        run.WhileOpen([&] {
+            if (!run.In<QCheckBox>("chkAll")->isChecked())
+                run.Click("chkAll");
+            auto* query = run.In<QPlainTextEdit>("txtSearch");
+            QTest::mouseClick(query->viewport(), Qt::LeftButton);
+            QTest::keyClick(query, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(query, Qt::Key_Delete);
+            if (typing.pasted.isEmpty()) {
+                QTest::keyClicks(query, QStringLiteral("abc OR xyz"));
+            } else {
+                QGuiApplication::clipboard()->setText(typing.pasted);
+                QTest::keyClick(query, Qt::Key_V, Qt::ControlModifier);
+                QCOMPARE(query->toPlainText(), QStringLiteral("abc\nOR\nxyz\n"));
+            }
+            QTest::keyClick(query, typing.enter);
+            QVERIFY(!run.dialog->isVisible());
+        });
+        QCOMPARE(run.Main<QListView>("lstFiles")->model()->rowCount(), found);
+        QCOMPARE(run.Main<QLabel>("Label1_2")->text(),
+                 QStringLiteral("Search result for: abc OR xyz"));
+    }
+}
+
+// "Filter folder" on the search results says why it does nothing, as
+// marevo-cli filter 0 does.
+void SearchDialogTest::filterFolderOnTheResultsSaysWhy() {
+    Window run;
+    run.Start();
+    run.WhileOpen([&] {
+        run.Tick(2);
+        run.TypeQuery(QStringLiteral("abc"));
+        run.Click("cmdM0");
+    });
+    QCOMPARE(run.Main<QComboBox>("cmbFilter1")->currentText(), QStringLiteral(" ! Search Result"));
+    const std::string results = ReadWholeFile(run.Home() / "ExSearch.Tx1");
+    Prompts::Shown().clear();
+    QTest::keyClick(run.Main<QListView>("lstFiles"), Qt::Key_G, Qt::AltModifier);
+    QCOMPARE(Prompts::Shown(),
+             QStringList({QStringLiteral("The search results are never re-filtered: they are "
+                                         "copies of telexes stored in other folders.")}));
+    QCOMPARE(ReadWholeFile(run.Home() / "ExSearch.Tx1"), results);
+}
+
+// A usage counter that can't be written is told in the status line, and
+// stays there once the results are shown with their query.
+void SearchDialogTest::counterThatCantBeWrittenIsToldAfterTheResults() {
+    Window run;
+    run.Start();
+    // A folder in its place: Telex.Ini can't be rewritten, even by root.
+    fs::remove(run.Home() / "Telex.Ini");
+    fs::create_directories(run.Home() / "Telex.Ini" / "in-the-way");
+    run.WhileOpen([&] {
+        run.Tick(2);
+        run.TypeQuery(QStringLiteral("abc"));
+        run.Click("cmdM0");
+        QVERIFY(!run.dialog->isVisible());
+    });
+    QCOMPARE(run.Main<QListView>("lstFiles")->model()->rowCount(), 2);
+    QTRY_VERIFY2(run.Main<QLabel>("Label1_2")->text().startsWith("Counting ExSearch failed: "),
+                 qPrintable(run.Main<QLabel>("Label1_2")->text()));
 }
 
 void SearchDialogTest::anotherFolderCountRefillsTheList() {

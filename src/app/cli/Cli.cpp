@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/Dates.h"
+#include "core/Platform.h"
 #include "core/Routines.h"
 #include "core/Text.h"
 #include "session/Startup.h"
@@ -28,10 +29,14 @@ void TerminalView::ShowMessage(const std::string& text, MessageIcon) {
     std::cerr << ForTerminal(text) << '\n';
 }
 
+void TerminalView::ShowWarning(const std::string& text) {
+    std::cerr << "marevo-cli: warning: " << ForTerminal(text) << '\n';
+}
+
 Context::Context(const char* argv0) : argv0_(argv0) {}
 
 Context::~Context() {
-    if (!archive_ || archive_->readOnly || keepSearchResults)
+    if (!archive_ || archive_->readOnly || keepSearchResults || !madeSearchResults_)
         return;
     try {
         KillFile(archive_->PathOf(kSearchDataFile));
@@ -75,6 +80,10 @@ Archive& Context::ReadTable(bool writing) {
     archive_ = std::make_unique<Archive>(settings.workFolder);
     archive_->readOnly = !writing;
     archive_->readOnlyReason = "marevo-cli " + doing + " only reads it";
+    archive_->keepSearchResults = true;
+    std::error_code ec;
+    madeSearchResults_ =
+        writing && !fs::exists(fs::symlink_status(archive_->PathOf(kSearchIndexFile), ec));
     archive_->ReadFolderTable();
     for (const std::string& problem : archive_->problems)
         std::cerr << "marevo-cli: warning: " << ForTerminal(problem) << '\n';
@@ -108,6 +117,27 @@ bool AllDigits(std::string_view text) {
     return true;
 }
 
+// What reading the table said about the folder whose files are named name
+// (its index or its data file, named first in what was said); "" when it
+// said nothing.
+std::string LeftOut(const Archive& archive, const std::string& name) {
+    for (const char* extension : {".Tx2", ".Tx1"}) {
+        std::string shown;
+        try {
+            shown = NameOfPath(archive.PathOf(Utf8ToCp1252(name) + extension));
+        } catch (const std::exception&) {
+            return "";  // no file name: no folder's
+        }
+        for (const std::string& problem : archive.problems) {
+            if (problem.size() > shown.size() &&
+                EqualsNoCase(std::string_view(problem).substr(0, shown.size()), shown) &&
+                (problem[shown.size()] == ' ' || problem[shown.size()] == ','))
+                return problem;
+        }
+    }
+    return "";
+}
+
 }  // namespace
 
 int FolderArgument(const Archive& archive, const std::string& arg) {
@@ -122,7 +152,19 @@ int FolderArgument(const Archive& archive, const std::string& arg) {
         if (archive.Folders[static_cast<std::size_t>(folder)].sName == name)
             return folder;
     }
+    // Not a wrong argument: the folder is there, but can't be used now.
+    if (const std::string why = LeftOut(archive, arg); !why.empty())
+        throw std::runtime_error("the folder " + arg + " is left out: " + ForTerminal(why));
     throw UsageError("no folder named " + arg);
+}
+
+std::string Cp1252Argument(const std::string& arg, const std::string& what) {
+    if (const std::string lacking = CharactersOutsideCp1252(arg); !lacking.empty()) {
+        throw UsageError(what + " " + arg + ": " + lacking +
+                         " can't be stored; the archive keeps its text in Windows-1252 "
+                         "(Western European letters)");
+    }
+    return Utf8ToCp1252(arg);
 }
 
 std::int32_t RecordArgument(const LoadedFolder& folder, const std::string& arg,

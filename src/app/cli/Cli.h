@@ -21,8 +21,11 @@
 
 namespace marevo::cli {
 
+// The exit statuses, one table for every command (marevo-cli --help).
 inline constexpr int kExitDone = 0;
-inline constexpr int kExitFailure = 1;  // also: a search without hits
+// Refused or failed with nothing lost; also a search that found nothing.
+inline constexpr int kExitFailure = 1;
+// Wrong use: the command line asks for what can't be done; nothing is done.
 inline constexpr int kExitUsage = 2;
 
 // A wrong argument: one line on standard error, exit status 2.
@@ -42,6 +45,7 @@ class TerminalView : public View {
     std::string telexText;
 
     void ShowStatus(const std::string&) override {}
+    void ShowWarning(const std::string& text) override;
     void ShowTelexText(const std::string& text) override { telexText = text; }
     void ShowTotalTelexes(long long) override {}
     bool AskYesNo(const std::string&) override { return true; }
@@ -81,9 +85,10 @@ class Context {
     // ArchiveInUse when the window or another command holds it.
     Archive& OpenArchiveForWriting(const std::string& who);
 
-    // A command whose work is the search-result files (xsearch) keeps them;
-    // otherwise a writing command's are removed when it ends, as they live
-    // only while a program runs.
+    // The search results are kept for whoever reads them next (list 0,
+    // delete 0 N), as the window keeps them until its next start. Those a
+    // writing command had to make (there were none) go when it ends, unless
+    // its work is them (xsearch).
     bool keepSearchResults = false;
 
     Settings settings;
@@ -98,6 +103,7 @@ class Context {
     bool settingsOpen_ = false;
     std::optional<WorkFolderLock> lock_;
     std::unique_ptr<Archive> archive_;
+    bool madeSearchResults_ = false;
 };
 
 // Runs marevo-cli's command line: parses it, runs the chosen command and
@@ -108,8 +114,14 @@ int RunCommandLine(int argc, char** argv,
 // The options of marevo-cli itself (--work).
 void AddGlobalOptions(CLI::App& app, Context& context);
 
-// A folder given as an element number or as a folder's exact name.
+// A folder given as an element number or as a folder's exact name. A name
+// of no folder is a wrong argument, unless the folder of that name is left
+// out of the table (its file can't be read): that is said, with why.
 int FolderArgument(const Archive& archive, const std::string& arg);
+// Text typed on the command line (UTF-8) as the archive keeps it, in
+// Windows-1252. A character that code page lacks would be stored as "?":
+// what is a wrong argument, and the characters are named.
+std::string Cp1252Argument(const std::string& arg, const std::string& what);
 // A record number of the loaded folder.
 std::int32_t RecordArgument(const LoadedFolder& folder, const std::string& arg,
                             const std::string& folderArg);

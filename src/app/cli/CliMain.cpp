@@ -1,6 +1,10 @@
 // marevo-cli's command line: the commands, the options they share, and how
 // a failure becomes one line on standard error and an exit status.
+#include <cerrno>
+#include <cstdio>
 #include <iostream>
+#include <streambuf>
+#include <system_error>
 
 #include "app/cli/Cli.h"
 #include "core/Failure.h"
@@ -16,7 +20,9 @@ const char* const kFooter =
     "be written, else (an installed program) from $XDG_CONFIG_HOME/marevo (~/.config/marevo).\n"
     "Each command has its own --help.\n"
     "\n"
-    "Exit status: 0 done; 1 a failure, or nothing found; 2 a wrong argument.";
+    "Exit status (the same for every command):\n"
+    "  0  done\n"
+    "  1  refused or failed, with nothing lost;
 
 // The help of the program itself begins with its usage line, which names
 // its one option and the command, and then says what it is.
@@ -43,12 +49,62 @@ int WrongArgument(const std::string& text) {
     return kExitUsage;
 }
 
-}  // namespace
+// Standard output that remembers why its first write failed: a failed
+// write's reason is gone by the time the command ends.
+class CheckedOutput : public std::streambuf {
+  public:
+    int Error() const { return error_; }
 
-int RunCommandLine(int argc, char** argv,
-                   const std::function<void(CLI::App&, Context&)>& moreCommands) {
+  protected:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
+        const char ch = traits_type::to_char_type(c);
+        return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
+    }
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+        const std::size_t written = std::fwrite(text, 1, static_cast<std::size_t>(count), stdout);
+        if (written != static_cast<std::size_t>(count))
+            Failed();
+        return static_cast<std::streamsize>(written);
+    }
+    int sync() override {
+        if (std::fflush(stdout) == 0)
+            return 0;
+        Failed();
+        return -1;
+    }
+
+  private:
+    void Failed() {
+        if (error_ == 0)
+            error_ = errno != 0 ? errno : EIO;
+    }
+    int error_ = 0;
+};
+
+CheckedOutput& Output() {
+    static CheckedOutput output;
+    return output;
+}
+
+// What a command printed must reach its reader: a full disk or a closed pipe
+// cuts a list short, and status 0 would pass it off as whole.
+int CheckOutput(int status) {
+    std::cout.flush();
+    if (std::cout.good() && Output().Error() == 0 && std::ferror(stdout) == 0)
+        return status;
+    const int error = Output().Error() != 0 ? Output().Error() : EIO;
+    std::cerr << "marevo-cli: can't write standard output: "
+              << std::generic_category().message(error) << '\n';
+    return kExitFailure;
+}
+
+int RunCommands(int argc, char** argv,
+                const std::function<void(CLI::App&, Context&)>& moreCommands) {
     // show prints the stored bytes as they are.
     SetBinaryStandardOutput();
+    std::cout.rdbuf(&Output());
     Context context(argc > 0 ? argv[0] : nullptr);
     CLI::App app("The telex archive of a work folder, without the window.", "marevo-cli");
     app.formatter(std::make_shared<Formatter>());
@@ -89,6 +145,13 @@ int RunCommandLine(int argc, char** argv,
         std::cerr << "marevo-cli: " << FailureText(context.doing, error, ": ") << '\n';
         return kExitFailure;
     }
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, char** argv,
+                   const std::function<void(CLI::App&, Context&)>& moreCommands) {
+    return CheckOutput(RunCommands(argc, argv, moreCommands));
 }
 
 }  // namespace marevo::cli

@@ -76,7 +76,7 @@ int Watch(Context& context, const std::string& from, int settle) {
     Settings& settings = context.settings;
     std::signal(SIGINT, StopWatching);
     std::signal(SIGTERM, StopWatching);
-    if (!ImportAll(context, archive))
+    if (!ImportAll(context, archive) || !std::cout)
         return kExitFailure;
 
     const std::filesystem::path folder = PathOfName(settings.updatePath);
@@ -111,6 +111,9 @@ int Watch(Context& context, const std::string& from, int settle) {
         else
             failed = true;
         arrivals.MarkAllKnown();
+        // Reports nobody can read: the watch ends, and says why.
+        if (!std::cout)
+            break;
     }
     return failed ? kExitFailure : kExitDone;
 }

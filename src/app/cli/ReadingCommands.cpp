@@ -78,11 +78,11 @@ int Show(Context& context, const std::string& folderArg, const std::string& reco
 int Search(Context& context, const std::string& folderArg, const std::string& query) {
     if (query.empty())
         throw UsageError("search needs a text to find");
+    const std::string wanted = LowerCase(Cp1252Argument(query, "QUERY"));
     Archive& archive = context.OpenArchive();
     LoadWholeFolder(archive, FolderArgument(archive, folderArg));
     archive.BuildTextMap();
-    const std::vector<std::int32_t> hits =
-        FindInFolder(archive.loaded, LowerCase(Utf8ToCp1252(query)));
+    const std::vector<std::int32_t> hits = FindInFolder(archive.loaded, wanted);
     PrintRecords(archive.loaded, hits);
     return hits.empty() ? kExitFailure : kExitDone;
 }

@@ -23,9 +23,37 @@ class TerminalFilterDisplay : public FilterDisplay {
 int UserFolder(const Archive& archive, const std::string& arg) {
     const int folder = FolderArgument(archive, arg);
     if (!IsUserFolder(archive, folder))
-        throw std::invalid_argument(arg +
-                                    " is a built-in folder: it keeps its name and has no rules");
+        throw UsageError(arg + " is a built-in folder: it keeps its name and has no rules");
     return folder;
+}
+
+// A name the rules refuse is a wrong argument; one that the work folder
+// could not take (it can't be written) is a failure.
+template <typename Work>
+auto Named(Work work) {
+    try {
+        return work();
+    } catch (const NameRefused& refused) {
+        if (refused.Code())
+            throw;
+        throw UsageError(ForTerminal(refused.what()));
+    }
+}
+
+// Prints the folder of index file indexFile as the next command numbers it:
+// the table arranged by name first, as reading it arranges it. (indexFile is
+// a copy: arranging moves the records.)
+void PrintPlace(Archive& archive, std::string indexFile) {
+    archive.ArrangeFolderTable();
+    for (int folder = 1; folder <= archive.FolderCount; ++folder) {
+        const FolderRecord& record = archive.Folders[static_cast<std::size_t>(folder)];
+        if (record.sIndexFile == indexFile)
+            std::cout << folder << '\t' << ForTerminal(record.sName) << '\n';
+    }
+}
+
+bool IsNumber(const std::string& arg) {
+    return !arg.empty() && arg.find_first_not_of("0123456789") == std::string::npos;
 }
 
 int Rules(Context& context) {
@@ -40,24 +68,51 @@ int Rules(Context& context) {
 }
 
 int NewFolderCommand(Context& context, const std::string& name) {
+    const std::string stored = Cp1252Argument(name, "NAME");
     Archive& archive = context.OpenArchiveForWriting("marevo-cli new-folder");
-    const int folder = NewFolder(archive, Utf8ToCp1252(name));
-    std::cout << folder << '\t' << ForTerminal(archive.Folders[folder].sName) << '\n';
+    const int folder = Named([&] { return NewFolder(archive, stored); });
+    PrintPlace(archive, archive.Folders[static_cast<std::size_t>(folder)].sIndexFile);
     return kExitDone;
+}
+
+// A folder given by number is told by name too: numbers change as folders
+// come and go, and a script must see which folder it changed.
+void TellChanged(const Archive& archive, const std::string& folderArg, int folder) {
+    if (IsNumber(folderArg)) {
+        std::cout << folder << '\t'
+                  << ForTerminal(archive.Folders[static_cast<std::size_t>(folder)].sName) << '\n';
+    }
 }
 
 int SetRulesCommand(Context& context, const std::string& folderArg,
                     const std::array<std::string, 4>& typed) {
-    Archive& archive = context.OpenArchiveForWriting("marevo-cli set-rules");
     std::array<std::string, 4> rules;
-    for (std::size_t i = 0; i < rules.size(); ++i) rules[i] = Utf8ToCp1252(typed[i]);
-    SetRules(archive, UserFolder(archive, folderArg), rules);
+    const char* names[] = {"CONTAIN", "AND", "OR", "NOT"};
+    for (std::size_t i = 0; i < rules.size(); ++i) rules[i] = Cp1252Argument(typed[i], names[i]);
+    Archive& archive = context.OpenArchiveForWriting("marevo-cli set-rules");
+    const int folder = UserFolder(archive, folderArg);
+    SetRules(archive, folder, rules);
+    TellChanged(archive, folderArg, folder);
     return kExitDone;
 }
 
 int RenameCommand(Context& context, const std::string& folderArg, const std::string& name) {
+    const std::string stored = Cp1252Argument(name, "NAME");
     Archive& archive = context.OpenArchiveForWriting("marevo-cli rename-folder");
-    RenameFolder(archive, UserFolder(archive, folderArg), Utf8ToCp1252(name));
+    const int folder = UserFolder(archive, folderArg);
+    const FolderRecord before = archive.Folders[static_cast<std::size_t>(folder)];
+    // The archive's state refuses this, not the name given.
+    if (HasBackups(archive, folder)) {
+        throw FilterRefused("a re-filter of " + ForTerminal(before.sName) +
+                            " was interrupted; put its backups back first (restore)");
+    }
+    Named([&] {
+        RenameFolder(archive, folder, stored);
+        return 0;
+    });
+    if (IsNumber(folderArg))
+        std::cout << folder << '\t' << ForTerminal(before.sName) << '\n';
+    PrintPlace(archive, archive.Folders[static_cast<std::size_t>(folder)].sIndexFile);
     return kExitDone;
 }
 
@@ -73,7 +128,9 @@ int Filter(Context& context, const std::string& folderArg, bool dryRun) {
     Archive& archive = context.OpenArchiveForWriting("marevo-cli filter");
     const int folder = FolderArgument(archive, folderArg);
     if (folder == 0)
-        throw FilterRefused("the search results are never re-filtered");
+        throw UsageError(
+            "the search results are never re-filtered: they are copies of telexes "
+            "stored in other folders");
     TerminalFilterDisplay display;
     try {
         std::vector<int> counts =
@@ -124,14 +181,17 @@ void AddRulesCommands(CLI::App& app, Context& context) {
     auto* create = app.add_subcommand(
         "new-folder",
         "make a folder as \"New Filter\" does: display name with capital initials, "
-        "files NAME.Tx1 and NAME.Tx2; prints its element number and name");
+        "files NAME.Tx1 and NAME.Tx2; prints its element number, as the next command reads "
+        "the table, and its name");
     create->add_option("NAME", args->name, "the folder's name, as its files are to be named")
         ->required();
     Then(create, context, "new-folder",
          [&context, args] { return NewFolderCommand(context, args->name); });
 
     auto* rules = app.add_subcommand(
-        "set-rules", "save a folder's rules as \"Update\" does (\"\" for an empty rule)");
+        "set-rules",
+        "save a folder's rules as \"Update\" does (\"\" for an empty rule); a folder given by "
+        "number is printed with its name");
     rules->add_option("FOLDER", args->folder, folderHelp)->required();
     rules->add_option("CONTAIN", args->rules[0], "Contain")->required();
     rules->add_option("AND", args->rules[1], "AND Contain")->required();
@@ -140,8 +200,10 @@ void AddRulesCommands(CLI::App& app, Context& context) {
     Then(rules, context, "set-rules",
          [&context, args] { return SetRulesCommand(context, args->folder, args->rules); });
 
-    auto* rename = app.add_subcommand("rename-folder",
-                                      "rename a folder and its two files to NAME exactly as typed");
+    auto* rename = app.add_subcommand(
+        "rename-folder",
+        "rename a folder and its two files to NAME exactly as typed; prints its new element "
+        "number and name, after the old ones when it was given by number");
     rename->add_option("FOLDER", args->folder, folderHelp)->required();
     rename->add_option("NAME", args->name, "the new name")->required();
     Then(rename, context, "rename-folder",

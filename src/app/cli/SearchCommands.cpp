@@ -57,24 +57,56 @@ std::vector<int> ChosenFolders(const Archive& archive, const XsearchArguments& a
     return folders;
 }
 
+// The second word of a query as it is split, for the message that it is no
+// operator.
+std::string SecondWord(const std::string& query) {
+    const std::size_t blank = query.find(' ');
+    const std::size_t next = query.find(' ', blank + 1);
+    return query.substr(blank + 1, next == std::string::npos ? next : next - blank - 1);
+}
+
+// Every query the search would refuse is a wrong argument, refused before
+// the archive is opened.
+void CheckQuery(const std::string& query) {
+    if (!query.empty() && query.find_first_not_of(' ') == std::string::npos)
+        throw UsageError(
+            "QUERY holds nothing but blanks: give a word to find, or \"\" with a date range");
+    Query parsed;
+    try {
+        parsed = ParseQuery(query);
+    } catch (const QuerySyntaxError&) {
+        const std::string second = SecondWord(query);
+        throw UsageError(
+            "QUERY: the second word must be AND, OR or NOT" +
+            (second.empty()
+                 ? std::string(" (a blank at either end, or two blanks in a row, leave an "
+                               "empty word)")
+                 : ", not " + ForTerminal(second)));
+    }
+    if (parsed.secondMissing) {
+        throw UsageError("QUERY: nothing follows " + ForTerminal(parsed.operatorWord) +
+                         "; give the second word to look for");
+    }
+}
+
 int Xsearch(Context& context, const XsearchArguments& args) {
     SearchRequest request;
-    request.typed = Utf8ToCp1252(args.query);
+    request.typed = QueryText(Cp1252Argument(args.query, "QUERY"));
     request.dateRange = !args.from.empty() || !args.to.empty();
     // A side not given is open.
     request.fromDay = args.from.empty() ? std::numeric_limits<std::int32_t>::min()
                                         : DateArgument(args.from, "--from");
     request.toDay =
         args.to.empty() ? std::numeric_limits<std::int32_t>::max() : DateArgument(args.to, "--to");
+    if (request.fromDay > request.toDay) {
+        throw UsageError("--from " + args.from + " comes after --to " + args.to +
+                         ": that range holds no day");
+    }
     request.fromText = args.from;
     request.toText = args.to;
     if (request.typed.empty() && !request.dateRange)
         throw UsageError("xsearch needs a QUERY, or a date range with an empty QUERY");
-    try {
-        ParseQuery(request.typed);
-    } catch (const QuerySyntaxError&) {
-        throw UsageError("QUERY: the second word must be AND, OR or NOT");
-    }
+    CheckQuery(request.typed);
 
     Archive& archive = context.OpenArchiveForWriting("marevo-cli xsearch");
     // The results are what the command leaves for whoever reads them next.
