@@ -22,7 +22,13 @@ const char* const kFooter =
     "\n"
     "Exit status (the same for every command):\n"
     "  0  done\n"
-    "  1  refused or failed, with nothing lost;
+    "  1  refused or failed, with nothing lost; standard error says why (the archive in\n"
+    "     use, a file that can't be read or written, a damaged file, a folder left out,\n"
+    "     output that can't be written); also: search, xsearch and duplicates found\n"
+    "     nothing, check found something\n"
+    "  2  wrong use, nothing done: an unknown command or option, an argument missing or\n"
+    "     wrong (a folder or record that isn't there, a folder the command never takes,\n"
+    "     a name, rule or query that can't be used, a date or range that isn't one)";
 
 // The help of the program itself begins with its usage line, which names
 // its one option and the command, and then says what it is.
