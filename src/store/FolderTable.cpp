@@ -49,14 +49,14 @@ std::filesystem::path SetAside(const std::filesystem::path& path) {
     throw FileError(EEXIST, path, "Can't set aside");
 }
 
-bool Exists(const std::filesystem::path& path) {
+bool EntryExists(const std::filesystem::path& path) {
     std::error_code ec;
     return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
 // Why a data file can't serve its folder; "" when it can.
 std::string DataFileTrouble(const std::filesystem::path& data) {
-    if (!Exists(data))
+    if (!EntryExists(data))
         return "is missing";
     if (FileExists(data))
         return "";
@@ -222,7 +222,8 @@ void Archive::ReadFolderTable() {
             continue;
         }
         const bool isDefault = header.folder.sDataFile == kDefaultDataFile;
-        if (std::filesystem::path staged = files[i].index; readOnly && Exists(staged += ".next")) {
+        if (std::filesystem::path staged = files[i].index;
+            readOnly && EntryExists(staged += ".next")) {
             // A pair write of this folder is under way, or was cut off: its
             // index may not describe its data file until a writer finishes it.
             problems.push_back(shown +
@@ -272,7 +273,7 @@ void Archive::ReadFolderTable() {
     if (!readOnly) {
         InitFolder(0);
         loaded = LoadedFolder{};
-    } else if (!Exists(PathOf(kSearchIndexFile))) {
+    } else if (!EntryExists(PathOf(kSearchIndexFile))) {
         absent_[0] = true;
     }
 }
@@ -293,8 +294,8 @@ int Archive::MakeDefaultFolder(const std::string& trouble, int at) {
     // starts empty beside them. So is text that no index lists: the first
     // import would otherwise reclaim it as the tail of an interrupted run.
     std::error_code ec;
-    const bool dataHeld = Exists(data) && std::filesystem::file_size(data, ec) > 0 && !ec;
-    if (Exists(index)) {
+    const bool dataHeld = EntryExists(data) && std::filesystem::file_size(data, ec) > 0 && !ec;
+    if (EntryExists(index)) {
         std::string kept = NameOfPath(SetAside(index));
         if (dataHeld)
             kept += ", with its data file as " + NameOfPath(SetAside(data));
