@@ -26,10 +26,11 @@ function(marevo_build_fast target)
     endif()
 endfunction()
 
-# The tests' own code at -O1 in the optimised builds: GoogleTest's and
-# QTest's macros make large functions whose optimising at -O2 and whose debug
-# information cost twice the time of -O1 and gain a test nothing. The code
-# under test keeps the build's own level.
+# The tests' own code unoptimised (-O0, as in the sanitizer build) in the
+# optimised builds: GoogleTest's and QTest's macros make large functions
+# whose optimising costs twice the time of the rest of their compiling and
+# gains a test nothing (GCC 12 also warns falsely of std::string copies in
+# them at -O1). The code under test keeps the build's own level.
 function(marevo_test_code target)
-    target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O1>)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O0>)
 endfunction()
