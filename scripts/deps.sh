@@ -1,6 +1,7 @@
-# Installs the Debian packages Marevo needs, when any is missing. Sourced by
-# run.sh and test.sh; quick when everything is there.
-marevo_packages=(cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
+# Installs the Debian packages Marevo needs, when any is missing, and
+# configures a build folder as the scripts build it. Sourced by run.sh,
+# test.sh and windows-check.sh; quick when everything is there.
+marevo_packages=(cmake ninja-build mold make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
                  libbenchmark-dev libcli11-dev librsvg2-bin fonts-dejavu-core xvfb xauth)
 # The About window's pictures (SVG); pdftotext and pdftoppm for the print tests.
 marevo_packages+=(qt6-svg-dev poppler-utils)
@@ -25,4 +26,17 @@ ensure_packages() {
         DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
             "${missing[@]}"
     fi
+}
+
+# configure_build FOLDER CMAKE-ARGUMENT...: configures FOLDER for Ninja. A
+# folder configured before for another generator (make) is configured anew,
+# as CMake refuses to switch.
+configure_build() {
+    local folder=$1
+    shift
+    if [ -f "$folder/CMakeCache.txt" ] &&
+        ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$folder/CMakeCache.txt"; then
+        rm -rf "$folder/CMakeCache.txt" "$folder/CMakeFiles"
+    fi
+    cmake -S . -B "$folder" -G Ninja "$@" >/dev/null
 }

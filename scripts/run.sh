@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 ensure_packages
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+configure_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j2 --target marevo marevo-cli
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     echo "No display found: starting Marevo on a virtual one (xvfb-run)."

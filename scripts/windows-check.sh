@@ -17,20 +17,35 @@ phase "packages there"
 export TZ=UTC LC_ALL=C.UTF-8
 export WINEPREFIX="$PWD/build-windows/wine" WINEDEBUG=-all
 
-cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAREVO_WERROR=ON -DMAREVO_GUI=OFF -DMAREVO_BENCH=OFF \
-      >/dev/null
+# -O2 without debug information: with it the statically linked .exe files
+# are ten times the size, and compiling and linking them takes twice as long.
+configure_build build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DMAREVO_WERROR=ON \
+    -DMAREVO_GUI=OFF -DMAREVO_BENCH=OFF
 cmake --build build-windows -j2 --target marevo_core_tests marevo-cli
 phase "built"
+
+# Wine's own programs (wineboot, services, device drivers, explorer) start
+# with the first program of a wine session, and once more with the next
+# program whenever the server has ended in between, which it does as soon as
+# the last program ends: then every command of the check started them anew,
+# and they wrote their messages, and their crashes, into that command's
+# standard error. One server, kept for the whole check, starts them once and
+# their output goes to wine.log; a command's standard error is its own.
+wine_log="$PWD/build-windows/wine.log"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    wineboot -i >/dev/null 2>&1
+    wineboot -i >"$wine_log" 2>&1
+    wineserver -w  # the new prefix is complete when its server has ended
     phase "wine prefix made"
 fi
+wineserver -p
+trap 'wineserver -k' EXIT
+wineboot >>"$wine_log" 2>&1
 (cd build-windows && ctest --output-on-failure --timeout 600)
 phase "core tests passed under wine"
 
 if [ ! -x build/marevo-cli ]; then
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    configure_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
     cmake --build build -j2 --target marevo-cli
 fi
 
@@ -109,6 +124,13 @@ session() {  # side, program
 session linux "$PWD/build/marevo-cli"
 session windows "wine $PWD/build-windows/marevo-cli.exe"
 phase "marevo-cli session run under Linux and wine"
+
+# A crash leaves wine's report on the crashed command's standard error, and
+# may leave status 0.
+if grep -l '^wine: Unhandled' "$trip/windows/out/"*.stderr >&2; then
+    echo "windows-check: marevo-cli crashed under wine running the commands above" >&2
+    exit 1
+fi
 
 grep -q $'^2\tCaf\xc3\xa9\t1\t' "$trip/linux/out/folders.stdout" ||
     { echo "windows-check: the folder Café got no telexes" >&2; exit 1; }

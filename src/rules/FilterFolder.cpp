@@ -46,9 +46,7 @@ namespace fs = std::filesystem;
 namespace marevo {
 namespace {
 
-const char* const kCrLf = "\r\n";
-
-bool Exists(const fs::path& path) {
+bool BackupExists(const fs::path& path) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(path, ec));
 }
@@ -394,7 +392,7 @@ std::array<fs::path, 2> BackupsOf(const Archive& archive, int folder) {
 
 bool HasBackups(const Archive& archive, int folder) {
     const auto backups = BackupsOf(archive, folder);
-    return Exists(backups[0]) || Exists(backups[1]);
+    return BackupExists(backups[0]) || BackupExists(backups[1]);
 }
 
 std::vector<int> FoldersWithBackups(const Archive& archive) {
@@ -500,8 +498,8 @@ std::string RestoreFolder(Archive& archive, int folder, const LocaleNames& names
     const std::string name = record.sName;
     const fs::path indexPath = archive.PathOf(record.sIndexFile);
     const fs::path dataPath = archive.PathOf(record.sDataFile);
-    const bool data = Exists(backups[0]);
-    const bool index = Exists(backups[1]);
+    const bool data = BackupExists(backups[0]);
+    const bool index = BackupExists(backups[1]);
     archive.loaded = LoadedFolder{};
     if (index && !data) {
         RemoveFile(backups[1]);

@@ -6,8 +6,8 @@
 namespace marevo {
 namespace {
 
-constexpr int kFirstYear = 100;
-constexpr int kLastYear = 9999;
+constexpr int kFirstCalendarYear = 100;
+constexpr int kLastCalendarYear = 9999;
 
 std::int32_t DayNumber(int year, int month, int day) {
     return static_cast<std::int32_t>(MakeDate(year, month, day));
@@ -19,7 +19,7 @@ CalendarMonth::CalendarMonth(const DateFormat& names, std::int32_t today)
     : names_(names), today_(today) {}
 
 bool CalendarMonth::Take(std::int32_t d) {
-    if (d < DayNumber(kFirstYear, 1, 1) || d > DayNumber(kLastYear, 12, 31)) {
+    if (d < DayNumber(kFirstCalendarYear, 1, 1) || d > DayNumber(kLastCalendarYear, 12, 31)) {
         selected_ = kNoCell;
         return false;
     }
@@ -58,7 +58,7 @@ bool CalendarMonth::PreviousYear() {
 }
 
 bool CalendarMonth::Draw() {
-    if (year_ < kFirstYear || year_ > kLastYear) {
+    if (year_ < kFirstCalendarYear || year_ > kLastCalendarYear) {
         selected_ = kNoCell;
         return false;
     }

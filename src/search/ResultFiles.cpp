@@ -13,7 +13,7 @@
 namespace marevo {
 namespace {
 
-constexpr std::uint64_t kCountAt = 9;          // 0-based offset of the count
+constexpr std::uint64_t kResultCountAt = 9;    // 0-based offset of the count
 constexpr std::size_t kFirstRecordField = 25;  // 0-based offset of record 0's position
 // lStart and lLength are signed 32-bit numbers.
 constexpr std::uint64_t kMaxDataSize = std::numeric_limits<std::int32_t>::max();
@@ -79,7 +79,7 @@ void ResultFiles::Flush() {
     try {
         data_.Write(pendingText_);
         index_.WriteAt(firstRecordAt_ + first * kIndexRecordSize, pendingRecords_);
-        index_.WriteAt(kCountAt, Int32Bytes(highest));
+        index_.WriteAt(kResultCountAt, Int32Bytes(highest));
     } catch (...) {
         // Part of the text may be in the data file: nothing more may follow
         // it, or the records would point beside their text.

@@ -15,7 +15,7 @@
 namespace marevo {
 namespace {
 
-constexpr std::string_view kMarker = "@@@";
+constexpr std::string_view kTelexEnd = "@@@";
 
 struct Span {
     std::int64_t start, end;  // 0-based, end exclusive
@@ -37,15 +37,16 @@ void CheckRecords(const FolderIndex& index, const std::string& data, FolderCheck
         const std::int64_t start = static_cast<std::int64_t>(record.lStart) - 1;
         const std::int64_t end = start + record.lLength;
         const std::string which = "record " + std::to_string(r);
-        if (record.lLength < static_cast<std::int32_t>(kMarker.size()) || start < 0 || end > size) {
+        if (record.lLength < static_cast<std::int32_t>(kTelexEnd.size()) || start < 0 ||
+            end > size) {
             check.findings.push_back(which + " lies outside the data file (starts at " +
                                      std::to_string(record.lStart) + ", " +
                                      std::to_string(record.lLength) + " bytes; the file has " +
                                      std::to_string(size) + ")");
             continue;
         }
-        if (std::string_view(data).substr(static_cast<std::size_t>(end) - kMarker.size(),
-                                          kMarker.size()) != kMarker) {
+        if (std::string_view(data).substr(static_cast<std::size_t>(end) - kTelexEnd.size(),
+                                          kTelexEnd.size()) != kTelexEnd) {
             check.findings.push_back(which + " doesn't end in \"@@@\"");
         }
         spans.push_back({start, end, r});

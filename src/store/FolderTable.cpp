@@ -50,7 +50,7 @@ std::filesystem::path SetAside(const std::filesystem::path& path) {
     throw FileError(EEXIST, path, "Can't set aside");
 }
 
-bool Exists(const std::filesystem::path& path) {
+bool EntryExists(const std::filesystem::path& path) {
     std::error_code ec;
     return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
@@ -201,8 +201,8 @@ void Archive::ReadFolderTable() {
 
     // A reader leaves the search results of a window that may be running.
     // Results kept must be a whole pair; half of one is made anew.
-    const bool keepResults = !readOnly && keepSearchResults && Exists(PathOf(kSearchIndexFile)) &&
-                             Exists(PathOf(kSearchDataFile));
+    const bool keepResults = !readOnly && keepSearchResults && EntryExists(PathOf(kSearchIndexFile)) &&
+                             EntryExists(PathOf(kSearchDataFile));
     if (!readOnly) {
         if (!keepResults) {
             KillFile(PathOf(kSearchDataFile));
@@ -285,14 +285,14 @@ void Archive::ReadFolderTable() {
             continue;
         }
         const bool isDefault = header.folder.sDataFile == kDefaultDataFile;
-        if (readOnly && Exists(Staged(files[i].index, kRenameRecord))) {
+        if (readOnly && EntryExists(Staged(files[i].index, kRenameRecord))) {
             problems.push_back(shown +
                                " is being renamed, or its rename was cut off: its folder is "
                                "left out until the archive is opened for writing.");
             continue;
         }
-        if (readOnly && (Exists(Staged(files[i].index, kStagedIndex)) ||
-                         Exists(Staged(files[i].index, kMovedIndex)))) {
+        if (readOnly && (EntryExists(Staged(files[i].index, kStagedIndex)) ||
+                         EntryExists(Staged(files[i].index, kMovedIndex)))) {
             // A delete or a move of this folder is under way, or was cut off:
             // its index may not describe its data file until a writer
             // finishes it.
@@ -363,7 +363,7 @@ void Archive::ReadFolderTable() {
         if (!keepResults)
             InitFolder(0);
         loaded = LoadedFolder{};
-    } else if (!Exists(PathOf(kSearchIndexFile))) {
+    } else if (!EntryExists(PathOf(kSearchIndexFile))) {
         absent_[0] = true;
     }
 }

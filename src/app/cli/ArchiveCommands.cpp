@@ -62,7 +62,7 @@ int Move(Context& context, const std::string& folderArg, const std::string& reco
     return kExitDone;
 }
 
-struct Arguments {
+struct ArchiveArguments {
     std::string folder, record, target;
 };
 
@@ -78,7 +78,7 @@ void AddArchiveCommands(CLI::App& app, Context& context) {
         context.run = [&context] { return Check(context); };
     });
 
-    auto arguments = std::make_shared<Arguments>();
+    auto arguments = std::make_shared<ArchiveArguments>();
     auto* remove = app.add_subcommand("delete", "delete a telex, as \"Delete telex\" does");
     remove->add_option("FOLDER", arguments->folder, "element number or exact name")->required();
     remove->add_option("RECORD", arguments->record, "record number, as list prints it")->required();

@@ -88,7 +88,7 @@ int Search(Context& context, const std::string& folderArg, const std::string& qu
 }
 
 // Keeps the values of a command's positional arguments alive until it runs.
-struct Arguments {
+struct ReadingArguments {
     std::string folder, second;
 };
 
@@ -103,7 +103,7 @@ void AddReadingCommands(CLI::App& app, Context& context) {
         context.run = [&context] { return Folders(context); };
     });
 
-    auto arguments = std::make_shared<Arguments>();
+    auto arguments = std::make_shared<ReadingArguments>();
     auto* list = app.add_subcommand(
         "list", "one line per telex, newest first: record number, a tab and its caption");
     list->add_option("FOLDER", arguments->folder, "element number or exact name")->required();

@@ -154,7 +154,7 @@ int Restore(Context& context, const std::string& folderArg) {
 }
 
 // Keeps the values of a command's arguments alive until it runs.
-struct Arguments {
+struct RulesArguments {
     std::string folder, name;
     std::array<std::string, 4> rules;
     bool dryRun = false;
@@ -170,7 +170,7 @@ void Then(CLI::App* command, Context& context, const char* doing, std::function<
 }  // namespace
 
 void AddRulesCommands(CLI::App& app, Context& context) {
-    auto args = std::make_shared<Arguments>();
+    auto args = std::make_shared<RulesArguments>();
     const char* folderHelp = "element number or exact name";
 
     Then(app.add_subcommand("rules",
