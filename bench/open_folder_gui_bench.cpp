@@ -19,11 +19,11 @@
 
 #include "core/Settings.h"
 #include "core/Text.h"
+#include "gui/FolderView.h"
+#include "gui/TelexListModel.h"
 #include "store/Archive.h"
 #include "support/Compare.h"
 #include "support/FolderGenerator.h"
-#include "ui/FolderView.h"
-#include "ui/TelexListModel.h"
 
 namespace {
 
@@ -40,9 +40,7 @@ class ComboView : public marevo::QuietView {
         folders_->addItem(QString::fromStdString(marevo::Cp1252ToUtf8(caption)), folder);
         folders_->setCurrentIndex(-1);
     }
-    void ShowFolder(int folder) override {
-        folders_->setCurrentIndex(folders_->findData(folder));
-    }
+    void ShowFolder(int folder) override { folders_->setCurrentIndex(folders_->findData(folder)); }
 
   private:
     QComboBox* folders_;

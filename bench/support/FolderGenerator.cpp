@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "append/AddTelex.h"
 #include "core/Dates.h"
 #include "core/Files.h"
-#include "import/AddTelex.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"
 

@@ -10,11 +10,11 @@
 #include "core/Failure.h"
 #include "core/Settings.h"
 #include "core/Text.h"
+#include "gui/MainWindow.h"
+#include "gui/Prompts.h"
+#include "gui/QtView.h"
 #include "session/Startup.h"
 #include "store/Archive.h"
-#include "ui/MainWindow.h"
-#include "ui/Prompts.h"
-#include "ui/QtView.h"
 
 namespace {
 

@@ -6,12 +6,13 @@
 #include <chrono>
 #include <system_error>
 
+#include "append/AddedReport.h"
+#include "append/ClassifyTelex.h"
+#include "append/FolderAppender.h"
 #include "core/Failure.h"
 #include "core/Files.h"
 #include "core/Platform.h"
 #include "core/Text.h"
-#include "import/FolderAppender.h"
-#include "rules/ClassifyTelex.h"
 #include "store/Archive.h"
 
 namespace marevo {
@@ -244,23 +245,6 @@ bool ReadFloppy(Archive& archive, Settings& settings, View& view) {
 bool ReadArrivals(Archive& archive, Settings& settings, View& view,
                   const std::vector<std::string>& names) {
     return RunImport(archive, settings, view, &names);
-}
-
-std::string ReportText(const Archive& archive, const std::vector<int>& counts) {
-    long long total = 0;
-    for (const int count : counts) total += count;
-    std::string text = "Total " + std::to_string(total) + "  message(s) added to :" + kCrLf;
-    for (int folder = 0; folder <= archive.FolderCount; ++folder) {
-        const int count = folder < static_cast<int>(counts.size()) ? counts[folder] : 0;
-        const std::string& name =
-            folder < static_cast<int>(archive.Folders.size()) ? archive.Folders[folder].sName : "";
-        text += kCrLf + std::to_string(count) + "\t" + name;
-    }
-    return text;
-}
-
-void ReportAdded(const Archive& archive, const std::vector<int>& counts, View& view) {
-    view.ShowTelexText(ReportText(archive, counts));
 }
 
 }  // namespace marevo

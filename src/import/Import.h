@@ -34,9 +34,4 @@ bool ReadFloppy(Archive& archive, Settings& settings, View& view);
 bool ReadArrivals(Archive& archive, Settings& settings, View& view,
                   const std::vector<std::string>& names);
 
-// The report of an import or re-filter: "Total n  message(s) added to :" and
-// one line per folder.
-std::string ReportText(const Archive& archive, const std::vector<int>& counts);
-void ReportAdded(const Archive& archive, const std::vector<int>& counts, View& view);
-
 }  // namespace marevo

@@ -30,13 +30,13 @@
 #include <span>
 #include <system_error>
 
+#include "append/AddTelex.h"
+#include "append/AddedReport.h"
+#include "append/FolderAppender.h"
 #include "core/Failure.h"
 #include "core/Files.h"
 #include "core/Platform.h"
 #include "core/Text.h"
-#include "import/AddTelex.h"
-#include "import/FolderAppender.h"
-#include "import/Import.h"
 #include "rules/RulePreview.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"

@@ -5,7 +5,7 @@
 #include <system_error>
 #include <thread>
 
-#include "rules/ClassifyTelex.h"
+#include "append/ClassifyTelex.h"
 
 namespace marevo {
 

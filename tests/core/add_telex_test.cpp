@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "append/AddTelex.h"
+#include "append/DataFile.h"
 #include "core/Dates.h"
 #include "core/Files.h"
 #include "core/Platform.h"
-#include "import/AddTelex.h"
-#include "import/DataFile.h"
 
 namespace fs = std::filesystem;
 

@@ -7,9 +7,9 @@
 #include <iterator>
 #include <string>
 
+#include "append/BackgroundSync.h"
+#include "append/DataFile.h"
 #include "core/Files.h"
-#include "import/BackgroundSync.h"
-#include "import/DataFile.h"
 #include "store_support.h"
 
 namespace marevo {

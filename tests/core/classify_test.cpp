@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "rules/ClassifyTelex.h"
+#include "append/ClassifyTelex.h"
 #include "rules/RulePreview.h"
 
 namespace marevo {

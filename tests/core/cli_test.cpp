@@ -16,11 +16,11 @@
 #include <thread>
 #include <vector>
 
+#include "append/AddTelex.h"
 #include "cli_support.h"
 #include "core/Dates.h"
 #include "core/Files.h"
 #include "core/Platform.h"
-#include "import/AddTelex.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"
 #include "store_support.h"

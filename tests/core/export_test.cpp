@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "append/AddTelex.h"
 #include "cli_support.h"
 #include "core/Dates.h"
 #include "core/Failure.h"
 #include "core/Files.h"
 #include "core/Platform.h"
 #include "export/Export.h"
-#include "import/AddTelex.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"
 #include "store/WorkFolderLock.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "append/FolderAppender.h"
 #include "core/Files.h"
-#include "import/FolderAppender.h"
 #include "rules/FilterFolder.h"
 #include "rules_support.h"
 #include "store/Archive.h"

@@ -29,7 +29,7 @@
 #include <string>
 #include <thread>
 
-#include "app/cli/Cli.h"
+#include "cli/Cli.h"
 #include "core/IniFile.h"
 #include "core/Platform.h"
 #include "duplicates/DuplicateCheck.h"

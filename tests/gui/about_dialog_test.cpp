@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
-#include "ui/AboutDialog.h"
+#include "gui/AboutDialog.h"
 #include "window_support.h"
 
 using namespace marevo;

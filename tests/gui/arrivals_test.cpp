@@ -6,8 +6,8 @@
 #include <fstream>
 #include <thread>
 
-#include "import/DataFile.h"
-#include "ui/ArrivalsWatch.h"
+#include "append/DataFile.h"
+#include "gui/ArrivalsWatch.h"
 #include "window_support.h"
 
 using namespace marevo;

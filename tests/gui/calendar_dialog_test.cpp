@@ -13,8 +13,8 @@
 #include <functional>
 #include <memory>
 
-#include "search/CalendarDialog.h"
-#include "ui/Prompts.h"
+#include "gui/CalendarDialog.h"
+#include "gui/Prompts.h"
 
 using namespace marevo;
 

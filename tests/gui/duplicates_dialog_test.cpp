@@ -7,7 +7,7 @@
 #include <QTextBlock>
 
 #include "duplicates/DuplicateCheck.h"
-#include "duplicates/DuplicatesDialog.h"
+#include "gui/DuplicatesDialog.h"
 #include "store/DateOrder.h"
 #include "window_support.h"
 

@@ -19,16 +19,16 @@
 #include <string>
 #include <vector>
 
+#include "append/AddTelex.h"
 #include "core/Dates.h"
 #include "core/Files.h"
 #include "core/Routines.h"
 #include "core/Settings.h"
 #include "core/Text.h"
-#include "import/AddTelex.h"
+#include "gui/FolderView.h"
+#include "gui/TelexListModel.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"
-#include "ui/FolderView.h"
-#include "ui/TelexListModel.h"
 #include "window_support.h"
 
 namespace fs = std::filesystem;

@@ -30,20 +30,20 @@
 #include <utility>
 #include <vector>
 
+#include "append/AddTelex.h"
+#include "append/DataFile.h"
 #include "core/Dates.h"
 #include "core/Files.h"
 #include "core/IniFile.h"
 #include "core/Routines.h"
-#include "import/AddTelex.h"
-#include "import/DataFile.h"
+#include "gui/ArrivalsWatch.h"
+#include "gui/FolderView.h"
+#include "gui/MainWindow.h"
+#include "gui/Prompts.h"
 #include "session/Startup.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"
 #include "store/WorkFolderLock.h"
-#include "ui/ArrivalsWatch.h"
-#include "ui/FolderView.h"
-#include "ui/MainWindow.h"
-#include "ui/Prompts.h"
 #include "window_support.h"
 
 using namespace marevo;

@@ -9,8 +9,8 @@
 #include <QStandardPaths>
 #include <QTextBlock>
 
-#include "ui/Look.h"
-#include "ui/PrintTelex.h"
+#include "gui/Look.h"
+#include "gui/PrintTelex.h"
 #include "window_support.h"
 
 using namespace marevo;

@@ -20,16 +20,16 @@
 #include <string>
 #include <vector>
 
+#include "append/AddTelex.h"
+#include "append/DataFile.h"
 #include "core/Dates.h"
 #include "core/Files.h"
-#include "import/AddTelex.h"
-#include "import/DataFile.h"
-#include "rules/RulesDialog.h"
+#include "gui/MainWindow.h"
+#include "gui/Prompts.h"
+#include "gui/RulesDialog.h"
 #include "session/Startup.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"
-#include "ui/MainWindow.h"
-#include "ui/Prompts.h"
 #include "window_support.h"
 
 using namespace marevo;

@@ -27,17 +27,17 @@
 #include <string>
 #include <vector>
 
+#include "append/AddTelex.h"
 #include "core/Dates.h"
 #include "core/Files.h"
 #include "core/IniFile.h"
-#include "import/AddTelex.h"
-#include "search/CalendarDialog.h"
-#include "search/SearchDialog.h"
+#include "gui/CalendarDialog.h"
+#include "gui/MainWindow.h"
+#include "gui/Prompts.h"
+#include "gui/SearchDialog.h"
 #include "session/Startup.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"
-#include "ui/MainWindow.h"
-#include "ui/Prompts.h"
 
 using namespace marevo;
 namespace fs = std::filesystem;

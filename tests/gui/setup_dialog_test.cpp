@@ -8,8 +8,8 @@
 #include <QPushButton>
 
 #include "core/Routines.h"
+#include "gui/SetupDialog.h"
 #include "import/Import.h"
-#include "import/SetupDialog.h"
 #include "window_support.h"
 
 using namespace marevo;

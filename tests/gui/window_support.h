@@ -21,16 +21,16 @@
 #include <string>
 #include <vector>
 
+#include "append/AddTelex.h"
+#include "append/DataFile.h"
 #include "core/Dates.h"
 #include "core/Files.h"
 #include "core/IniFile.h"
-#include "import/AddTelex.h"
-#include "import/DataFile.h"
+#include "gui/MainWindow.h"
+#include "gui/Prompts.h"
 #include "session/Startup.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"
-#include "ui/MainWindow.h"
-#include "ui/Prompts.h"
 
 namespace marevo::gui_test {
 

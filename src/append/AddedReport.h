@@ -1,0 +1,19 @@
+// What an import or a re-filter tells when it is done: how many telexes went
+// to each folder.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/View.h"
+
+namespace marevo {
+
+class Archive;
+
+// The report of an import or re-filter: "Total n  message(s) added to :" and
+// one line per folder.
+std::string ReportText(const Archive& archive, const std::vector<int>& counts);
+void ReportAdded(const Archive& archive, const std::vector<int>& counts, View& view);
+
+}  // namespace marevo

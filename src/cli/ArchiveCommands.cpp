@@ -1,0 +1,105 @@
+// marevo-cli check, delete and move: the archive's soundness, and "Delete
+// telex" and "Move telex" for scripts, with the window's code and safety.
+#include <iostream>
+
+#include "cli/Cli.h"
+#include "store/ArchiveCheck.h"
+
+namespace marevo::cli {
+namespace {
+
+int Check(Context& context) {
+    // The check reads the files itself; opening the archive read-only takes
+    // the settings and warns about what the folder table leaves out.
+    const Archive& archive = context.OpenArchive();
+    // What the table leaves out (told above as warnings) is no sound archive.
+    bool sound = archive.problems.empty();
+    for (const FolderCheck& folder : CheckArchive(archive.workFolder)) {
+        const std::string where =
+            folder.indexFile.empty()
+                ? std::string("work folder")
+                : folder.indexFile +
+                      (folder.name.empty() ? "" : " (" + ForTerminal(folder.name) + ")");
+        if (folder.findings.empty()) {
+            std::cout << where << ": sound, " << folder.telexes << " telexes, " << folder.dataBytes
+                      << " bytes\n";
+        }
+        for (const std::string& finding : folder.findings) {
+            std::cout << where << ": " << ForTerminal(finding) << '\n';
+            sound = false;
+        }
+    }
+    return sound ? kExitDone : kExitFailure;
+}
+
+// Shows folder as the window shows it before its commands act on it.
+Archive& ShowFolder(Context& context, const std::string& who, const std::string& folderArg) {
+    Archive& archive = context.OpenArchiveForWriting(who);
+    const int folder = FolderArgument(archive, folderArg);
+    archive.CurrentFolder = folder;
+    archive.LoadIndex(folder);
+    archive.LoadFolderText(folder);
+    archive.BuildTextMap();
+    return archive;
+}
+
+int Delete(Context& context, const std::string& folderArg, const std::string& recordArg) {
+    Archive& archive = ShowFolder(context, "marevo-cli delete", folderArg);
+    archive.DeleteTelex(RecordArgument(archive.loaded, recordArg, folderArg));
+    return kExitDone;
+}
+
+int Move(Context& context, const std::string& folderArg, const std::string& recordArg,
+         const std::string& targetArg) {
+    Archive& archive = ShowFolder(context, "marevo-cli move", folderArg);
+    const std::int32_t record = RecordArgument(archive.loaded, recordArg, folderArg);
+    const int target = FolderArgument(archive, targetArg);
+    // As the window's pop-up list: neither the search results nor the folder
+    // the telex is in.
+    if (target == 0 || target == archive.CurrentFolder)
+        throw UsageError("can't move a telex of folder " + folderArg + " to folder " + targetArg);
+    archive.MoveTelex(record, target);
+    return kExitDone;
+}
+
+struct ArchiveArguments {
+    std::string folder, record, target;
+};
+
+}  // namespace
+
+void AddArchiveCommands(CLI::App& app, Context& context) {
+    auto* check = app.add_subcommand(
+        "check",
+        "read every folder's index and data file and say what does not add up; exit 1 when "
+        "anything doesn't");
+    check->callback([&context] {
+        context.doing = "check";
+        context.run = [&context] { return Check(context); };
+    });
+
+    auto arguments = std::make_shared<ArchiveArguments>();
+    auto* remove = app.add_subcommand("delete", "delete a telex, as \"Delete telex\" does");
+    remove->add_option("FOLDER", arguments->folder, "element number or exact name")->required();
+    remove->add_option("RECORD", arguments->record, "record number, as list prints it")->required();
+    remove->callback([&context, arguments] {
+        context.doing = "delete";
+        context.run = [&context, arguments] {
+            return Delete(context, arguments->folder, arguments->record);
+        };
+    });
+
+    auto* move =
+        app.add_subcommand("move", "move a telex to another folder, as \"Move telex\" does");
+    move->add_option("FOLDER", arguments->folder, "element number or exact name")->required();
+    move->add_option("RECORD", arguments->record, "record number, as list prints it")->required();
+    move->add_option("TARGET", arguments->target, "the folder it goes to")->required();
+    move->callback([&context, arguments] {
+        context.doing = "move";
+        context.run = [&context, arguments] {
+            return Move(context, arguments->folder, arguments->record, arguments->target);
+        };
+    });
+}
+
+}  // namespace marevo::cli

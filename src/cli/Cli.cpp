@@ -1,0 +1,186 @@
+// The pieces every command of marevo-cli shares.
+#include "cli/Cli.h"
+
+#include <iostream>
+#include <system_error>
+
+#include "core/Dates.h"
+#include "core/Platform.h"
+#include "core/Routines.h"
+#include "core/Text.h"
+#include "session/Startup.h"
+
+namespace fs = std::filesystem;
+
+namespace marevo::cli {
+
+std::string ForTerminal(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        out += text[i];
+    }
+    return Cp1252ToUtf8(out);
+}
+
+void TerminalView::ShowMessage(const std::string& text, MessageIcon) {
+    std::cerr << ForTerminal(text) << '\n';
+}
+
+void TerminalView::ShowWarning(const std::string& text) {
+    std::cerr << "marevo-cli: warning: " << ForTerminal(text) << '\n';
+}
+
+Context::Context(const char* argv0) : argv0_(argv0) {}
+
+Context::~Context() {
+    if (!archive_ || archive_->readOnly || keepSearchResults || !madeSearchResults_)
+        return;
+    try {
+        KillFile(archive_->PathOf(kSearchDataFile));
+        KillFile(archive_->PathOf(kSearchIndexFile));
+    } catch (...) {
+    }
+}
+
+void AddGlobalOptions(CLI::App& app, Context& context) {
+    app.add_option(
+           "--work", context.workOption_,
+           "the work folder (default: Work_Folder of Telex.Ini, else the folder of Telex.Ini, "
+           "or for an installed program ~/.local/share/marevo)")
+        ->type_name("DIR");
+}
+
+fs::path ExistingFolder(const std::string& folder, const char* option) {
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec))
+        throw UsageError(std::string(option) + ": no folder " + folder);
+    const fs::path full = fs::absolute(folder, ec);
+    return ec ? fs::path(folder) : full;
+}
+
+Settings& Context::OpenSettings(bool writing) {
+    if (settingsOpen_)
+        return settings;
+    // Resolved before start-up makes the configured work folder current.
+    std::optional<fs::path> work;
+    if (!workOption_.empty())
+        work = ExistingFolder(workOption_, "--work");
+    settings.programFolder = ProgramFolder(argv0_);
+    StartProgram(settings, {}, view, SecondsSinceMidnight(), Now(), writing);
+    if (work)
+        settings.workFolder = *work;
+    settingsOpen_ = true;
+    return settings;
+}
+
+Archive& Context::ReadTable(bool writing) {
+    archive_ = std::make_unique<Archive>(settings.workFolder);
+    archive_->readOnly = !writing;
+    archive_->readOnlyReason = "marevo-cli " + doing + " only reads it";
+    archive_->keepSearchResults = true;
+    std::error_code ec;
+    madeSearchResults_ =
+        writing && !fs::exists(fs::symlink_status(archive_->PathOf(kSearchIndexFile), ec));
+    archive_->ReadFolderTable();
+    for (const std::string& problem : archive_->problems)
+        std::cerr << "marevo-cli: warning: " << ForTerminal(problem) << '\n';
+    return *archive_;
+}
+
+Archive& Context::OpenArchive() {
+    if (archive_)
+        return *archive_;
+    OpenSettings(false);
+    return ReadTable(false);
+}
+
+Archive& Context::OpenArchiveForWriting(const std::string& who) {
+    if (archive_ && !archive_->readOnly)
+        return *archive_;
+    OpenSettings(true);
+    lock_ = WorkFolderLock::Take(settings.workFolder, who);
+    return ReadTable(true);
+}
+
+namespace {
+
+bool AllDigits(std::string_view text) {
+    if (text.empty() || text.size() > 9)
+        return false;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
+// What reading the table said about the folder whose files are named name
+// (its index or its data file, named first in what was said); "" when it
+// said nothing.
+std::string LeftOut(const Archive& archive, const std::string& name) {
+    for (const char* extension : {".Tx2", ".Tx1"}) {
+        std::string shown;
+        try {
+            shown = NameOfPath(archive.PathOf(Utf8ToCp1252(name) + extension));
+        } catch (const std::exception&) {
+            return "";  // no file name: no folder's
+        }
+        for (const std::string& problem : archive.problems) {
+            if (problem.size() > shown.size() &&
+                EqualsNoCase(std::string_view(problem).substr(0, shown.size()), shown) &&
+                (problem[shown.size()] == ' ' || problem[shown.size()] == ','))
+                return problem;
+        }
+    }
+    return "";
+}
+
+}  // namespace
+
+int FolderArgument(const Archive& archive, const std::string& arg) {
+    if (AllDigits(arg)) {
+        const int folder = std::stoi(arg);
+        if (folder > archive.FolderCount)
+            throw UsageError("no folder " + arg);
+        return folder;
+    }
+    const std::string name = Utf8ToCp1252(arg);
+    for (int folder = 0; folder <= archive.FolderCount; ++folder) {
+        if (archive.Folders[static_cast<std::size_t>(folder)].sName == name)
+            return folder;
+    }
+    // Not a wrong argument: the folder is there, but can't be used now.
+    if (const std::string why = LeftOut(archive, arg); !why.empty())
+        throw std::runtime_error("the folder " + arg + " is left out: " + ForTerminal(why));
+    throw UsageError("no folder named " + arg);
+}
+
+std::string Cp1252Argument(const std::string& arg, const std::string& what) {
+    if (const std::string lacking = CharactersOutsideCp1252(arg); !lacking.empty()) {
+        throw UsageError(what + " " + arg + ": " + lacking +
+                         " can't be stored; the archive keeps its text in Windows-1252 "
+                         "(Western European letters)");
+    }
+    return Utf8ToCp1252(arg);
+}
+
+std::int32_t RecordArgument(const LoadedFolder& folder, const std::string& arg,
+                            const std::string& folderArg) {
+    if (!AllDigits(arg) || std::stoi(arg) > folder.IndexCount())
+        throw UsageError("no record " + arg + " in folder " + folderArg);
+    return std::stoi(arg);
+}
+
+void PrintRecords(const LoadedFolder& folder, const std::vector<std::int32_t>& records) {
+    for (const std::int32_t r : records) {
+        std::string label =
+            StripNull(folder.index.IndexRecords[static_cast<std::size_t>(r)].Label());
+        while (!label.empty() && label.back() == ' ') label.pop_back();
+        std::cout << r << '\t' << ForTerminal(label) << '\n';
+    }
+}
+
+}  // namespace marevo::cli

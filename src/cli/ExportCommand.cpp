@@ -1,0 +1,132 @@
+// marevo-cli export: telexes of a folder, or of its month or days, as one
+// PDF, plain-text, mbox or CSV file, in the order list prints them. It only
+// reads the archive.
+#include <atomic>
+#include <csignal>
+#include <iostream>
+
+#include "cli/Cli.h"
+#include "export/Export.h"
+#include "export/ExportSource.h"
+
+namespace fs = std::filesystem;
+
+namespace marevo::cli {
+namespace {
+
+struct ExportArguments {
+    std::string folder, file, month, from, to;
+    bool pdf = false, text = false, mbox = false, csv = false, force = false;
+};
+
+std::atomic<bool> interrupted{false};
+
+extern "C" void InterruptExport(int) {
+    interrupted = true;
+}
+
+// Ctrl+C (or SIGTERM) cancels the export as the window's Cancel does: the
+// file is not written, an old one stays.
+class InterruptibleProgress : public ExportProgress {
+  public:
+    InterruptibleProgress() {
+        std::signal(SIGINT, InterruptExport);
+        std::signal(SIGTERM, InterruptExport);
+    }
+    void Progress(std::size_t, std::size_t) override {}
+    bool Cancelled() override { return interrupted; }
+};
+
+ExportFormat ChosenFormat(const ExportArguments& args) {
+    const int chosen = args.pdf + args.text + args.mbox + args.csv;
+    if (chosen != 1)
+        throw UsageError("export takes exactly one of --pdf, --text, --mbox and --csv");
+    return args.pdf    ? ExportFormat::Pdf
+           : args.text ? ExportFormat::Text
+           : args.mbox ? ExportFormat::Mbox
+                       : ExportFormat::Csv;
+}
+
+// "yyyy-mm", the month and year of the window's month list.
+void MonthArgument(const std::string& text, ExportScope& scope) {
+    const bool form = text.size() == 7 && text[4] == '-' &&
+                      text.find_first_not_of("0123456789", 0) == 4 &&
+                      text.find_first_not_of("0123456789", 5) == std::string::npos;
+    const int month = form ? std::stoi(text.substr(5)) : 0;
+    if (!form || month < 1 || month > 12)
+        throw UsageError("--month: " + text + " is no month of the form yyyy-mm");
+    scope.year = std::stoi(text.substr(0, 4));
+    scope.month = month;
+}
+
+int Export(Context& context, const ExportArguments& args) {
+    const ExportFormat format = ChosenFormat(args);
+    ExportScope scope;
+    if (!args.month.empty())
+        MonthArgument(args.month, scope);
+    if (!args.from.empty())
+        scope.fromDay = DateArgument(args.from, "--from");
+    if (!args.to.empty())
+        scope.toDay = DateArgument(args.to, "--to");
+    const fs::path target = fs::absolute(fs::path(args.file));
+    std::error_code ec;
+    if (!args.force && fs::exists(fs::symlink_status(target, ec))) {
+        std::cerr << "marevo-cli: " << args.file << " exists; --force replaces it\n";
+        return kExitFailure;
+    }
+
+    Archive& archive = context.OpenArchive();
+    const int folder = FolderArgument(archive, args.folder);
+    InterruptibleProgress progress;
+    const TelexesToExport chosen = LoadTelexesToExport(archive, folder, scope);
+    const std::string& dataFile = archive.Folders[static_cast<std::size_t>(folder)].sDataFile;
+    for (const std::int32_t record : chosen.outside) {
+        std::cerr << "marevo-cli: warning: record " << record << " lies outside the data file "
+                  << ForTerminal(archive.PathOf(dataFile).string()) << "; left out\n";
+    }
+    if (chosen.telexes.empty()) {
+        std::cerr << "marevo-cli: nothing to export: folder " << args.folder
+                  << " has no telex in the time chosen\n";
+        return kExitFailure;
+    }
+    if (ExportTelexes(chosen.telexes, format, target, args.force, progress) ==
+        ExportOutcome::Cancelled) {
+        std::cerr << "marevo-cli: export cancelled; " << args.file << " was not written\n";
+        return kExitFailure;
+    }
+    std::cout << chosen.telexes.size() << (chosen.telexes.size() == 1 ? " telex" : " telexes")
+              << " exported to " << args.file << '\n';
+    return kExitDone;
+}
+
+}  // namespace
+
+void AddExportCommand(CLI::App& app, Context& context) {
+    auto args = std::make_shared<ExportArguments>();
+    auto* command = app.add_subcommand(
+        "export",
+        "the telexes of FOLDER (0: the search results), or of its month or days, in the order "
+        "list prints them, as one file: --pdf (the printout's layout, each telex from a new "
+        "page, after pages of contents), --text (each telex under its printout's heading, "
+        "CR LF lines), --mbox (one mail per telex, for a mail program) or --csv (one row per "
+        "telex: folder, record, time, size, first line)");
+    command->add_option("FOLDER", args->folder, "element number or exact name")->required();
+    command->add_option("FILE", args->file, "the file to write")->required();
+    command->add_option("--month", args->month, "only the telexes of this month, yyyy-mm")
+        ->type_name("MONTH");
+    command->add_option("--from", args->from, "first day, yyyy-mm-dd (default: no limit)")
+        ->type_name("DATE");
+    command->add_option("--to", args->to, "last day, yyyy-mm-dd (default: no limit)")
+        ->type_name("DATE");
+    command->add_flag("--pdf", args->pdf, "write a PDF file");
+    command->add_flag("--text", args->text, "write a plain-text file (Windows-1252)");
+    command->add_flag("--mbox", args->mbox, "write an mbox mailbox (mboxrd)");
+    command->add_flag("--csv", args->csv, "write a CSV list (UTF-8)");
+    command->add_flag("--force", args->force, "replace FILE when it exists");
+    command->callback([&context, args] {
+        context.doing = "export";
+        context.run = [&context, args] { return Export(context, *args); };
+    });
+}
+
+}  // namespace marevo::cli

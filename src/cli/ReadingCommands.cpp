@@ -1,0 +1,137 @@
+// marevo-cli folders, list, show and search: reading the archive.
+#include <iostream>
+
+#include "cli/Cli.h"
+#include "core/Files.h"
+#include "core/Text.h"
+#include "search/FindInFolder.h"
+#include "store/IndexFile.h"
+
+namespace fs = std::filesystem;
+
+namespace marevo::cli {
+namespace {
+
+// The telexes and data-file bytes of a folder as its files say, "?" where a
+// file can't tell.
+void ReadCounts(const Archive& archive, const FolderRecord& record, std::string& count,
+                std::string& bytes) {
+    try {
+        const fs::path index = archive.PathOf(record.sIndexFile);
+        count = std::to_string(ParseIndexHeader(ReadWholeFile(index), index).count + 1);
+    } catch (const std::exception&) {
+    }
+    try {
+        bytes = std::to_string(fs::file_size(archive.PathOf(record.sDataFile)));
+    } catch (const std::exception&) {
+    }
+}
+
+int Folders(Context& context) {
+    const Archive& archive = context.OpenArchive();
+    for (int folder = 0; folder <= archive.FolderCount; ++folder) {
+        const FolderRecord& record = archive.Folders[static_cast<std::size_t>(folder)];
+        std::string count = "?";
+        std::string bytes = "?";
+        if (archive.Absent(folder)) {
+            count = bytes = "0";
+        } else {
+            ReadCounts(archive, record, count, bytes);
+        }
+        std::cout << folder << '\t' << ForTerminal(record.sName) << '\t' << count << '\t' << bytes
+                  << '\n';
+    }
+    return kExitDone;
+}
+
+int List(Context& context, const std::string& folderArg) {
+    Archive& archive = context.OpenArchive();
+    archive.LoadIndex(FolderArgument(archive, folderArg));
+    const FolderIndex& index = archive.loaded.index;
+    PrintRecords(archive.loaded,
+                 std::vector<std::int32_t>(index.DateOrder.begin(),
+                                           index.DateOrder.begin() + (index.IndexCount + 1)));
+    return kExitDone;
+}
+
+void LoadWholeFolder(Archive& archive, int folder) {
+    archive.LoadIndex(folder);
+    archive.LoadFolderText(folder);
+}
+
+int Show(Context& context, const std::string& folderArg, const std::string& recordArg) {
+    Archive& archive = context.OpenArchive();
+    LoadWholeFolder(archive, FolderArgument(archive, folderArg));
+    const std::int32_t record = RecordArgument(archive.loaded, recordArg, folderArg);
+    const std::string_view text = archive.loaded.TelexText(record);
+    if (text.empty() &&
+        archive.loaded.index.IndexRecords[static_cast<std::size_t>(record)].lLength != 3) {
+        throw DamagedFile(
+            archive.PathOf(
+                archive.Folders[static_cast<std::size_t>(archive.loaded.textFolder)].sDataFile),
+            "record " + recordArg + " lies outside the data file");
+    }
+    std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
+    return kExitDone;
+}
+
+int Search(Context& context, const std::string& folderArg, const std::string& query) {
+    if (query.empty())
+        throw UsageError("search needs a text to find");
+    const std::string wanted = LowerCase(Cp1252Argument(query, "QUERY"));
+    Archive& archive = context.OpenArchive();
+    LoadWholeFolder(archive, FolderArgument(archive, folderArg));
+    archive.BuildTextMap();
+    const std::vector<std::int32_t> hits = FindInFolder(archive.loaded, wanted);
+    PrintRecords(archive.loaded, hits);
+    return hits.empty() ? kExitFailure : kExitDone;
+}
+
+// Keeps the values of a command's positional arguments alive until it runs.
+struct ReadingArguments {
+    std::string folder, second;
+};
+
+}  // namespace
+
+void AddReadingCommands(CLI::App& app, Context& context) {
+    auto* folders = app.add_subcommand("folders",
+                                       "one line per folder: element number, name, telexes and "
+                                       "data-file bytes, separated by tabs");
+    folders->callback([&context] {
+        context.doing = "folders";
+        context.run = [&context] { return Folders(context); };
+    });
+
+    auto arguments = std::make_shared<ReadingArguments>();
+    auto* list = app.add_subcommand(
+        "list", "one line per telex, newest first: record number, a tab and its caption");
+    list->add_option("FOLDER", arguments->folder, "element number or exact name")->required();
+    list->callback([&context, arguments] {
+        context.doing = "list";
+        context.run = [&context, arguments] { return List(context, arguments->folder); };
+    });
+
+    auto* show = app.add_subcommand("show", "the stored text of a telex, as bytes");
+    show->add_option("FOLDER", arguments->folder, "element number or exact name")->required();
+    show->add_option("RECORD", arguments->second, "record number, as list prints it")->required();
+    show->callback([&context, arguments] {
+        context.doing = "show";
+        context.run = [&context, arguments] {
+            return Show(context, arguments->folder, arguments->second);
+        };
+    });
+
+    auto* search = app.add_subcommand(
+        "search", "the telexes holding QUERY (any letter case), newest first, as list prints them");
+    search->add_option("FOLDER", arguments->folder, "element number or exact name")->required();
+    search->add_option("QUERY", arguments->second, "the text to find")->required();
+    search->callback([&context, arguments] {
+        context.doing = "search";
+        context.run = [&context, arguments] {
+            return Search(context, arguments->folder, arguments->second);
+        };
+    });
+}
+
+}  // namespace marevo::cli

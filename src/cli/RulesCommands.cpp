@@ -1,0 +1,228 @@
+// marevo-cli rules, new-folder, set-rules, rename-folder, filter and restore:
+// the rules window and "Filter folder" from a shell.
+#include <iostream>
+
+#include "append/AddedReport.h"
+#include "cli/Cli.h"
+#include "core/Text.h"
+#include "rules/FilterFolder.h"
+#include "rules/FolderNames.h"
+
+namespace marevo::cli {
+namespace {
+
+// The command is the Yes; progress and the time are not printed.
+class TerminalFilterDisplay : public FilterDisplay {
+  public:
+    bool Confirm(const std::string&) override { return true; }
+    void ShowProgress(const std::string&) override {}
+    void ClearFileSize() override {}
+    void ShowFilterTime(const std::string&) override {}
+};
+
+int UserFolder(const Archive& archive, const std::string& arg) {
+    const int folder = FolderArgument(archive, arg);
+    if (!IsUserFolder(archive, folder))
+        throw UsageError(arg + " is a built-in folder: it keeps its name and has no rules");
+    return folder;
+}
+
+// A name the rules refuse is a wrong argument; one that the work folder
+// could not take (it can't be written) is a failure.
+template <typename Work>
+auto Named(Work work) {
+    try {
+        return work();
+    } catch (const NameRefused& refused) {
+        if (refused.Code())
+            throw;
+        throw UsageError(ForTerminal(refused.what()));
+    }
+}
+
+// Prints the folder of index file indexFile as the next command numbers it:
+// the table arranged by name first, as reading it arranges it. (indexFile is
+// a copy: arranging moves the records.)
+void PrintPlace(Archive& archive, std::string indexFile) {
+    archive.ArrangeFolderTable();
+    for (int folder = 1; folder <= archive.FolderCount; ++folder) {
+        const FolderRecord& record = archive.Folders[static_cast<std::size_t>(folder)];
+        if (record.sIndexFile == indexFile)
+            std::cout << folder << '\t' << ForTerminal(record.sName) << '\n';
+    }
+}
+
+bool IsNumber(const std::string& arg) {
+    return !arg.empty() && arg.find_first_not_of("0123456789") == std::string::npos;
+}
+
+int Rules(Context& context) {
+    const Archive& archive = context.OpenArchive();
+    for (int folder = 2; folder <= archive.FolderCount; ++folder) {
+        const FolderRecord& record = archive.Folders[static_cast<std::size_t>(folder)];
+        std::cout << ForTerminal(record.sName);
+        for (int rule = 0; rule < 4; ++rule) std::cout << '\t' << ForTerminal(record.sRule[rule]);
+        std::cout << '\n';
+    }
+    return kExitDone;
+}
+
+int NewFolderCommand(Context& context, const std::string& name) {
+    const std::string stored = Cp1252Argument(name, "NAME");
+    Archive& archive = context.OpenArchiveForWriting("marevo-cli new-folder");
+    const int folder = Named([&] { return NewFolder(archive, stored); });
+    PrintPlace(archive, archive.Folders[static_cast<std::size_t>(folder)].sIndexFile);
+    return kExitDone;
+}
+
+// A folder given by number is told by name too: numbers change as folders
+// come and go, and a script must see which folder it changed.
+void TellChanged(const Archive& archive, const std::string& folderArg, int folder) {
+    if (IsNumber(folderArg)) {
+        std::cout << folder << '\t'
+                  << ForTerminal(archive.Folders[static_cast<std::size_t>(folder)].sName) << '\n';
+    }
+}
+
+int SetRulesCommand(Context& context, const std::string& folderArg,
+                    const std::array<std::string, 4>& typed) {
+    std::array<std::string, 4> rules;
+    const char* names[] = {"CONTAIN", "AND", "OR", "NOT"};
+    for (std::size_t i = 0; i < rules.size(); ++i) rules[i] = Cp1252Argument(typed[i], names[i]);
+    Archive& archive = context.OpenArchiveForWriting("marevo-cli set-rules");
+    const int folder = UserFolder(archive, folderArg);
+    SetRules(archive, folder, rules);
+    TellChanged(archive, folderArg, folder);
+    return kExitDone;
+}
+
+int RenameCommand(Context& context, const std::string& folderArg, const std::string& name) {
+    const std::string stored = Cp1252Argument(name, "NAME");
+    Archive& archive = context.OpenArchiveForWriting("marevo-cli rename-folder");
+    const int folder = UserFolder(archive, folderArg);
+    const FolderRecord before = archive.Folders[static_cast<std::size_t>(folder)];
+    // The archive's state refuses this, not the name given.
+    if (HasBackups(archive, folder)) {
+        throw FilterRefused("a re-filter of " + ForTerminal(before.sName) +
+                            " was interrupted; put its backups back first (restore)");
+    }
+    Named([&] {
+        RenameFolder(archive, folder, stored);
+        return 0;
+    });
+    if (IsNumber(folderArg))
+        std::cout << folder << '\t' << ForTerminal(before.sName) << '\n';
+    PrintPlace(archive, archive.Folders[static_cast<std::size_t>(folder)].sIndexFile);
+    return kExitDone;
+}
+
+int Filter(Context& context, const std::string& folderArg, bool dryRun) {
+    if (dryRun) {
+        Archive& archive = context.OpenArchive();
+        const int folder = FolderArgument(archive, folderArg);
+        std::cout << ForTerminal(
+                         ReportText(archive, DryRunFilter(archive, folder, context.settings.names)))
+                  << '\n';
+        return kExitDone;
+    }
+    Archive& archive = context.OpenArchiveForWriting("marevo-cli filter");
+    const int folder = FolderArgument(archive, folderArg);
+    if (folder == 0)
+        throw UsageError(
+            "the search results are never re-filtered: they are copies of telexes "
+            "stored in other folders");
+    TerminalFilterDisplay display;
+    try {
+        std::vector<int> counts =
+            FilterFolder(archive, folder, context.settings.names, context.view, display);
+        if (counts.empty())  // an empty folder: nothing to re-distribute
+            counts.assign(static_cast<std::size_t>(archive.FolderCount) + 1, 0);
+        std::cout << ForTerminal(ReportText(archive, counts)) << '\n';
+    } catch (const FilterFailed& error) {
+        std::cerr << "marevo-cli: filter failed: " << ForTerminal(error.Text(": ")) << '\n';
+        return kExitFailure;
+    }
+    return kExitDone;
+}
+
+int Restore(Context& context, const std::string& folderArg) {
+    Archive& archive = context.OpenArchiveForWriting("marevo-cli restore");
+    std::cout << ForTerminal(RestoreFolder(archive, FolderArgument(archive, folderArg),
+                                           context.settings.names))
+              << "\n";
+    return kExitDone;
+}
+
+// Keeps the values of a command's arguments alive until it runs.
+struct RulesArguments {
+    std::string folder, name;
+    std::array<std::string, 4> rules;
+    bool dryRun = false;
+};
+
+void Then(CLI::App* command, Context& context, const char* doing, std::function<int()> work) {
+    command->callback([&context, doing, work] {
+        context.doing = doing;
+        context.run = work;
+    });
+}
+
+}  // namespace
+
+void AddRulesCommands(CLI::App& app, Context& context) {
+    auto args = std::make_shared<RulesArguments>();
+    const char* folderHelp = "element number or exact name";
+
+    Then(app.add_subcommand("rules",
+                            "one line per user folder in table order: its name, then "
+                            "its four rules, separated by tabs"),
+         context, "rules", [&context] { return Rules(context); });
+
+    auto* create = app.add_subcommand(
+        "new-folder",
+        "make a folder as \"New Filter\" does: display name with capital initials, "
+        "files NAME.Tx1 and NAME.Tx2; prints its element number, as the next command reads "
+        "the table, and its name");
+    create->add_option("NAME", args->name, "the folder's name, as its files are to be named")
+        ->required();
+    Then(create, context, "new-folder",
+         [&context, args] { return NewFolderCommand(context, args->name); });
+
+    auto* rules = app.add_subcommand(
+        "set-rules",
+        "save a folder's rules as \"Update\" does (\"\" for an empty rule); a folder given by "
+        "number is printed with its name");
+    rules->add_option("FOLDER", args->folder, folderHelp)->required();
+    rules->add_option("CONTAIN", args->rules[0], "Contain")->required();
+    rules->add_option("AND", args->rules[1], "AND Contain")->required();
+    rules->add_option("OR", args->rules[2], "OR Contain")->required();
+    rules->add_option("NOT", args->rules[3], "Do NOT Contain")->required();
+    Then(rules, context, "set-rules",
+         [&context, args] { return SetRulesCommand(context, args->folder, args->rules); });
+
+    auto* rename = app.add_subcommand(
+        "rename-folder",
+        "rename a folder and its two files to NAME exactly as typed; prints its new element "
+        "number and name, after the old ones when it was given by number");
+    rename->add_option("FOLDER", args->folder, folderHelp)->required();
+    rename->add_option("NAME", args->name, "the new name")->required();
+    Then(rename, context, "rename-folder",
+         [&context, args] { return RenameCommand(context, args->folder, args->name); });
+
+    auto* filter = app.add_subcommand(
+        "filter",
+        "re-filter a folder as \"Filter folder\" answered Yes does, and print how many "
+        "telexes went into each folder");
+    filter->add_option("FOLDER", args->folder, folderHelp)->required();
+    filter->add_flag("--dry-run", args->dryRun,
+                     "print the report the run would print, and change nothing");
+    Then(filter, context, "filter",
+         [&context, args] { return Filter(context, args->folder, args->dryRun); });
+
+    auto* restore = app.add_subcommand(
+        "restore", "put a folder back from the backups an interrupted re-filter left");
+    restore->add_option("FOLDER", args->folder, folderHelp)->required();
+    Then(restore, context, "restore", [&context, args] { return Restore(context, args->folder); });
+}
+
+}  // namespace marevo::cli
