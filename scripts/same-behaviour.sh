@@ -130,6 +130,10 @@ done
 run export-month export 2 "$scratch/month.csv" --csv --month 2026-03
 sum "$scratch/month.csv" month
 run export-exists export 1 "$scratch/export.csv" --csv
+# Paths given relative to where marevo-cli runs.
+run import-relative import --from drop-samples
+run export-relative export 1 relative.csv --csv
+sum "$scratch/relative.csv" relative
 run restore restore 3
 run restore-none restore 2
 run wrong-use list
