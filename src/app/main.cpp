@@ -13,8 +13,8 @@
 #include "gui/MainWindow.h"
 #include "gui/Prompts.h"
 #include "gui/QtView.h"
+#include "session/ArchiveSession.h"
 #include "session/Startup.h"
-#include "store/Archive.h"
 
 namespace {
 
@@ -76,9 +76,9 @@ int main(int argc, char** argv) {
     marevo::Settings settings;
     settings.programFolder = marevo::ProgramFolder(argc > 0 ? argv[0] : nullptr);
     settings.names = SystemNames();
-    marevo::Archive archive;
+    marevo::ArchiveSession session;
 
-    marevo::MainWindow window(archive, settings);
+    marevo::MainWindow window(session, settings);
     window.StartUp(std::vector<std::string>(argv + 1, argv + argc));
     return app.exec();
 }

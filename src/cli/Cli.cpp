@@ -36,11 +36,13 @@ void TerminalView::ShowWarning(const std::string& text) {
 Context::Context(const char* argv0) : argv0_(argv0) {}
 
 Context::~Context() {
-    if (!archive_ || archive_->readOnly || keepSearchResults || !madeSearchResults_)
+    // A command whose lock was refused made nothing.
+    if (!session_ || !session_->HoldsLock() || session_->ReadOnly() || keepSearchResults ||
+        !madeSearchResults_)
         return;
     try {
-        KillFile(archive_->PathOf(kSearchDataFile));
-        KillFile(archive_->PathOf(kSearchIndexFile));
+        KillFile(session_->archive().PathOf(kSearchDataFile));
+        KillFile(session_->archive().PathOf(kSearchIndexFile));
     } catch (...) {
     }
 }
@@ -64,7 +66,6 @@ fs::path ExistingFolder(const std::string& folder, const char* option) {
 Settings& Context::OpenSettings(bool writing) {
     if (settingsOpen_)
         return settings;
-    // Resolved before start-up makes the configured work folder current.
     std::optional<fs::path> work;
     if (!workOption_.empty())
         work = ExistingFolder(workOption_, "--work");
@@ -76,33 +77,34 @@ Settings& Context::OpenSettings(bool writing) {
     return settings;
 }
 
-Archive& Context::ReadTable(bool writing) {
-    archive_ = std::make_unique<Archive>(settings.workFolder);
-    archive_->readOnly = !writing;
-    archive_->readOnlyReason = "marevo-cli " + doing + " only reads it";
-    archive_->keepSearchResults = true;
+Archive& Context::Open(ArchiveSession::Access access, const std::string& who) {
+    // Whether the search-result files are there before this command: those
+    // it makes go again when it ends (see keepSearchResults).
     std::error_code ec;
     madeSearchResults_ =
-        writing && !fs::exists(fs::symlink_status(archive_->PathOf(kSearchIndexFile), ec));
-    archive_->ReadFolderTable();
-    for (const std::string& problem : archive_->problems)
+        access == ArchiveSession::Access::Write &&
+        !fs::exists(fs::symlink_status(settings.workFolder / kSearchIndexFile, ec));
+    session_ = std::make_unique<ArchiveSession>();
+    // The shell's commands keep the search results as they are.
+    session_->Open(settings.workFolder, access, who, "marevo-cli " + doing + " only reads it",
+                   /*keepSearchResults=*/true);
+    for (const std::string& problem : session_->Problems())
         std::cerr << "marevo-cli: warning: " << ForTerminal(problem) << '\n';
-    return *archive_;
+    return session_->archive();
 }
 
 Archive& Context::OpenArchive() {
-    if (archive_)
-        return *archive_;
+    if (session_)
+        return session_->archive();
     OpenSettings(false);
-    return ReadTable(false);
+    return Open(ArchiveSession::Access::Read, {});
 }
 
 Archive& Context::OpenArchiveForWriting(const std::string& who) {
-    if (archive_ && !archive_->readOnly)
-        return *archive_;
+    if (session_ && session_->HoldsLock() && !session_->ReadOnly())
+        return session_->archive();
     OpenSettings(true);
-    lock_ = WorkFolderLock::Take(settings.workFolder, who);
-    return ReadTable(true);
+    return Open(ArchiveSession::Access::Write, who);
 }
 
 namespace {

@@ -16,8 +16,8 @@
 
 #include "core/Settings.h"
 #include "core/View.h"
+#include "session/ArchiveSession.h"
 #include "store/Archive.h"
-#include "store/WorkFolderLock.h"
 
 namespace marevo::cli {
 
@@ -96,13 +96,12 @@ class Context {
 
   private:
     friend void AddGlobalOptions(CLI::App& app, Context& context);
-    Archive& ReadTable(bool writing);
+    Archive& Open(ArchiveSession::Access access, const std::string& who);
 
     const char* argv0_;
     std::string workOption_;
     bool settingsOpen_ = false;
-    std::optional<WorkFolderLock> lock_;
-    std::unique_ptr<Archive> archive_;
+    std::unique_ptr<ArchiveSession> session_;
     bool madeSearchResults_ = false;
 };
 

@@ -80,7 +80,7 @@ int Watch(Context& context, const std::string& from, int settle) {
     if (!ImportAll(context, archive) || !std::cout)
         return kExitFailure;
 
-    const std::filesystem::path folder = PathOfName(settings.updatePath);
+    const std::filesystem::path folder = settings.UpdateFolder();
     FolderWatch watch(folder);
     Arrivals arrivals(folder);
     arrivals.MarkAllKnown();

@@ -232,6 +232,12 @@ long CurrentProcessId();
 // folder is not writable by its users).
 bool CanWriteFolder(const std::filesystem::path& folder);
 
+// Why folder can't be entered (made a process's current folder), as entering
+// it would fail: it is missing, no folder, or may not be searched. A clear
+// code when it can be. Nothing changes the current folder: every path the
+// program uses is a full one.
+std::error_code CannotEnter(const std::filesystem::path& folder);
+
 // The path of a file name kept in the archive's files as Windows-1252 bytes:
 // the bytes as they are on POSIX, the same characters in UTF-16 on Windows
 // (never through the machine's ANSI code page).

@@ -389,6 +389,17 @@ bool CanWriteFolder(const std::filesystem::path& folder) {
     return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
+std::error_code CannotEnter(const std::filesystem::path& folder) {
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0)
+        return {errno, std::generic_category()};
+    if (!S_ISDIR(status.st_mode))
+        return std::make_error_code(std::errc::not_a_directory);
+    if (::access(folder.c_str(), X_OK) != 0)
+        return {errno, std::generic_category()};
+    return {};
+}
+
 std::filesystem::path ExecutablePath() {
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);

@@ -423,6 +423,13 @@ bool CanWriteFolder(const std::filesystem::path& folder) {
     return true;
 }
 
+std::error_code CannotEnter(const std::filesystem::path& folder) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec) && !ec)
+        ec = std::make_error_code(std::errc::not_a_directory);
+    return ec;
+}
+
 std::filesystem::path ExecutablePath() {
     std::wstring name(MAX_PATH, L'\0');
     // A name longer than the buffer comes back cut off at its size.

@@ -2,6 +2,8 @@
 // lists with their first entries, every line ended by CR LF.
 #include "core/Settings.h"
 
+#include "core/Platform.h"
+
 namespace marevo {
 
 const char* const kDefaultIni =
@@ -15,5 +17,13 @@ const char* const kDefaultIni =
     "File0=egc\r\n"
     "\r\n"
     "[InclFiles]\r\n";
+
+std::filesystem::path Settings::UpdateFolder() const {
+    const std::filesystem::path folder = PathOfName(updatePath);
+    // An empty one is no folder at all, and stays one.
+    if (folder.empty() || folder.is_absolute() || folder.has_root_name() || workFolder.empty())
+        return folder;
+    return workFolder / folder;
+}
 
 }  // namespace marevo

@@ -27,14 +27,18 @@ struct Settings {
     // an installed program the user's data folder.
     std::filesystem::path defaultWorkFolder;
     std::vector<std::filesystem::path> manualFolders;  // where "Instructions" looks
-    std::string updatePath;  // folder scanned for received files
+    std::string updatePath;  // folder scanned for received files, as the user wrote it
     ImportLists lists;
-    bool autoImport = false;  // new telexes are imported as they arrive, unasked
+    bool autoImport = false;                 // new telexes are imported as they arrive, unasked
     std::vector<std::string> searchHistory;  // newest first, lower case
-    int decodedCount = 0;     // telexes ever imported
-    double startTime = 0;     // time of day at start, seconds since midnight
+    int decodedCount = 0;                    // telexes ever imported
+    double startTime = 0;                    // time of day at start, seconds since midnight
     std::string lastQuery = "Search query is empty";
     LocaleNames names = LocaleNames::English();
+
+    // The update path as a path: one written relative to a folder means the
+    // work folder's.
+    std::filesystem::path UpdateFolder() const;
 };
 
 // The text of a new Telex.Ini.

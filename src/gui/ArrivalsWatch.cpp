@@ -18,7 +18,7 @@ void ArrivalsWatch::Restart() {
     timer_.stop();
     if (!watcher_.directories().isEmpty())
         watcher_.removePaths(watcher_.directories());
-    const std::filesystem::path folder = PathOfName(settings_.updatePath);
+    const std::filesystem::path folder = settings_.UpdateFolder();
     arrivals_.emplace(folder);
     arrivals_->MarkAllKnown();
     if (!folder.empty())

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/Platform.h"
 #include "core/Routines.h"
 #include "core/Text.h"
 #include "gui/ArrivalsWatch.h"
@@ -70,7 +71,7 @@ void MainWindow::RunCommand(Command command) {
         // The program that held the archive may have ended since. Then the
         // window takes it over and shows it as it is now, and the user
         // chooses again: the selection may name another telex by now.
-        if (!lockHolder_.empty() && RetakeWorkFolder())
+        if (!session_.Holder().empty() && RetakeWorkFolder())
             return;
         Prompts::Message(this,
                          DisplayText("\"" + std::string(NameOf(command).caption) +
@@ -207,7 +208,8 @@ void MainWindow::ChangeFolder() {
     if (chosen.empty())
         return;
     // A folder that can't be entered changes nothing.
-    std::filesystem::current_path(chosen);
+    if (const std::error_code ec = CannotEnter(chosen))
+        throw std::filesystem::filesystem_error("cannot set current path", chosen, ec);
     settings_.workFolder = chosen;
     // The loaded folder belongs to the old work folder: the shutdown must not
     // write it into the new one over a folder of the same name.
@@ -218,26 +220,14 @@ void MainWindow::ChangeFolder() {
         Prompts::Question(this, QStringLiteral("There is no archive in ") + folder +
                                     QStringLiteral(". Start a new archive there?"))) {
         // The new table, its list, and the default folder shown: read once.
-        TakeWorkFolder();
-        archive_.ReadFolderTable();
+        OpenWorkFolder();
         archive_.FillFolderList(*view_);
         view_->ShowTotalTelexes(archive_.TotalTelexes);
         view_->ShowFolder(1);
         ShowStatusText(folder);
         TellArchiveState();
     } else {
-        lock_.reset();
-        // No archive here, so none that another program holds.
-        lockHolder_.clear();
-        archive_.readOnly = false;
-        archive_.readOnlyReason.clear();
-        archive_.TotalTelexes = 0;
-        archive_.TotalBytes = 0;
-        archive_.workFolder = chosen;
-        // The old folder table names files of the old work folder; none of
-        // them may be opened here.
-        archive_.Folders.resize(1);
-        archive_.FolderCount = 0;
+        session_.CloseFor(chosen);
         view_->ClearFolderList();
         const QSignalBlocker monthBlocker(monthList_);
         monthList_->clear();

@@ -62,10 +62,11 @@ constexpr int kValueWidth = 900;
 
 }  // namespace
 
-MainWindow::MainWindow(Archive& archive, Settings& settings, QWidget* parent)
+MainWindow::MainWindow(ArchiveSession& session, Settings& settings, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      archive_(archive),
+      session_(session),
+      archive_(session.archive()),
       settings_(settings),
       view_(std::make_unique<QtView>(*this)) {
     setObjectName(QStringLiteral("tlxMain"));

@@ -20,8 +20,8 @@
 
 #include "core/Settings.h"
 #include "gui/Commands.h"
+#include "session/ArchiveSession.h"
 #include "store/Archive.h"
-#include "store/WorkFolderLock.h"
 
 class QAction;
 class QComboBox;
@@ -43,7 +43,7 @@ inline constexpr int kCounterLabelCount = 13;
 class MainWindow : public QWidget {
     Q_OBJECT
   public:
-    MainWindow(Archive& archive, Settings& settings, QWidget* parent = nullptr);
+    MainWindow(ArchiveSession& session, Settings& settings, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The start-up sequence of the desktop program after the window exists:
@@ -107,9 +107,10 @@ class MainWindow : public QWidget {
     // Writes the loaded folder, the counters and the search history back,
     // once per run, and tells the user what could not be written.
     void ShutdownWork();
-    // Takes the lock of the work folder for this window; without it (another
-    // Marevo holds it, the folder can't be written) the archive is read-only.
-    void TakeWorkFolder();
+    // Opens the archive of the work folder for this window, which takes its
+    // lock; without it (another Marevo holds it, the folder can't be
+    // written) the archive is read-only. Reads the folder table.
+    void OpenWorkFolder();
     // After a write was refused because another program held the lock:
     // takes it when that program has gone, reads the archive again and says
     // so (true; the refused command is not run), else false.
@@ -155,13 +156,11 @@ class MainWindow : public QWidget {
     bool TelexSelected() const;
     bool FolderNotEmpty() const;
 
+    // The lock, the archive and why it is read-only; archive_ is its archive.
+    ArchiveSession& session_;
     Archive& archive_;
     Settings& settings_;
     std::unique_ptr<QtView> view_;
-    std::optional<WorkFolderLock> lock_;
-    // Who held the lock when this window last tried to take it; empty unless
-    // that is why the archive is read-only.
-    std::string lockHolder_;
     FolderView* folderView_ = nullptr;
     ArrivalsWatch* arrivals_ = nullptr;
 

@@ -27,8 +27,8 @@ void MainWindow::StartUp(const std::vector<std::string>& args) {
         settingsRead_ = true;
         if (!settings_.searchHistory.empty())
             SetSearchHistory(settings_.searchHistory);
-        TakeWorkFolder();
-        archive_.LoadFolders(*view_);
+        OpenWorkFolder();
+        archive_.ShowFolderTable(*view_);
     });
     QApplication::restoreOverrideCursor();
     TellArchiveState();
@@ -39,30 +39,13 @@ void MainWindow::StartUp(const std::vector<std::string>& args) {
     WatchArrivals();
 }
 
-void MainWindow::TakeWorkFolder() {
-    lock_.reset();
-    archive_.workFolder = settings_.workFolder;
-    archive_.readOnly = false;
-    archive_.readOnlyReason.clear();
-    lockHolder_.clear();
-    try {
-        lock_ = WorkFolderLock::Take(settings_.workFolder, "the Marevo window");
-    } catch (const ArchiveInUse& error) {
-        // A second window on an archive, or a script writing it: this one
-        // may look, not write.
-        archive_.readOnly = true;
-        lockHolder_ = error.Holder().empty() ? std::string("another Marevo") : error.Holder();
-        archive_.readOnlyReason = "it is in use by " + lockHolder_;
-    } catch (const std::system_error& error) {
-        archive_.readOnly = true;
-        archive_.readOnlyReason = "its folder can't be written (" + error.code().message() + ")";
-    }
+void MainWindow::OpenWorkFolder() {
+    session_.Open(settings_.workFolder, ArchiveSession::Access::WriteWhenFree, "the Marevo window");
 }
 
 bool MainWindow::RetakeWorkFolder() {
-    const std::string holder = lockHolder_;
-    TakeWorkFolder();
-    if (archive_.readOnly)
+    const std::string holder = session_.Holder();
+    if (!session_.TakeOverWhenFree())
         return false;
     // The other writer changed the files behind this window's back: the
     // table and the shown folder are read again, nothing loaded is kept.
@@ -85,10 +68,7 @@ bool MainWindow::RetakeWorkFolder() {
     if (!read) {
         // What the window holds may not be what is on disk: it writes
         // nothing, and a later command tries again.
-        lock_.reset();
-        archive_.readOnly = true;
-        archive_.readOnlyReason = "it could not be read again after " + holder + " ended";
-        lockHolder_ = holder;
+        session_.StayReadOnly("it could not be read again after " + holder + " ended", holder);
         return true;
     }
     WatchArrivals();

@@ -83,7 +83,7 @@ class ImportRun {
 
     // Every received file, or only those named, in listing order.
     void Import(const std::vector<std::string>* only) {
-        const std::filesystem::path folder = PathOfName(settings_.updatePath);
+        const std::filesystem::path folder = settings_.UpdateFolder();
         for (const std::string& name : ListReceivedFiles(folder)) {
             if (only == nullptr || std::find(only->begin(), only->end(), name) != only->end())
                 ImportFile(folder, name);
@@ -193,7 +193,7 @@ bool CheckFloppy(Settings& settings, View& view) {
     EnsureSeparator(settings.updatePath);
     std::vector<std::string> names;
     try {
-        names = ListReceivedFiles(PathOfName(settings.updatePath));
+        names = ListReceivedFiles(settings.UpdateFolder());
     } catch (const std::system_error& error) {
         // Any other failure lets the import run into it and report it.
         return !Unreachable(error.code());

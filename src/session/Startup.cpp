@@ -195,15 +195,11 @@ void StartProgram(Settings& settings, const std::vector<std::string>& args, View
     }
 
     settings.workFolder = ChooseWorkFolder(settings, stored);
-    try {
-        std::filesystem::current_path(settings.workFolder);
-    } catch (const std::filesystem::filesystem_error&) {
-        // A folder that can't be entered counts as no folder. A default that
-        // isn't there yet (a reading command before the first import) stays
-        // named: the command then says there is no archive there.
+    // A folder that can't be entered counts as no folder. A default that
+    // isn't there yet (a reading command before the first import) stays
+    // named: the command then says there is no archive there.
+    if (CannotEnter(settings.workFolder))
         settings.workFolder = settings.defaultWorkFolder;
-        std::filesystem::current_path(settings.workFolder, ec);
-    }
     view.ShowStatus(NameOfPath(settings.workFolder));
 
     int decoded = 0;

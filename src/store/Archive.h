@@ -161,6 +161,8 @@ class Archive {
     // read, the list filled, the folder to show shown (the default folder
     // when there are others, else the one shown before), the total shown.
     void LoadFolders(View& view);
+    // The part of LoadFolders after the table is read.
+    void ShowFolderTable(View& view);
 
     // Writes the index file of folder from the loaded index, atomically.
     // -1 does nothing. Throws std::logic_error when the loaded index belongs

@@ -201,7 +201,8 @@ void Archive::ReadFolderTable() {
 
     // A reader leaves the search results of a window that may be running.
     // Results kept must be a whole pair; half of one is made anew.
-    const bool keepResults = !readOnly && keepSearchResults && EntryExists(PathOf(kSearchIndexFile)) &&
+    const bool keepResults = !readOnly && keepSearchResults &&
+                             EntryExists(PathOf(kSearchIndexFile)) &&
                              EntryExists(PathOf(kSearchDataFile));
     if (!readOnly) {
         if (!keepResults) {
@@ -448,6 +449,10 @@ void Archive::FillFolderList(View& view) const {
 
 void Archive::LoadFolders(View& view) {
     ReadFolderTable();
+    ShowFolderTable(view);
+}
+
+void Archive::ShowFolderTable(View& view) {
     FillFolderList(view);
     if (FolderCount + 1 > 2)
         CurrentFolder = 1;

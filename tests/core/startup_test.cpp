@@ -64,7 +64,7 @@ TEST_F(StartupTest, FirstStartCreatesDefaultIniAndUsesProgramFolder) {
               "'Marevo configuration file\r\n\r\n[ExemptExtension]\r\nFile0=exe\r\nFile1=com\r\n"
               "\r\n[ExemptNames]\r\nFile0=egc\r\n\r\n[InclFiles]\r\n");
     EXPECT_EQ(settings_.workFolder, home_);
-    EXPECT_EQ(fs::current_path(), home_);
+    EXPECT_EQ(fs::current_path(), before_);  // every path is a full one
     EXPECT_EQ(view_.status, home_.string());
     EXPECT_EQ(settings_.updatePath, "/media/floppy/");
     EXPECT_EQ(settings_.lists.exemptExtensions, (std::vector<std::string>{"exe", "com"}));
@@ -89,7 +89,7 @@ TEST_F(StartupTest, ReadsStoredSettings) {
     settings_.lists.exemptNames = {"old", "older"};
     Start();
     EXPECT_EQ(settings_.workFolder, home_ / "archive");
-    EXPECT_EQ(fs::current_path(), home_ / "archive");
+    EXPECT_EQ(fs::current_path(), before_);
     EXPECT_EQ(settings_.decodedCount, 1235);
     EXPECT_EQ(settings_.updatePath, "/mnt/telex/");
     EXPECT_EQ(settings_.lists.exemptExtensions, (std::vector<std::string>{""}));
@@ -104,7 +104,7 @@ TEST_F(StartupTest, WorkFolderThatIsNoDirectoryFallsBack) {
         PutIni("[SetUp]\r\nInstalled=x\r\nWork_Folder=" + stored + "\r\n");
         Start();
         EXPECT_EQ(settings_.workFolder, home_) << stored;
-        EXPECT_EQ(fs::current_path(), home_) << stored;
+        EXPECT_EQ(fs::current_path(), before_) << stored;
     }
 }
 
@@ -292,6 +292,27 @@ TEST(ProgramFolderTest, HomeVariableOrExecutableFolder) {
     // The build puts the command-line program beside this test program.
     EXPECT_TRUE(fs::equivalent(ProgramFolder("whatever"), fs::path(MAREVO_CLI).parent_path()));
     SetHome(saved);
+}
+
+// The update path is used as the user wrote it; one relative to a folder is
+// the work folder's, where the program once stood while it ran.
+TEST(UpdateFolderTest, RelativeMeansTheWorkFolders) {
+    Settings settings;
+    settings.workFolder = fs::temp_directory_path() / "work";
+    const fs::path absolute = fs::temp_directory_path() / "floppy";
+    const struct {
+        std::string written;
+        fs::path expected;
+    } cases[] = {
+        {absolute.string(), absolute},
+        {"drop", settings.workFolder / "drop"},
+        {"drop/inner/", settings.workFolder / "drop/inner/"},
+        {"", fs::path()},  // no update path lists nothing, not the work folder
+    };
+    for (const auto& c : cases) {
+        settings.updatePath = c.written;
+        EXPECT_EQ(settings.UpdateFolder(), c.expected) << c.written;
+    }
 }
 
 }  // namespace

@@ -138,7 +138,7 @@ void MainWindowTest::firstStartCreatesTheArchiveAndCloseBoxSaves() {
     QVERIFY(!fs::exists(home / "ExSearch.Tx1"));
 
     // The next start offers that history; a close by the program saves nothing.
-    run.window = std::make_unique<MainWindow>(run.archive, run.settings);
+    run.window = std::make_unique<MainWindow>(run.session, run.settings);
     run.window->StartUp({});
     search = run.Find<QComboBox>("cmbSearch");
     QCOMPARE(search->count(), 2);
@@ -635,11 +635,11 @@ void MainWindowTest::windowHoldsTheArchiveAgainstOtherWriters() {
 
     // A second window on the same archive opens read-only and says so; it
     // shows the telexes but changes nothing.
-    Archive secondArchive;
+    ArchiveSession secondSession;
     Settings secondSettings;
     secondSettings.programFolder = run.Home();
     Prompts::Shown().clear();
-    MainWindow second(secondArchive, secondSettings);
+    MainWindow second(secondSession, secondSettings);
     second.StartUp({"/F:" + run.UpdatePath().string()});
     QCOMPARE(Prompts::Shown().size(), 1);  // the note, and no import question
     QVERIFY2(Prompts::Shown().front().contains("open read-only") &&
@@ -888,6 +888,7 @@ void MainWindowTest::changeFolderToAFolderWithoutFiles() {
     fs::create_directory(other);
     std::ofstream(other / "Default.Tx2") << "not ours";
     const QString otherName = QString::fromStdString(other.string());
+    const fs::path current = fs::current_path();
 
     // A cancelled choice changes nothing.
     run.Trigger("actionChangeFolder");
@@ -910,7 +911,7 @@ void MainWindowTest::changeFolderToAFolderWithoutFiles() {
     QCOMPARE(run.Find<QPlainTextEdit>("txtTelex")->toPlainText(),
              QStringLiteral("No files in ") + otherName);
     QCOMPARE(run.settings.workFolder, other);
-    QCOMPARE(fs::current_path(), other);
+    QCOMPARE(fs::current_path(), current);  // every path is a full one
 
     // With no archive here "Read floppy" has no folders to file into: it
     // asks nothing and creates nothing in the new folder.

@@ -55,7 +55,7 @@ class Run {
     fs::path Home() const { return fs::path(home.path().toStdString()); }
 
     void Start() {
-        window = std::make_unique<MainWindow>(archive, settings);
+        window = std::make_unique<MainWindow>(session, settings);
         window->StartUp({"/F:" + (Home() / "floppy").string()});
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -92,7 +92,8 @@ class Run {
 
     QTemporaryDir home;
     Settings settings;
-    Archive archive;
+    ArchiveSession session;
+    Archive& archive = session.archive();
     std::unique_ptr<MainWindow> window;
 };
 

@@ -92,7 +92,7 @@ class Window {
     fs::path Home() const { return fs::path(home.path().toStdString()); }
 
     void Start() {
-        window = std::make_unique<MainWindow>(archive, settings);
+        window = std::make_unique<MainWindow>(session, settings);
         window->StartUp({"/F:" + (Home() / "nofloppy").string()});
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
@@ -169,7 +169,8 @@ class Window {
 
     QTemporaryDir home;
     Settings settings;
-    Archive archive;
+    ArchiveSession session;
+    Archive& archive = session.archive();
     std::unique_ptr<MainWindow> window;
     SearchDialog* dialog = nullptr;
 };

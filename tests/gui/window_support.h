@@ -124,7 +124,7 @@ class WindowRun {
     }
 
     void Start() {
-        window = std::make_unique<MainWindow>(archive, settings);
+        window = std::make_unique<MainWindow>(session, settings);
         window->StartUp({"/F:" + UpdatePath().string()});
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         // Focus moves only inside the active window.
@@ -158,7 +158,8 @@ class WindowRun {
 
     QTemporaryDir home;
     Settings settings;
-    Archive archive;
+    ArchiveSession session;
+    Archive& archive = session.archive();
     std::unique_ptr<MainWindow> window;
 };
 
