@@ -96,6 +96,10 @@ DuplicatesDialog::DuplicatesDialog(Archive& archive, const QString& folderCaptio
         auto* pane = new QPlainTextEdit(this);
         pane->setObjectName(QStringLiteral("txtCont%1").arg(i));
         pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        // Tab leaves the pane for the buttons, never types into the telex.
+        pane->setTabChangesFocus(true);
+        pane->setAccessibleName(i == 0 ? QStringLiteral("First telex")
+                                       : QStringLiteral("Second telex"));
         layout->addWidget(pane);
         panes_[i] = pane;
     }

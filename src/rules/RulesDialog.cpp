@@ -16,6 +16,7 @@
 #include "core/Text.h"
 #include "rules/FolderNames.h"
 #include "rules/RulePreview.h"
+#include "ui/AccessibleControls.h"
 #include "ui/Prompts.h"
 #include "ui/QtView.h"
 
@@ -78,9 +79,10 @@ void RulesDialog::Build() {
     auto* nameLabel = new QLabel(QStringLiteral("Filter Name"), this);
     nameLabel->setObjectName(QStringLiteral("Label1_0"));
     nameLabel->setGeometry(12, 10, 200, 18);
-    folders_ = new QComboBox(this);
+    folders_ = new NamedComboBox(this);
     folders_->setObjectName(QStringLiteral("cmbQr"));
     folders_->setGeometry(12, 30, 260, 26);
+    nameLabel->setBuddy(folders_);
     connect(folders_, &QComboBox::currentIndexChanged, this, [this] {
         if (!filling_)
             FolderSelected();
@@ -120,6 +122,7 @@ void RulesDialog::Build() {
     preview_->setObjectName(QStringLiteral("lblPreview"));
     preview_->setGeometry(10, 84, 516, 34);
     preview_->setWordWrap(true);
+    preview_->setAccessibleName(QStringLiteral("Preview"));
 
     connect(buttons_[kClose], &QPushButton::clicked, this, &QDialog::reject);
     connect(buttons_[kUpdate], &QPushButton::clicked, this, [this] { Update(); });

@@ -81,6 +81,11 @@ void CalendarDialog::Build() {
     connect(Button(4, ">", 2445, 0, 255, 280), &QPushButton::clicked, this,
             [this] { Move(month_->NextMonth()); });
     monthLabel_ = Label(this, "LblYear", Twips(675, 0, 1470, 255), Qt::AlignHCenter);
+    // Said as words; the arrows alone read as "less than".
+    buttons_[7]->setAccessibleName(QStringLiteral("Previous month"));
+    buttons_[6]->setAccessibleName(QStringLiteral("Previous year"));
+    buttons_[5]->setAccessibleName(QStringLiteral("Next year"));
+    buttons_[4]->setAccessibleName(QStringLiteral("Next month"));
 
     for (int c = 0; c < 7; ++c) {
         QLabel* name = Label(this, "", Twips(120 + 360 * c, 360, 360, 300), Qt::AlignRight);
