@@ -255,6 +255,8 @@ void MainWindow::BuildMenu() {
         tag->setObjectName(QStringLiteral("lblC%1").arg(i));
         tag->setGeometry(Twips(entry.tagLeft, entry.tagTop, kTagWidth, kMenuHeight));
         tag->setFont(Tahoma(9.75, true));
+        FitWidth(tag);
+        FitInk(tag);
         tag->setAutoFillBackground(true);
         SetTextColour(tag, kGreen);
         menuTags_[static_cast<std::size_t>(i)] = tag;
