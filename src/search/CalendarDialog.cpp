@@ -2,6 +2,7 @@
 #include "search/CalendarDialog.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -67,6 +68,8 @@ QPushButton* CalendarDialog::Button(int index, const char* caption, int left, in
     look::SetBackground(button, kWhite);
     // Enter is Ok's, whichever button has the focus.
     button->setAutoDefault(false);
+    // The arrow keys choose the day, whichever button has the focus.
+    button->installEventFilter(this);
     buttons_[static_cast<std::size_t>(index)] = button;
     return button;
 }
@@ -199,7 +202,46 @@ void CalendarDialog::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
+bool CalendarDialog::DayKey(const QKeyEvent* key) {
+    if (!month_ || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    // A day or a week, as the grid shows them; a month with the page keys.
+    int step = 0;
+    switch (key->key()) {
+        case Qt::Key_Left:
+            step = -1;
+            break;
+        case Qt::Key_Right:
+            step = 1;
+            break;
+        case Qt::Key_Up:
+            step = -7;
+            break;
+        case Qt::Key_Down:
+            step = 7;
+            break;
+        case Qt::Key_PageUp:
+            Move(month_->PreviousMonth());
+            return true;
+        case Qt::Key_PageDown:
+            Move(month_->NextMonth());
+            return true;
+        default:
+            return false;
+    }
+    Move(month_->Take(month_->Date() + step));
+    return true;
+}
+
+void CalendarDialog::keyPressEvent(QKeyEvent* event) {
+    if (!DayKey(event))
+        QDialog::keyPressEvent(event);
+}
+
 bool CalendarDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && qobject_cast<QPushButton*>(watched) != nullptr &&
+        DayKey(static_cast<QKeyEvent*>(event)))
+        return true;
     for (int i = 0; i < CalendarMonth::kCells; ++i) {
         if (watched != days_[static_cast<std::size_t>(i)])
             continue;
