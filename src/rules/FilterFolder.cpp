@@ -371,6 +371,20 @@ void CheckNoBackups(const Archive& archive, int folder) {
                         "at its start); nothing was changed.");
 }
 
+// A folder left out, or unable to take telexes, because a file of it can't
+// be read may be back at any moment: the telexes its rules take would go to
+// other folders meanwhile and be stored a second time then. As an import
+// does, the re-filter waits until every folder can be read.
+void CheckFoldersReadable(const Archive& archive, const std::string& name) {
+    if (archive.unreadable.empty())
+        return;
+    const FileFailure& first = archive.unreadable.front();
+    throw FilterRefused(NameOfPath(first.File().filename()) + " can't be read (" +
+                        first.code().message() + "), so " + name +
+                        " was not re-filtered: the telexes of that folder would go to other "
+                        "folders; nothing was changed.");
+}
+
 }  // namespace
 
 FilterFailed::FilterFailed(const std::exception& cause, const std::string& note)
@@ -424,6 +438,7 @@ std::vector<int> FilterFolder(Archive& archive, int folder, const LocaleNames& n
     archive.CheckWritable();
     CheckNoBackups(archive, folder);
     const std::string name = archive.Folders[folder].sName;
+    CheckFoldersReadable(archive, name);
     if (!display.Confirm("Do you realy want to filter " + name + " ?"))
         return {};
     const auto start = std::chrono::steady_clock::now();

@@ -66,8 +66,9 @@ std::string ProgressText(int i, int n);
 std::string SecondsText(double seconds);
 
 // Re-filters folder: asks first (anything but Yes ends there), refuses a
-// folder with backups left or with records that are no whole telexes of its
-// data file (outside it, or not ending in "@@@"), does
+// folder with backups left, while a file of any folder can't be read (its
+// telexes would go elsewhere), and a folder with records that are no whole
+// telexes of its data file (outside it, or not ending in "@@@"), does
 // nothing for an empty folder or the search results. Then shows progress,
 // the time box, the folder shown (View::ShowFolder of CurrentFolder) and the
 // report. Deletes only its own two backups, and only after every index is

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 #include <regex>
 #include <set>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "core/Files.h"
+#include "core/Platform.h"
 #include "import/FolderAppender.h"
 #include "rules/FilterFolder.h"
 #include "rules_support.h"
@@ -236,6 +238,28 @@ TEST_F(FilterFolderTest, LeftoverBackupStopsTheRunBeforeAnythingIsTouched) {
         fs::remove(dir_ / leftover);
     }
 }
+
+#ifndef _WIN32
+// A folder whose index can't be read is left out of the table until it can:
+// the telexes its rules take would be filed in other folders meanwhile.
+TEST_F(FilterFolderTest, AFolderThatCantBeReadStopsTheRunBeforeAnythingIsTouched) {
+    SetFileStepHookForTests([](FileStep step, const fs::path& path) {
+        return step == FileStep::Open && path.filename() == "Weather.Tx2" ? EACCES : 0;
+    });
+    Open();
+    SetFileStepHookForTests(nullptr);
+    ASSERT_EQ(archive_.unreadable.size(), 1u);
+    const auto before = Snapshot(dir_.path());
+    try {
+        Filter();
+        ADD_FAILURE() << "ran without Weather";
+    } catch (const FilterRefused& error) {
+        EXPECT_NE(std::string(error.what()).find("Weather.Tx2"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(Snapshot(dir_.path()), before);
+    EXPECT_TRUE(display_.questions.empty());
+}
+#endif
 
 // Records outside the data file would be dropped; a record that doesn't end
 // in the marker lists something else than a telex, and would be stored as one.
