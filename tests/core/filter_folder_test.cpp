@@ -311,6 +311,29 @@ TEST_F(FilterFolderTest, FailureHalfwayKeepsTheBackupsAndRestorePutsTheFolderBac
     EXPECT_EQ(Filter(), (std::vector<int>{0, 3, 1, 0}));
 }
 
+#ifndef _WIN32
+// Cut off after every folder's index was written, before its backups went:
+// the restore takes what the run had stored in other folders back out of
+// them, so that no telex is stored twice. What they held before the run (the
+// telex Weather held already) stays.
+TEST_F(FilterFolderTest, RestoreTakesBackWhatTheRunStoredInOtherFolders) {
+    const auto before = Snapshot(dir_.path());
+    SetFileStepHookForTests([](FileStep step, const fs::path& path) {
+        return step == FileStep::Remove && path.filename() == "Default.Tx1.Bak" ? EIO : 0;
+    });
+    EXPECT_THROW(Filter(), std::system_error);
+    SetFileStepHookForTests(nullptr);
+    EXPECT_EQ(Weather().size(), 2u);
+    Open();
+    const std::string said = Restore();
+    EXPECT_NE(said.find("The 1 telexes the re-filter had stored in other folders were taken out"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(Snapshot(dir_.path()), before);
+    EXPECT_EQ(Filter(), (std::vector<int>{0, 3, 1, 0}));
+}
+#endif
+
 // A restore long after the run was cut off keeps what the folder received
 // in between.
 TEST_F(FilterFolderTest, RestoreKeepsTelexesReceivedSinceTheRunWasCutOff) {
