@@ -4,8 +4,8 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -65,14 +65,14 @@ ExportDialog::ExportDialog(const ExportOffer& offer, QWidget* parent)
 
     auto* whatBox = new QGroupBox(QStringLiteral("Telexes"), this);
     what_ = new QButtonGroup(this);
-    auto* whatGrid = new QGridLayout(whatBox);
+    auto* whatLayout = new QVBoxLayout(whatBox);
     QRadioButton* telex = AddChoice(
         what_, static_cast<int>(ExportWhat::Telex),
         offer.telex.isEmpty() ? QStringLiteral("The shown &telex")
                               : QStringLiteral("The shown &telex, %1").arg(Plain(offer.telex)),
         "exportTelex");
     telex->setEnabled(!offer.telex.isEmpty());
-    whatGrid->addWidget(telex, 0, 0, 1, 2, Qt::AlignLeft);
+    whatLayout->addWidget(telex, 0, Qt::AlignLeft);
 
     QRadioButton* month = AddChoice(what_, static_cast<int>(ExportWhat::Month),
                                     QStringLiteral("The &month"), "exportMonth");
@@ -85,15 +85,18 @@ ExportDialog::ExportDialog(const ExportOffer& offer, QWidget* parent)
     months_->setEnabled(!offer.months.isEmpty());
     // Picking a month is choosing to export it.
     connect(months_, &QComboBox::activated, this, [this] { Choose(ExportWhat::Month); });
-    whatGrid->addWidget(month, 1, 0, Qt::AlignLeft);
-    whatGrid->addWidget(months_, 1, 1, Qt::AlignLeft);
+    auto* monthRow = new QHBoxLayout;
+    monthRow->addWidget(month);
+    monthRow->addWidget(months_);
+    monthRow->addStretch();
+    whatLayout->addLayout(monthRow);
 
     QRadioButton* folder = AddChoice(what_, static_cast<int>(ExportWhat::Folder),
                                      QStringLiteral("The whole &folder %1, %2")
                                          .arg(Plain(offer.folder), Telexes(offer.folderTelexes)),
                                      "exportFolder");
     folder->setEnabled(offer.folderTelexes > 0);
-    whatGrid->addWidget(folder, 2, 0, 1, 2, Qt::AlignLeft);
+    whatLayout->addWidget(folder, 0, Qt::AlignLeft);
 
     QString results = QStringLiteral("The &search results");
     if (offer.searchResults == 0)
@@ -103,7 +106,7 @@ ExportDialog::ExportDialog(const ExportOffer& offer, QWidget* parent)
     QRadioButton* search = AddChoice(what_, static_cast<int>(ExportWhat::SearchResults), results,
                                      "exportSearchResults");
     search->setEnabled(offer.searchResults != 0);
-    whatGrid->addWidget(search, 3, 0, 1, 2, Qt::AlignLeft);
+    whatLayout->addWidget(search, 0, Qt::AlignLeft);
 
     auto* formatBox = new QGroupBox(QStringLiteral("Format"), this);
     format_ = new QButtonGroup(this);

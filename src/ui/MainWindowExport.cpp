@@ -96,9 +96,13 @@ std::vector<MonthRecords> MonthsOf(const LoadedFolder& loaded) {
 }
 
 // The folder the last export went to, for the next one; the documents
-// folder at first.
+// folder at first (the home folder on a system that has none).
 QString& ExportFolder() {
-    static QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    static QString folder = [] {
+        const QString documents =
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        return QDir(documents).exists() ? documents : QDir::homePath();
+    }();
     return folder;
 }
 

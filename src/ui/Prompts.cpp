@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -86,10 +87,10 @@ QString Prompts::SaveFile(QWidget* parent, const QString& title, const QString& 
     }
     if (suffix.isEmpty())
         return QFileDialog::getSaveFileName(parent, title, proposed, filter);
-    QFileDialog dialog(parent, title, QString(), filter);
+    QFileDialog dialog(parent, title, QFileInfo(proposed).absolutePath(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(suffix);
-    dialog.selectFile(proposed);
+    dialog.selectFile(QFileInfo(proposed).fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().front();

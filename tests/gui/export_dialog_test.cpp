@@ -213,7 +213,7 @@ void ExportDialogTest::ctrlEExportsAMonthChosenByKeysAsTheShellDoes() {
 void ExportDialogTest::cancelHalfwayLeavesTheOldFileAndNoOther() {
     WindowRun run;
     std::vector<Telex> many;
-    for (int i = 0; i < 4000; ++i) {
+    for (int i = 0; i < 40000; ++i) {
         many.push_back({"noon position report number " + std::to_string(i) +
                             "\r\nlat 12 34 n long 045 12 e\r\ncourse 087 speed 12.5 kn",
                         MakeDate(2024, 1, 1) + i / 24.0});
