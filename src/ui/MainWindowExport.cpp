@@ -106,6 +106,65 @@ QString& ExportFolder() {
     return folder;
 }
 
+// Whether the search results hold telexes, as far as telling it costs
+// nothing: counted when they are shown, else "some" (-1) when their data
+// file isn't empty.
+long long SearchResultsToOffer(const Archive& archive, bool shown) {
+    if (shown)
+        return archive.loaded.IndexCount() + 1;
+    if (archive.Folders.empty())
+        return 0;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(archive.PathOf(archive.Folders[0].sDataFile), ec);
+    return ec || size == 0 ? 0 : -1;
+}
+
+// The search results, read into an archive of their own that only reads:
+// the window's loaded folder stays as its lists show it.
+std::function<TelexesToExport()> SearchResultsReader(Archive& archive) {
+    std::shared_ptr<Archive> reader;
+    // The copy leaves out the loaded folder, which may be large.
+    LoadedFolder shownFolder = std::move(archive.loaded);
+    archive.loaded = LoadedFolder{};
+    try {
+        reader = std::make_shared<Archive>(archive);
+    } catch (...) {
+        archive.loaded = std::move(shownFolder);
+        throw;
+    }
+    archive.loaded = std::move(shownFolder);
+    reader->readOnly = true;
+    reader->readOnlyReason = "an export only reads the archive";
+    return [reader] { return LoadTelexesToExport(*reader, 0, ExportScope{}); };
+}
+
+QString TelexCount(std::size_t n) {
+    return n == 1 ? QStringLiteral("1 telex") : QStringLiteral("%L1 telexes").arg(n);
+}
+
+// What became of an export, in the status line; records left out are told
+// in a message box, as damage always is.
+void TellExported(MainWindow& window, const ExportRunResult& result, const QString& file) {
+    if (result.outcome == ExportOutcome::Cancelled) {
+        window.ShowStatusText(QStringLiteral("Export cancelled: %1 was not written").arg(file));
+        return;
+    }
+    if (!result.outside.empty()) {
+        Prompts::Message(&window,
+                         QStringLiteral("%1 of the telexes chosen could not be read: their "
+                                        "records point outside the folder's data file. They "
+                                        "were left out of %2.")
+                             .arg(result.outside.size())
+                             .arg(file),
+                         QMessageBox::Warning);
+    }
+    if (result.telexes == 0)
+        window.ShowStatusText(QStringLiteral("Nothing exported: %1 was not written").arg(file));
+    else
+        window.ShowStatusText(
+            QStringLiteral("%1 exported to %2").arg(TelexCount(result.telexes), file));
+}
+
 }  // namespace
 
 void MainWindow::BuildExport() {
@@ -129,18 +188,17 @@ void MainWindow::Export() {
     const bool folderShown = shown >= 0 && shown <= archive_.FolderCount &&
                              static_cast<std::size_t>(shown) < archive_.Folders.size() &&
                              loaded.indexFolder == shown && loaded.textFolder == shown;
-    const std::string folderName =
-        folderShown ? archive_.Folders[static_cast<std::size_t>(shown)].sName : std::string();
-
-    ExportOffer offer;
     const int row = folderShown ? folderView_->SelectedRow() : -1;
-    if (row >= 0)
-        offer.telex = telexModel_->index(row).data(Qt::DisplayRole).toString();
+    const bool monthChosen = monthList_->currentIndex() >= 2;
     const std::vector<MonthRecords> months =
         folderShown ? MonthsOf(loaded) : std::vector<MonthRecords>{};
+
+    ExportOffer offer;
+    if (row >= 0)
+        offer.telex = telexModel_->index(row).data(Qt::DisplayRole).toString();
     // The month the month list shows, else the shown telex's.
     std::string chosenMonth;
-    if (monthList_->currentIndex() >= 2)
+    if (monthChosen)
         chosenMonth = monthList_->currentData().toByteArray().toStdString();
     else if (row >= 0)
         chosenMonth =
@@ -151,76 +209,47 @@ void MainWindow::Export() {
             offer.month = static_cast<int>(offer.months.size());
         offer.months << DisplayText(month.key) + QStringLiteral("  [%1]").arg(month.records.size());
     }
-    offer.folder = DisplayText(folderName).trimmed();
-    offer.folderTelexes = folderShown ? loaded.IndexCount() + 1 : 0;
-    if (folderShown && shown == 0) {
-        offer.searchResults = offer.folderTelexes;
-    } else if (!archive_.Folders.empty()) {
-        // Counting them would mean reading them; an empty data file holds none.
-        std::error_code ec;
-        const auto size =
-            std::filesystem::file_size(archive_.PathOf(archive_.Folders[0].sDataFile), ec);
-        offer.searchResults = ec || size == 0 ? 0 : -1;
-    } else {
-        offer.searchResults = 0;
+    if (folderShown) {
+        offer.folder =
+            DisplayText(archive_.Folders[static_cast<std::size_t>(shown)].sName).trimmed();
+        offer.folderTelexes = loaded.IndexCount() + 1;
     }
-    offer.what = monthList_->currentIndex() >= 2 ? ExportWhat::Month : ExportWhat::Folder;
+    offer.searchResults = SearchResultsToOffer(archive_, folderShown && shown == 0);
+    offer.what = monthChosen ? ExportWhat::Month : ExportWhat::Folder;
 
     ExportDialog dialog(offer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const ExportWhat what = dialog.What();
     const ExportFormat format = dialog.Format();
 
-    QString name;
-    std::function<TelexesToExport()> gather;
-    const bool results = shown == 0;
-    const auto fromShown = [this, results](std::vector<std::int32_t> records) {
-        return [this, results, records = std::move(records)] {
-            return TelexesOf(
-                archive_.loaded,
-                archive_.Folders[static_cast<std::size_t>(archive_.CurrentFolder)].sName, results,
-                records);
+    // The shown folder's telexes are read where the lists read them.
+    const auto fromShown = [this, shown](std::vector<std::int32_t> records) {
+        return [this, shown, records = std::move(records)] {
+            return TelexesOf(archive_.loaded,
+                             archive_.Folders[static_cast<std::size_t>(shown)].sName, shown == 0,
+                             records);
         };
     };
-    switch (what) {
+    QString name = offer.folder;
+    std::function<TelexesToExport()> gather;
+    switch (dialog.What()) {
         case ExportWhat::Telex:
             name = offer.telex;
             gather = fromShown({telexModel_->RecordAt(row)});
             break;
         case ExportWhat::Month: {
             const MonthRecords& month = months.at(static_cast<std::size_t>(dialog.Month()));
-            name = offer.folder + QLatin1Char(' ') + DisplayText(month.key);
+            name += QLatin1Char(' ') + DisplayText(month.key);
             gather = fromShown(month.records);
             break;
         }
         case ExportWhat::Folder:
-            name = offer.folder;
             gather = fromShown(RecordsInScope(loaded.index, ExportScope{}));
             break;
         case ExportWhat::SearchResults:
             name = QStringLiteral("Search results");
-            if (results) {
-                gather = fromShown(RecordsInScope(loaded.index, ExportScope{}));
-                break;
-            }
-            // The results are read into an archive of their own, which only
-            // reads: the window's loaded folder stays as the lists show it.
-            std::shared_ptr<Archive> reader;
-            {
-                LoadedFolder shownFolder = std::move(archive_.loaded);
-                archive_.loaded = LoadedFolder{};
-                try {
-                    reader = std::make_shared<Archive>(archive_);
-                } catch (...) {
-                    archive_.loaded = std::move(shownFolder);
-                    throw;
-                }
-                archive_.loaded = std::move(shownFolder);
-            }
-            reader->readOnly = true;
-            reader->readOnlyReason = "an export only reads the archive";
-            gather = [reader] { return LoadTelexesToExport(*reader, 0, ExportScope{}); };
+            gather = shown == 0 ? fromShown(RecordsInScope(loaded.index, ExportScope{}))
+                                : SearchResultsReader(archive_);
             break;
     }
 
@@ -230,30 +259,7 @@ void MainWindow::Export() {
     if (file.isEmpty())
         return;
     ExportFolder() = QFileInfo(file).absolutePath();
-    const QString shownFile = QDir::toNativeSeparators(file);
-
-    const ExportRunResult result = RunExport(this, gather, format, file);
-    if (result.outcome == ExportOutcome::Cancelled) {
-        ShowStatusText(QStringLiteral("Export cancelled: %1 was not written").arg(shownFile));
-        return;
-    }
-    if (!result.outside.empty()) {
-        Prompts::Message(this,
-                         QStringLiteral("%1 of the telexes chosen could not be read: their "
-                                        "records point outside the folder's data file. They "
-                                        "were left out of %2.")
-                             .arg(result.outside.size())
-                             .arg(shownFile),
-                         QMessageBox::Warning);
-    }
-    if (result.telexes == 0) {
-        ShowStatusText(QStringLiteral("Nothing exported: %1 was not written").arg(shownFile));
-        return;
-    }
-    ShowStatusText(QStringLiteral("%1 exported to %2")
-                       .arg(result.telexes == 1 ? QStringLiteral("1 telex")
-                                                : QStringLiteral("%L1 telexes").arg(result.telexes))
-                       .arg(shownFile));
+    TellExported(*this, RunExport(this, gather, format, file), QDir::toNativeSeparators(file));
 }
 
 }  // namespace marevo
