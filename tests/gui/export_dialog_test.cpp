@@ -116,6 +116,7 @@ class ExportDialogTest : public QObject {
     void cancelHalfwayLeavesTheOldFileAndNoOther();
     void aFolderThatCantBeWrittenIsTold();
     void readOnlyArchiveExportsTheSearchResultsOnly();
+    void aTelexOutsideTheDataFileIsLeftOutAndTold();
 };
 
 void ExportDialogTest::rightClickExportsTheFolderAsCsvInListOrder() {
@@ -321,6 +322,36 @@ void ExportDialogTest::readOnlyArchiveExportsTheSearchResultsOnly() {
     run.ClickTelex(2);
     QCOMPARE(run.Shown(), QStringLiteral("zczc agents march one\nline two"));
     QCOMPARE(ReadBytes(run.Home() / "ExSearch.Tx2"), index);
+}
+
+// The data file lost its end: the telex whose record points there is left
+// out of the file, and the user is told.
+void ExportDialogTest::aTelexOutsideTheDataFileIsLeftOutAndTold() {
+    WindowRun run;
+    run.WriteDefault(kDefaultTelexes);
+    WriteAgents(run.Home());
+    fs::resize_file(run.Home() / "Default.Tx1", fs::file_size(run.Home() / "Default.Tx1") - 5);
+    run.Start();
+    const fs::path target = run.Home() / "list.csv";
+    Prompts::QueueSaveFile(Path(target));
+    Prompts::Shown().clear();
+    WhenShown<ExportDialog>([](ExportDialog* dialog) {
+        Click(dialog, "exportFolder");
+        Click(dialog, "exportCsv");
+        Click(dialog, "exportOk");
+    });
+    QTest::keyClick(run.Find<QListView>("lstFiles"), Qt::Key_E, Qt::ControlModifier);
+
+    QCOMPARE(CsvLines(target), (QStringList{
+                                   "Folder,Record,Time,Size,First line",
+                                   "\" 'Default\",1,2024-03-20T09:30:00,9,march two",
+                                   "\" 'Default\",0,2024-03-02T10:00:00,31,zczc agents march one",
+                               }));
+    QVERIFY2(Prompts::Shown().back().startsWith(
+                 QStringLiteral("1 of the telexes chosen could not be read")),
+             qPrintable(Prompts::Shown().join('|')));
+    QCOMPARE(run.Find<QLabel>("Label1_2")->text(),
+             QStringLiteral("2 telexes exported to ") + Path(target));
 }
 
 QTEST_MAIN(ExportDialogTest)
