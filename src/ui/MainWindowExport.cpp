@@ -3,6 +3,7 @@
 // dialog; the telexes chosen are written by the export marevo-cli runs too,
 // in the order the telex list shows them.
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -72,6 +73,34 @@ class TelexListMenu : public QObject {
     }
 
     QListView* list_;
+    QAction* action_;
+};
+
+// Ctrl+E is the window's, whatever control has the focus: a text box of
+// the window that would take it for a key of its own (the end of the line,
+// on some systems) is refused it, and the shortcut runs.
+class WindowShortcut : public QObject {
+  public:
+    WindowShortcut(QWidget* window, QAction* action)
+        : QObject(window), window_(window), action_(action) {
+        qApp->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (widget == nullptr || widget->window() != window_ ||
+            QKeySequence(key->keyCombination()) != action_->shortcut())
+            return false;
+        event->ignore();
+        return true;
+    }
+
+  private:
+    QWidget* window_;
     QAction* action_;
 };
 
@@ -177,6 +206,7 @@ void MainWindow::BuildExport() {
     });
     addAction(exportAction_);
     new TelexListMenu(telexList_, exportAction_);
+    new WindowShortcut(this, exportAction_);
 }
 
 void MainWindow::Export() {

@@ -60,15 +60,17 @@ void WriteAgents(const fs::path& home) {
     WriteImportedFolder(home, "Agents", "Agents", {{"agent report", MakeDate(2024, 2, 1, 9, 0)}});
 }
 
-// Runs script on the dialog of type T once it is the modal window shown;
+// Runs script on the dialog of type T once it is the active modal window;
 // a dialog the script leaves open is closed, so that no test hangs on it.
 template <typename T>
 void WhenShown(std::function<void(T*)> script) {
     auto* poll = new QTimer(qApp);
+    poll->setObjectName(QStringLiteral("whenShown"));
     auto waited = std::make_shared<int>(0);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, waited, script] {
         auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || !dialog->isVisible()) {
+        // Keys go to the active window only.
+        if (dialog == nullptr || !dialog->isVisible() || !dialog->isActiveWindow()) {
             if (++*waited > 2000)
                 poll->deleteLater();  // never shown: the test's checks say so
             return;
@@ -96,6 +98,19 @@ void Click(QWidget* parent, const char* name) {
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
 }
 
+// A text box that takes Ctrl+E for a key of its own, as text boxes do on
+// X11 (there it goes to the end of the line).
+class ClaimCtrlE : public QObject {
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (event->type() == QEvent::ShortcutOverride && key->key() == Qt::Key_E &&
+            key->modifiers() == Qt::ControlModifier)
+            key->accept();
+        return false;
+    }
+};
+
 // The telex list's context menu, shown by the last click or key.
 QMenu* ContextMenu() {
     return qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -111,6 +126,8 @@ class ExportDialogTest : public QObject {
     Q_OBJECT
   private slots:
     void init() { SetExportProgressDelay(400); }
+    // A script whose dialog never showed must not run in the next test.
+    void cleanup() { qDeleteAll(qApp->findChildren<QTimer*>(QStringLiteral("whenShown"))); }
     void rightClickExportsTheFolderAsCsvInListOrder();
     void ctrlEExportsAMonthChosenByKeysAsTheShellDoes();
     void cancelHalfwayLeavesTheOldFileAndNoOther();
@@ -306,8 +323,11 @@ void ExportDialogTest::readOnlyArchiveExportsTheSearchResultsOnly() {
         Click(dialog, "exportCsv");
         Click(dialog, "exportOk");
     });
-    // Ctrl+E from the search box: the window's shortcut, not the box's key.
+    // Ctrl+E from the search box: the window's shortcut, even where the
+    // system makes it a key of text boxes (the end of the line on X11).
     auto* search = run.Find<QComboBox>("cmbSearch");
+    ClaimCtrlE claim;
+    search->lineEdit()->installEventFilter(&claim);
     search->setFocus();
     QTest::keyClick(search->lineEdit(), Qt::Key_E, Qt::ControlModifier);
     QCOMPARE(search->currentText(), QStringLiteral("Search"));
