@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "ui/AccessibleControls.h"
 #include "ui/Look.h"
 
 namespace marevo {
@@ -76,7 +77,7 @@ ExportDialog::ExportDialog(const ExportOffer& offer, QWidget* parent)
 
     QRadioButton* month = AddChoice(what_, static_cast<int>(ExportWhat::Month),
                                     QStringLiteral("The &month"), "exportMonth");
-    months_ = new QComboBox(whatBox);
+    months_ = new NamedComboBox(whatBox);
     months_->setObjectName(QStringLiteral("exportMonths"));
     months_->setAccessibleName(QStringLiteral("Month to export"));
     months_->addItems(offer.months);
