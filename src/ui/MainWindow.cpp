@@ -108,6 +108,7 @@ MainWindow::MainWindow(Archive& archive, Settings& settings, QWidget* parent)
     BuildMenu();
     BuildCounters();
     ConnectHandlers();
+    BuildExport();
     // The pop-up list lies over the telex list and the top of the menu column.
     targetFolders_->raise();
 

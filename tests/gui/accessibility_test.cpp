@@ -332,6 +332,19 @@ void AccessibilityTest::everyDialogIsNamedAndClosesFromTheKeyboard() {
           {"Second telex", QAccessible::EditableText},
           {"Delete", QAccessible::Button},
           {"Skip", QAccessible::Button}}},
+        {"exportDialog",
+         // Ctrl+E is a shortcut of the window, which takes keys once active.
+         [](Run& run, const Check& check) {
+             Activate(run.window.get());
+             OnNextModal(check);
+             QTest::keyClick(run.Find<QListView>("lstFiles"), Qt::Key_E, Qt::ControlModifier);
+         },
+         pressKey(Qt::Key_Escape),
+         {{"The month", QAccessible::RadioButton},
+          {"Month to export", QAccessible::ComboBox},
+          {"Plain text", QAccessible::RadioButton},
+          {"Export…", QAccessible::Button},
+          {"Cancel", QAccessible::Button}}},
         {"tlxAbout",
          byKey(Qt::Key_N),
          pressKey(Qt::Key_Return),  // the default button, which has the focus
