@@ -8,6 +8,9 @@ marevo_packages+=(qt6-svg-dev poppler-utils)
 # desktop-file-validate and appstreamcli for the installed desktop entry and
 # AppStream metadata.
 marevo_packages+=(desktop-file-utils appstream)
+# The check of the window through the accessibility bus: a session bus,
+# the AT-SPI bus and registry, and pyatspi (xvfb and xauth above).
+marevo_packages+=(dbus-daemon at-spi2-core python3-pyatspi)
 # The export's files read back by real readers: Python's mailbox, email and
 # csv modules, and qpdf's check of a PDF (pdftotext is poppler-utils).
 marevo_packages+=(python3 qpdf)

@@ -134,6 +134,22 @@ class TextInMemory {
     const std::filesystem::path& path_;
 };
 
+// The same, read only.
+class ConstTextInMemory {
+  public:
+    explicit ConstTextInMemory(const std::string& text) : text_(text) {}
+    std::string_view ReadAt(long long start, long long length) const {
+        const auto size = static_cast<long long>(text_.size());
+        if (start < 1 || length <= 0 || start > size)
+            return {};
+        return std::string_view(text_).substr(static_cast<std::size_t>(start - 1),
+                                              static_cast<std::size_t>(length));
+    }
+
+  private:
+    const std::string& text_;
+};
+
 template <class Data>
 bool Store(FolderIndex& index, Data& data, std::string_view lower, double time,
            const LocaleNames& names) {
@@ -188,6 +204,12 @@ bool Store(FolderIndex& index, Data& data, std::string_view lower, double time,
 }
 
 }  // namespace
+
+bool HoldsLowerTelex(const FolderIndex& index, const std::string& text, std::string_view lower,
+                     double time) {
+    const ConstTextInMemory data(text);
+    return StoredAlready(index, data, lower, time);
+}
 
 void SetRecordTexts(IndexRecord& record, const LocaleNames& names) {
     SetFixed(record.sMonth, FormatDate(record.dTime, "yyyy mmm", names));

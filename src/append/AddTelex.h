@@ -33,6 +33,12 @@ bool AddLowerTelex(FolderIndex& index, DataFile& data, std::string_view lower, d
 bool AddLowerTelex(FolderIndex& index, std::string& text, const std::filesystem::path& dataFile,
                    std::string_view lower, double time, const LocaleNames& names);
 
+// Whether the folder whose whole data file is text holds a telex of this
+// lower-case text and time already, by AddTelex's rule. The index's date
+// order must be built.
+bool HoldsLowerTelex(const FolderIndex& index, const std::string& text, std::string_view lower,
+                     double time);
+
 // The record's month key and caption for a time: "yyyy mmm" in 8 characters
 // and "dd mmm yyyy hh:mm" in 17, padded with blanks or cut.
 void SetRecordTexts(IndexRecord& record, const LocaleNames& names);

@@ -28,6 +28,8 @@ int Check(Context& context) {
             std::cout << where << ": " << ForTerminal(finding) << '\n';
             sound = false;
         }
+        for (const std::string& note : folder.notes)
+            std::cout << where << ": note: " << ForTerminal(note) << '\n';
     }
     return sound ? kExitDone : kExitFailure;
 }

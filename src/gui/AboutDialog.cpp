@@ -15,6 +15,7 @@
 #include "gui/Prompts.h"
 #include "gui/QtView.h"
 #include "session/AboutFigures.h"
+#include "gui/AccessibleControls.h"
 
 #ifndef MAREVO_VERSION
 #define MAREVO_VERSION "0.0"
@@ -102,6 +103,9 @@ AboutDialog::AboutDialog(const Settings& settings, double secondsNow, QWidget* p
     ok->setGeometry(Twips(6150, 4200, 1215, 375));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    // Enter at once closes the window, as the default button; the links
+    // come first in the Tab order.
+    ok->setFocus();
 }
 
 void AboutDialog::BuildPictures() {
@@ -118,8 +122,15 @@ void AboutDialog::BuildPictures() {
         Picture(QStringLiteral(":/pictures/banner.svg"), banner->size(), devicePixelRatioF()));
 }
 
-QLabel* AboutDialog::AddLabel(int n, const QString& text, QRect place) {
-    auto* label = new QLabel(text, this);
+QLabel* AboutDialog::AddLabel(int n, const QString& text, QRect place, bool link) {
+    QLabel* label = nullptr;
+    if (link) {
+        auto* control = new ActionLabel(text, QAccessible::Link, this);
+        connect(control, &ActionLabel::activated, this, [this, n] { Click(n); });
+        label = control;
+    } else {
+        label = new QLabel(text, this);
+    }
     label->setObjectName(QStringLiteral("Label1_%1").arg(n));
     label->setGeometry(place);
     label->setMouseTracking(true);
@@ -136,9 +147,9 @@ void AboutDialog::BuildLabels(const Settings& settings, double secondsNow) {
     AddLabel(kVersion, QString::fromStdString(VersionLabel(MAREVO_VERSION)),
              Twips(6360, 120, 1095, 255));
 
-    QLabel* mail = AddLabel(kMail, QStringLiteral(MAREVO_MAIL), Twips(4680, 885, 2655, 255));
+    QLabel* mail = AddLabel(kMail, QStringLiteral(MAREVO_MAIL), Twips(4680, 885, 2655, 255), true);
     mail->setToolTip(QStringLiteral("click to send mail"));
-    QLabel* web = AddLabel(kWeb, QStringLiteral(MAREVO_WEB), Twips(4680, 1245, 2655, 255));
+    QLabel* web = AddLabel(kWeb, QStringLiteral(MAREVO_WEB), Twips(4680, 1245, 2655, 255), true);
     web->setToolTip(QStringLiteral("click to go to website"));
     for (QLabel* link : {mail, web}) {
         link->setCursor(Qt::PointingHandCursor);

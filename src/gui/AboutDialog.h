@@ -34,7 +34,8 @@ class AboutDialog : public QDialog {
     void BuildPictures();
     void BuildLabels(const Settings& settings, double secondsNow);
     void BuildSeparators();
-    QLabel* AddLabel(int n, const QString& text, QRect place);
+    // A link is a control: Tab reaches it and Enter opens it.
+    QLabel* AddLabel(int n, const QString& text, QRect place, bool link = false);
     // The hover step of a mouse move over Label1(n).
     void HoverLabel(int n);
     void SetLink(int n, bool lit);

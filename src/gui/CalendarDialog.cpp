@@ -2,6 +2,7 @@
 #include "gui/CalendarDialog.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -67,6 +68,8 @@ QPushButton* CalendarDialog::Button(int index, const char* caption, int left, in
     look::SetBackground(button, kWhite);
     // Enter is Ok's, whichever button has the focus.
     button->setAutoDefault(false);
+    // The arrow keys choose the day, whichever button has the focus.
+    button->installEventFilter(this);
     buttons_[static_cast<std::size_t>(index)] = button;
     return button;
 }
@@ -81,6 +84,11 @@ void CalendarDialog::Build() {
     connect(Button(4, ">", 2445, 0, 255, 280), &QPushButton::clicked, this,
             [this] { Move(month_->NextMonth()); });
     monthLabel_ = Label(this, "LblYear", Twips(675, 0, 1470, 255), Qt::AlignHCenter);
+    // Said as words; the arrows alone read as "less than".
+    buttons_[7]->setAccessibleName(QStringLiteral("Previous month"));
+    buttons_[6]->setAccessibleName(QStringLiteral("Previous year"));
+    buttons_[5]->setAccessibleName(QStringLiteral("Next year"));
+    buttons_[4]->setAccessibleName(QStringLiteral("Next month"));
 
     for (int c = 0; c < 7; ++c) {
         QLabel* name = Label(this, "", Twips(120 + 360 * c, 360, 360, 300), Qt::AlignRight);
@@ -194,7 +202,46 @@ void CalendarDialog::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
+bool CalendarDialog::DayKey(const QKeyEvent* key) {
+    if (!month_ || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    // A day or a week, as the grid shows them; a month with the page keys.
+    int step = 0;
+    switch (key->key()) {
+        case Qt::Key_Left:
+            step = -1;
+            break;
+        case Qt::Key_Right:
+            step = 1;
+            break;
+        case Qt::Key_Up:
+            step = -7;
+            break;
+        case Qt::Key_Down:
+            step = 7;
+            break;
+        case Qt::Key_PageUp:
+            Move(month_->PreviousMonth());
+            return true;
+        case Qt::Key_PageDown:
+            Move(month_->NextMonth());
+            return true;
+        default:
+            return false;
+    }
+    Move(month_->Take(month_->Date() + step));
+    return true;
+}
+
+void CalendarDialog::keyPressEvent(QKeyEvent* event) {
+    if (!DayKey(event))
+        QDialog::keyPressEvent(event);
+}
+
 bool CalendarDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && qobject_cast<QPushButton*>(watched) != nullptr &&
+        DayKey(static_cast<QKeyEvent*>(event)))
+        return true;
     for (int i = 0; i < CalendarMonth::kCells; ++i) {
         if (watched != days_[static_cast<std::size_t>(i)])
             continue;

@@ -38,6 +38,7 @@ class CalendarDialog : public QDialog {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -45,6 +46,8 @@ class CalendarDialog : public QDialog {
     QPushButton* Button(int index, const char* caption, int left, int top, int width, int height);
     // Runs a move of the month; a month that can't be drawn ends the dialog.
     void Move(bool drawn);
+    // The keys that choose a day from the keyboard; true when key was one.
+    bool DayKey(const QKeyEvent* key);
     void Paint();
     void Ok();
     void GoTo();

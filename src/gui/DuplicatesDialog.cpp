@@ -84,18 +84,23 @@ DuplicatesDialog::DuplicatesDialog(Archive& archive, const QString& folderCaptio
     setWindowTitle(QStringLiteral("Checking - ") + folderCaption);
     if (parent != nullptr)
         setWindowIcon(parent->windowIcon());
-    setFixedSize(430, 405);
 
     // About 410 by 170 pixels a pane, as much as the window leaves them.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 8, 10, 8);
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("Label1"));
+    // A long date in a large font takes a second line rather than the edge.
+    status_->setWordWrap(true);
     layout->addWidget(status_);
     for (std::size_t i = 0; i < panes_.size(); ++i) {
         auto* pane = new QPlainTextEdit(this);
         pane->setObjectName(QStringLiteral("txtCont%1").arg(i));
         pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        // Tab leaves the pane for the buttons, never types into the telex.
+        pane->setTabChangesFocus(true);
+        pane->setAccessibleName(i == 0 ? QStringLiteral("First telex")
+                                       : QStringLiteral("Second telex"));
         layout->addWidget(pane);
         panes_[i] = pane;
     }
@@ -111,6 +116,8 @@ DuplicatesDialog::DuplicatesDialog(Archive& archive, const QString& folderCaptio
         buttons_[text.index] = button;
     }
     layout->addLayout(row);
+    // 430 by 405 pixels, or what a large system font needs beyond that.
+    setFixedSize(layout->sizeHint().expandedTo(QSize(430, 405)));
 
     connect(buttons_[kDelete], &QPushButton::clicked, this, [this] {
         Act([this] {

@@ -6,9 +6,11 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QRect>
 #include <QString>
+#include <algorithm>
 
 namespace marevo::look {
 
@@ -56,6 +58,20 @@ inline void FitWidth(QLabel* label) {
     else
         place.setWidth(needed);
     label->setGeometry(place);
+}
+
+// A label of one line whose letters reach beyond the top or bottom of its
+// place (a stand-in face whose J goes below the line) grows as much at both
+// ends, so that its text stays where it was and shows whole.
+inline void FitInk(QLabel* label) {
+    const QFontMetrics metrics(label->font());
+    const QRect ink = metrics.tightBoundingRect(label->text());
+    const int baseline = (label->height() - metrics.height()) / 2 + metrics.ascent();
+    const int over = -(baseline + ink.top());
+    const int under = baseline + ink.bottom() - (label->height() - 1);
+    const int grow = std::max({over, under, 0});
+    if (grow > 0)
+        label->setGeometry(label->geometry().adjusted(0, -grow, 0, grow));
 }
 
 }  // namespace marevo::look

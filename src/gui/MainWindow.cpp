@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 
+#include "gui/AccessibleControls.h"
 #include "gui/FolderView.h"
 #include "gui/Look.h"
 #include "gui/MainWindowLook.h"
@@ -35,6 +37,25 @@ const MenuPlace kMenu[kCommandCount] = {
     {570, 6552, 1395, 285, 6522}, {570, 6864, 1395, 285, 6834},  {570, 7155, 1395, 285, 7146},
     {570, 7488, 1395, 285, 7458}, {570, 7800, 1395, 285, 7770},  {2400, 570, 540, 2175, 555},
     {3435, 570, 795, 3120, 555},  {9660, 7875, 705, 9345, 7845}, {10770, 7875, 1020, 10485, 7845},
+};
+// What a command does, for assistive technologies, where its caption
+// alone does not say it; in menu order.
+const char* const kMenuDescriptions[kCommandCount] = {
+    "Imports the telex files waiting on the update path",
+    "Copies the shown telex, or its selected part, to the clipboard",
+    "Deletes the shown telex after asking",
+    "Moves the shown telex into another folder",
+    "Prints the shown telex",
+    "Opens the rules window: the folders and the texts that file telexes into them",
+    "Files the telexes of the shown folder anew by the rules",
+    "Looks for telexes of the shown folder stored twice",
+    "Chooses another work folder",
+    "Opens the import settings",
+    "Saves the archive and ends Marevo",
+    "Finds the text of the search box, or the selected text, in the shown folder",
+    "Searches several folders for words and dates",
+    "Shows the version and the usage figures",
+    "Opens the manual",
 };
 constexpr int kMenuHeight = 195;
 constexpr int kTagWidth = 225;
@@ -85,8 +106,24 @@ MainWindow::MainWindow(ArchiveSession& session, Settings& settings, QWidget* par
     BuildMenu();
     BuildCounters();
     ConnectHandlers();
+    BuildExport();
     // The pop-up list lies over the telex list and the top of the menu column.
     targetFolders_->raise();
+
+    // Tab goes from the lists to the display and the search box, then
+    // through the commands A to O; the pop-up list takes its turn only
+    // while it is shown.
+    QWidget* previous = folderList_;
+    for (QWidget* next : {static_cast<QWidget*>(monthList_), static_cast<QWidget*>(telexList_),
+                          static_cast<QWidget*>(targetFolders_), static_cast<QWidget*>(display_),
+                          static_cast<QWidget*>(searchBox_)}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+    for (QLabel* label : menuLabels_) {
+        setTabOrder(previous, label);
+        previous = label;
+    }
 
     // Key preview: the shortcuts work whatever control has the focus.
     qApp->installEventFilter(this);
@@ -103,17 +140,22 @@ QPlainTextEdit* MainWindow::TelexDisplay() const {
 }
 
 void MainWindow::BuildLists() {
-    folderList_ = new QComboBox(this);
+    folderList_ = new NamedComboBox(this);
     folderList_->setObjectName(QStringLiteral("cmbFilter1"));
     folderList_->setGeometry(Twips(120, 120, 1955, 360));
     folderList_->setFont(Tahoma(9.75));
     folderList_->setToolTip(QStringLiteral("Filter"));
+    folderList_->setAccessibleName(QStringLiteral("Folders"));
+    folderList_->setAccessibleDescription(QStringLiteral("The folder shown"));
 
-    monthList_ = new QComboBox(this);
+    monthList_ = new NamedComboBox(this);
     monthList_->setObjectName(QStringLiteral("cmbFilter0"));
     monthList_->setGeometry(Twips(120, 600, 1955, 360));
     monthList_->setFont(Tahoma(9.75));
     monthList_->setToolTip(QStringLiteral("Filter"));
+    monthList_->setAccessibleName(QStringLiteral("Months"));
+    monthList_->setAccessibleDescription(
+        QStringLiteral("All telexes of the folder, the search result, or one month"));
     SetTextColour(monthList_, kNavy);
 
     telexList_ = new QListView(this);
@@ -126,6 +168,7 @@ void MainWindow::BuildLists() {
     telexList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     telexList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     telexList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    telexList_->setAccessibleName(QStringLiteral("Telexes"));
     SetTextColour(telexList_, kBlue);
     telexModel_ = new TelexListModel(this);
 
@@ -134,10 +177,11 @@ void MainWindow::BuildLists() {
     targetFolders_->setGeometry(Twips(120, 3870, 1935, 1980));
     targetFolders_->setFont(Tahoma(8.25));
     SetTextColour(targetFolders_, Qt::black);
+    targetFolders_->setAccessibleName(QStringLiteral("Move to folder"));
     targetFolders_->hide();
     targetFolders_->installEventFilter(this);
 
-    searchBox_ = new QComboBox(this);
+    searchBox_ = new NamedComboBox(this);
     searchBox_->setObjectName(QStringLiteral("cmbSearch"));
     searchBox_->setGeometry(Twips(2175, 135, 1995, 315));
     searchBox_->setFont(Tahoma(8.25));
@@ -146,6 +190,10 @@ void MainWindow::BuildLists() {
     searchBox_->setInsertPolicy(QComboBox::NoInsert);
     SetTextColour(searchBox_, kBlue);
     searchBox_->setEditText(QStringLiteral("Search"));
+    searchBox_->setAccessibleName(QStringLiteral("Search text"));
+    searchBox_->setAccessibleDescription(
+        QStringLiteral("Text to find in the shown folder; Enter searches"));
+    searchBox_->lineEdit()->setAccessibleName(searchBox_->accessibleName());
 }
 
 void MainWindow::BuildDisplay() {
@@ -154,6 +202,10 @@ void MainWindow::BuildDisplay() {
     display_->setGeometry(Twips(2250, 960, 9465, 6795));
     display_->setFont(CourierNew(9.75));
     display_->setReadOnly(true);
+    // The keyboard selects a part to copy or to search for, as the mouse does.
+    display_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    display_->setTabChangesFocus(true);
+    display_->setAccessibleName(QStringLiteral("Telex"));
     display_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     SetTextColour(display_, kBlue);
     // A search hit stays visible when the focus goes elsewhere.
@@ -181,7 +233,10 @@ void MainWindow::BuildMenu() {
         actions_[static_cast<std::size_t>(i)] = action;
 
         const MenuPlace& entry = kMenu[i];
-        QLabel* label = new QLabel(QString::fromLatin1(name.caption), this);
+        auto* label = new ActionLabel(QString::fromLatin1(name.caption), QAccessible::Button, this,
+                                      QKeySequence(Qt::ALT | Qt::Key(Qt::Key_A + i)));
+        label->setAccessibleDescription(QString::fromLatin1(kMenuDescriptions[i]));
+        connect(label, &ActionLabel::activated, action, &QAction::trigger);
         label->setObjectName(QStringLiteral("lblMenu%1").arg(i));
         label->setGeometry(Twips(entry.left, entry.top, entry.width, kMenuHeight));
         label->setFont(Tahoma(8.25));
@@ -198,6 +253,8 @@ void MainWindow::BuildMenu() {
         tag->setObjectName(QStringLiteral("lblC%1").arg(i));
         tag->setGeometry(Twips(entry.tagLeft, entry.tagTop, kTagWidth, kMenuHeight));
         tag->setFont(Tahoma(9.75, true));
+        FitWidth(tag);
+        FitInk(tag);
         tag->setAutoFillBackground(true);
         SetTextColour(tag, kGreen);
         menuTags_[static_cast<std::size_t>(i)] = tag;
@@ -205,14 +262,18 @@ void MainWindow::BuildMenu() {
 }
 
 void MainWindow::BuildCounters() {
-    for (int n = 0; n < kCounterLabelCount; ++n) {
-        QLabel* label = new QLabel(this);
-        label->setObjectName(QStringLiteral("Label1_%1").arg(n));
-        counterLabels_[static_cast<std::size_t>(n)] = label;
+    // A value is read out with its caption; the status line says what it is.
+    for (const CounterEntry& entry : kCounters) {
+        counterLabels_[static_cast<std::size_t>(entry.caption)] =
+            new QLabel(QString::fromLatin1(entry.text), this);
+        counterLabels_[static_cast<std::size_t>(entry.value)] =
+            new CaptionedValue(QString::fromLatin1(entry.text), this);
     }
+    counterLabels_[2] = new CaptionedValue(QStringLiteral("Status:"), this);
+    for (int n = 0; n < kCounterLabelCount; ++n)
+        Label1(n)->setObjectName(QStringLiteral("Label1_%1").arg(n));
     for (const CounterEntry& entry : kCounters) {
         QLabel* caption = Label1(entry.caption);
-        caption->setText(QString::fromLatin1(entry.text));
         caption->setGeometry(Twips(entry.left, entry.top, entry.width, kCounterHeight));
         caption->setFont(Tahoma(8.25));
         caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -5,7 +5,8 @@
 //
 // Its files: MainWindow.cpp builds the controls, MainWindowEvents.cpp handles
 // hover, keys, clicks, the close box and failures, MainMenu.cpp runs the
-// commands, MainWindowStartup.cpp starts and ends a run.
+// commands, MainWindowStartup.cpp starts and ends a run, MainWindowExport.cpp
+// exports telexes (the telex list's context menu and Ctrl+E).
 #pragma once
 
 #include <QString>
@@ -153,6 +154,10 @@ class MainWindow : public QWidget {
     void CheckDuplicates();
     void ConfigureProgram();
     void ShowAbout();
+    // MainWindowExport.cpp: "Export…" with its shortcut and the telex list's
+    // context menu, and the export it runs.
+    void BuildExport();
+    void Export();
     bool TelexSelected() const;
     bool FolderNotEmpty() const;
 
@@ -172,6 +177,7 @@ class MainWindow : public QWidget {
     QComboBox* searchBox_ = nullptr;        // cmbSearch
     MarginTextEdit* display_ = nullptr;     // txtTelex
     std::array<QAction*, kCommandCount> actions_{};
+    QAction* exportAction_ = nullptr;
     std::array<QLabel*, kCommandCount> menuLabels_{};          // lblMenu
     std::array<QLabel*, kCommandCount> menuTags_{};            // lblC
     std::array<QLabel*, kCounterLabelCount> counterLabels_{};  // Label1

@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -77,7 +78,7 @@ void Prompts::OpenUrl(const QUrl& url) {
 }
 
 QString Prompts::SaveFile(QWidget* parent, const QString& title, const QString& proposed,
-                          const QString& filter) {
+                          const QString& filter, const QString& suffix) {
     if (scripted_) {
         shown_ << proposed;
         if (saveFiles_.empty())
@@ -86,7 +87,15 @@ QString Prompts::SaveFile(QWidget* parent, const QString& title, const QString& 
         saveFiles_.pop_front();
         return file;
     }
-    return QFileDialog::getSaveFileName(parent, title, proposed, filter);
+    if (suffix.isEmpty())
+        return QFileDialog::getSaveFileName(parent, title, proposed, filter);
+    QFileDialog dialog(parent, title, QFileInfo(proposed).absolutePath(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    dialog.selectFile(QFileInfo(proposed).fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().front();
 }
 
 bool Prompts::PrintersInstalled() {

@@ -30,9 +30,11 @@ class Prompts {
     // Hands a document or link to the desktop (the manual, a mail address).
     static void OpenUrl(const QUrl& url);
     // Asks for the name of a file to write, proposing one (a full path);
-    // filter as QFileDialog takes it. Empty when cancelled.
+    // filter as QFileDialog takes it. A name typed without an extension gets
+    // suffix, when one is given, before the dialog asks about replacing a
+    // file of that name. Empty when cancelled.
     static QString SaveFile(QWidget* parent, const QString& title, const QString& proposed,
-                            const QString& filter);
+                            const QString& filter, const QString& suffix = {});
     // Whether the system has a printer installed.
     static bool PrintersInstalled();
     // The standard print dialog: the user picks the printer for printer;

@@ -4,13 +4,16 @@
 
 #include <QComboBox>
 #include <QFontMetricsF>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextOption>
+#include <QVBoxLayout>
 
 #include "core/Failure.h"
 #include "core/Text.h"
@@ -18,6 +21,7 @@
 #include "gui/QtView.h"
 #include "rules/FolderNames.h"
 #include "rules/RulePreview.h"
+#include "gui/AccessibleControls.h"
 
 namespace marevo {
 namespace {
@@ -74,13 +78,15 @@ RulesDialog::RulesDialog(Archive& archive, QComboBox* folderList, QPlainTextEdit
 }
 
 void RulesDialog::Build() {
-    setFixedSize(560, 246);
+    // Laid out rather than placed, at the sizes the window was drawn with
+    // (560 by 246 pixels): a large system font makes it grow, never cuts a
+    // caption off.
     auto* nameLabel = new QLabel(QStringLiteral("Filter Name"), this);
     nameLabel->setObjectName(QStringLiteral("Label1_0"));
-    nameLabel->setGeometry(12, 10, 200, 18);
-    folders_ = new QComboBox(this);
+    folders_ = new NamedComboBox(this);
     folders_->setObjectName(QStringLiteral("cmbQr"));
-    folders_->setGeometry(12, 30, 260, 26);
+    folders_->setMinimumWidth(260);
+    nameLabel->setBuddy(folders_);
     connect(folders_, &QComboBox::currentIndexChanged, this, [this] {
         if (!filling_)
             FolderSelected();
@@ -88,38 +94,59 @@ void RulesDialog::Build() {
 
     const char* captions[5] = {"&Close", "&Update", "&New Filter", "&Rename Filter and Files",
                                "&Show Rules"};
+    const int widths[5] = {88, 90, 100, 258, 110};
     for (int i = 0; i < 5; ++i) {
         auto* button = new QPushButton(QString::fromLatin1(captions[i]), this);
         button->setObjectName(QStringLiteral("cmdQr%1").arg(i));
         button->setAutoDefault(false);
+        button->setMinimumSize(widths[i], 28);
         buttons_[static_cast<std::size_t>(i)] = button;
     }
-    buttons_[kRename]->setGeometry(290, 29, 258, 28);
-    buttons_[kShowRules]->setGeometry(12, 206, 110, 28);
-    buttons_[kNewFilter]->setGeometry(258, 206, 100, 28);
-    buttons_[kUpdate]->setGeometry(364, 206, 90, 28);
-    buttons_[kClose]->setGeometry(460, 206, 88, 28);
 
     auto* frame = new QGroupBox(QStringLiteral("Telex Content Rules"), this);
-    frame->setGeometry(12, 68, 536, 128);
+    auto* rules = new QGridLayout(frame);
+    rules->setHorizontalSpacing(6);
     for (int i = 0; i < 4; ++i) {
         auto* label = new QLabel(QString::fromLatin1(kRuleCaptions[i]), frame);
         label->setObjectName(QStringLiteral("Label1_%1").arg(i + 1));
-        label->setGeometry(10 + 131 * i, 24, 125, 18);
         auto* box = new QLineEdit(frame);
         box->setObjectName(QStringLiteral("txtQr%1").arg(i));
-        box->setGeometry(10 + 131 * i, 44, 125, 26);
+        box->setMinimumWidth(125);
         label->setBuddy(box);
         connect(box, &QLineEdit::textChanged, this, [this] {
             if (!filling_)
                 RulesEdited();
         });
         rules_[static_cast<std::size_t>(i)] = box;
+        rules->addWidget(label, 0, i);
+        rules->addWidget(box, 1, i);
     }
     preview_ = new QLabel(frame);
     preview_->setObjectName(QStringLiteral("lblPreview"));
-    preview_->setGeometry(10, 84, 516, 34);
     preview_->setWordWrap(true);
+    preview_->setAccessibleName(QStringLiteral("Preview"));
+    // Two lines: the longest preview wraps once in the width of the boxes.
+    preview_->setMinimumHeight(2 * preview_->fontMetrics().lineSpacing());
+    preview_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    rules->addWidget(preview_, 2, 0, 1, 4);
+
+    auto* top = new QGridLayout;
+    top->setHorizontalSpacing(18);
+    top->addWidget(nameLabel, 0, 0);
+    top->addWidget(folders_, 1, 0);
+    top->addWidget(buttons_[kRename], 1, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(buttons_[kShowRules]);
+    bottom->addStretch();
+    bottom->addWidget(buttons_[kNewFilter]);
+    bottom->addWidget(buttons_[kUpdate]);
+    bottom->addWidget(buttons_[kClose]);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 10, 12, 12);
+    layout->addLayout(top);
+    layout->addWidget(frame);
+    layout->addLayout(bottom);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(buttons_[kClose], &QPushButton::clicked, this, &QDialog::reject);
     connect(buttons_[kUpdate], &QPushButton::clicked, this, [this] { Update(); });

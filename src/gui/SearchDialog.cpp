@@ -126,8 +126,11 @@ SearchDialog::SearchDialog(Archive& archive, Settings& settings, View& view,
 }
 
 void SearchDialog::Build() {
-    Caption(this, 0, "Search In", Twips(120, 240, 1815, 255));
+    QLabel* foldersCaption = Caption(this, 0, "Search In", Twips(120, 240, 1815, 255));
     folders_ = new QListWidget(this);
+    foldersCaption->setBuddy(folders_);
+    // A list takes no name from its label.
+    folders_->setAccessibleName(foldersCaption->text());
     folders_->setObjectName(QStringLiteral("lstFolders"));
     folders_->setGeometry(Twips(120, 480, 2055, 3210));
     all_ = new QCheckBox(QStringLiteral("Select &All"), this);
@@ -136,8 +139,9 @@ void SearchDialog::Build() {
     connect(all_, &QCheckBox::clicked, this, &SearchDialog::TickAll);
 
     Caption(this, 1, "Search For", Twips(3480, 240, 1815, 255));
-    Caption(this, 2, "Full Text", Twips(2640, 480, 735, 405));
+    QLabel* queryCaption = Caption(this, 2, "Full Text", Twips(2640, 480, 735, 405));
     query_ = new QPlainTextEdit(this);
+    queryCaption->setBuddy(query_);
     query_->setObjectName(QStringLiteral("txtSearch"));
     query_->setGeometry(Twips(3480, 480, 3495, 975));
     query_->setToolTip(QStringLiteral("Enter Search Text"));
@@ -188,11 +192,15 @@ void SearchDialog::BuildDates() {
         date->setObjectName(QStringLiteral("txtDate%1").arg(i));
         date->setGeometry(Twips(i == 0 ? 3480 : 5400, 1800, 1215, 285));
         date->installEventFilter(this);
+        // The box right of "&From" and the one after it.
+        date->setAccessibleName(i == 0 ? QStringLiteral("From date") : QStringLiteral("To date"));
         dates_[static_cast<std::size_t>(i)] = date;
         auto* calendar = new QPushButton(icon, QString(), this);
         calendar->setObjectName(QStringLiteral("CmdCal%1").arg(i));
         calendar->setGeometry(Twips(i == 0 ? 4680 : 6600, 1800, 375, 285));
         calendar->setToolTip(QStringLiteral("Calendar"));
+        calendar->setAccessibleName(i == 0 ? QStringLiteral("Calendar for the from date")
+                                           : QStringLiteral("Calendar for the to date"));
         calendar->setAutoDefault(false);
         connect(calendar, &QPushButton::clicked, this, [this, i] { OpenCalendar(i); });
         calendars_[static_cast<std::size_t>(i)] = calendar;

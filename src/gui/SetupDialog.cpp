@@ -28,16 +28,20 @@ constexpr int kChangePath = 0, kOk = 3, kCancel = 4;
 
 struct ListText {
     const char* objectName;
-    const char* prompt;  // of its "&Add"
+    const char* prompt;   // of its "&Add"
+    const char* entries;  // what its entries are, in the names of its buttons
 };
 
 const ListText kLists[] = {
     {"lstExt",
      "Add new extension. Do not enter dot or wild card, just extension caharcte i.e. EXE, OCX, "
-     "DLL"},
-    {"lstName", "Add string for file names which has to be ignored, for example EGC"},
+     "DLL",
+     "extension"},
+    {"lstName", "Add string for file names which has to be ignored, for example EGC",
+     "file name text"},
     {"lstConta",
-     "Add string contained in ignored files to be saved. For example 'IMBPCI' for piracy report"},
+     "Add string contained in ignored files to be saved. For example 'IMBPCI' for piracy report",
+     "content text"},
 };
 
 // An entry keeps its stored bytes; the list shows them as text.
@@ -82,6 +86,7 @@ void SetupDialog::Build() {
     pathBox_->setObjectName(QStringLiteral("txtPath"));
     pathBox_->setReadOnly(true);
     pathBox_->setMinimumWidth(look::Px(5400));
+    pathBox_->setAccessibleName(pathFrame->title());
     buttons_[kChangePath] = new QPushButton(QStringLiteral("Change &Path"), pathFrame);
     autoImport_ = new QCheckBox(QStringLiteral("Import new telexes as they arrive"), pathFrame);
     autoImport_->setObjectName(QStringLiteral("chkAutoImport"));
@@ -122,10 +127,20 @@ QWidget* SetupDialog::ListFrame(List list, const char* title, int addButton, int
     auto* box = new QListWidget(frame);
     box->setObjectName(QString::fromLatin1(kLists[list].objectName));
     box->setFixedSize(look::Px(2400), look::Px(1500));
+    box->setAccessibleName(frame->title());
     lists_[list] = box;
     buttons_[static_cast<std::size_t>(addButton)] = new QPushButton(QStringLiteral("&Add"), frame);
     buttons_[static_cast<std::size_t>(removeButton)] =
         new QPushButton(QStringLiteral("&Remove"), frame);
+    // Three frames have an "&Add" and a "&Remove": a screen reader tells
+    // them apart by what they add and remove.
+    const QString entries = QString::fromLatin1(kLists[list].entries);
+    buttons_[static_cast<std::size_t>(addButton)]->setAccessibleName(QStringLiteral("Add ") +
+                                                                     entries);
+    buttons_[static_cast<std::size_t>(addButton)]->setAccessibleDescription(
+        QString::fromLatin1(kLists[list].prompt));
+    buttons_[static_cast<std::size_t>(removeButton)]->setAccessibleName(QStringLiteral("Remove ") +
+                                                                        entries);
     auto* column = new QVBoxLayout;
     column->addWidget(buttons_[static_cast<std::size_t>(addButton)]);
     column->addWidget(buttons_[static_cast<std::size_t>(removeButton)]);

@@ -4,14 +4,17 @@
 //
 // The backups are made and removed in an order that tells, at any moment,
 // what a cut-off run left behind:
-//   index backup, then data backup, then the folder emptied, the run, every
-//   target's index written; then the data backup removed, then the index
-//   backup.
+//   index backup, then data backup, then the counts of the other folders,
+//   then the folder emptied, the run, every target's index written; then the
+//   data backup removed, then the counts, then the index backup.
 // Both backups: the run was under way, restore. Only the index backup: the
 // run had not begun or had finished, and the folder's files are whole. Only
 // the data backup: a restore was cut off after it had put the index back.
 //
-// A restore keeps that true at every step. With nothing to add to the
+// A restore first takes what the run stored in other folders back out of
+// them (each folder written as a pair; run again, it finds nothing more to
+// take), then removes the counts, then puts the folder back. It keeps the
+// above true at every step. With nothing to add to the
 // backups it puts the index backup back, then the data backup; cut off in
 // between, the index in place and the data backup are the whole pair. With
 // telexes to add it writes the backups and those as the folder's new pair
@@ -27,6 +30,7 @@
 #include <cstdio>
 #include <functional>
 #include <future>
+#include <map>
 #include <span>
 #include <system_error>
 
@@ -39,6 +43,7 @@
 #include "core/Text.h"
 #include "rules/RulePreview.h"
 #include "store/Archive.h"
+#include "store/DateOrder.h"
 #include "store/IndexFile.h"
 
 namespace fs = std::filesystem;
@@ -132,6 +137,151 @@ std::vector<Telex> ListedNow(const std::string& name, const fs::path& indexPath,
             telexes.push_back({std::string(text), now.index.IndexRecords[r].dTime});
     }
     return telexes;
+}
+
+// Beside the backups, a run keeps what every other folder listed when it
+// began: the telexes it then stores in them come after those, and a restore
+// takes them back out of them. Without it, a folder put back would hold again
+// what the run had already stored elsewhere.
+constexpr std::string_view kCountsMagic = "TlxFc0";
+
+fs::path CountsOf(const Archive& archive, int folder) {
+    return archive.PathOf(archive.Folders[static_cast<std::size_t>(folder)].sIndexFile +
+                          ".Counts.Bak");
+}
+
+// One line for each other folder: its index file, a tab, its telexes.
+std::string CountsText(const Archive& archive, int folder) {
+    std::string text = std::string(kCountsMagic) + "\r\n";
+    for (int other = 1; other <= archive.FolderCount; ++other) {
+        if (other == folder)
+            continue;
+        const FolderRecord& record = archive.Folders[static_cast<std::size_t>(other)];
+        const fs::path indexPath = archive.PathOf(record.sIndexFile);
+        const IndexHeader header = ParseIndexHeader(ReadWholeFile(indexPath), indexPath);
+        text += record.sIndexFile + "\t" + std::to_string(header.count + 1) + "\r\n";
+    }
+    return text;
+}
+
+// The counts a run kept, by index file; none when it kept none (it was cut
+// off before) or the file is not one of ours.
+std::map<std::string, std::int64_t> ReadCounts(const fs::path& path) {
+    std::map<std::string, std::int64_t> counts;
+    if (!BackupExists(path))
+        return counts;
+    const std::string text = ReadWholeFile(path);
+    const std::string head = std::string(kCountsMagic) + "\r\n";
+    if (!text.starts_with(head))
+        return counts;
+    for (std::size_t at = head.size(); at < text.size();) {
+        const std::size_t end = text.find("\r\n", at);
+        const std::size_t tab = text.find('\t', at);
+        if (end == std::string::npos || tab == std::string::npos || tab > end)
+            return {};
+        const std::string number = text.substr(tab + 1, end - tab - 1);
+        if (number.empty() || number.size() > 10 ||
+            number.find_first_not_of("0123456789") != std::string::npos)
+            return {};
+        counts[text.substr(at, tab - at)] = std::stoll(number);
+        at = end + 2;
+    }
+    return counts;
+}
+
+// folder's loaded state without the records in drop, and without their text
+// and any text after the last record; the other records point at their text
+// where it now lies.
+LoadedFolder WithoutRecords(const LoadedFolder& folder, const std::vector<bool>& drop) {
+    const auto& records = folder.index.IndexRecords;
+    const std::int32_t count = folder.IndexCount();
+    std::vector<std::pair<long long, long long>> gone;  // start (0-based), length
+    for (std::int32_t r = 0; r <= count; ++r) {
+        if (drop[static_cast<std::size_t>(r)])
+            gone.emplace_back(records[r].lStart - 1, records[r].lLength);
+    }
+    std::sort(gone.begin(), gone.end());
+    const auto end = static_cast<std::size_t>(
+        ListedEnd(folder.index, static_cast<std::int64_t>(folder.FolderText.size())));
+    LoadedFolder kept;
+    kept.index.IndexRecords.clear();
+    std::vector<long long> before{0};  // bytes gone before each span of gone
+    std::size_t from = 0;
+    for (const auto& [start, length] : gone) {
+        kept.FolderText.append(folder.FolderText, from, static_cast<std::size_t>(start) - from);
+        from = static_cast<std::size_t>(start + length);
+        before.push_back(before.back() + length);
+    }
+    if (from < end)
+        kept.FolderText.append(folder.FolderText, from, end - from);
+    for (std::int32_t r = 0; r <= count; ++r) {
+        if (drop[static_cast<std::size_t>(r)])
+            continue;
+        IndexRecord record = records[r];
+        const auto spansBefore =
+            std::lower_bound(gone.begin(), gone.end(),
+                             std::pair<long long, long long>(record.lStart - 1, 0)) -
+            gone.begin();
+        record.lStart -= static_cast<std::int32_t>(before[static_cast<std::size_t>(spansBefore)]);
+        kept.index.IndexRecords.push_back(record);
+    }
+    kept.index.IndexCount = static_cast<std::int32_t>(kept.index.IndexRecords.size()) - 1;
+    if (kept.index.IndexRecords.empty())
+        kept.index.IndexRecords.emplace_back();
+    return kept;
+}
+
+// Takes out of every other folder the telexes the run had stored in it: those
+// listed after the count kept at its start that the former pair holds (by
+// the rule that finds a stored telex). Each folder changed is written as a
+// pair; a folder whose records are no whole telexes is left as it is. Run
+// again, it finds nothing more to take. Returns how many were taken out.
+long long TakeBackStoredElsewhere(Archive& archive, int folder, const LoadedFolder& former,
+                                  const std::map<std::string, std::int64_t>& counts) {
+    if (counts.empty())
+        return 0;
+    // The run stored each telex lower-cased.
+    LoadedFolder lowered = former;
+    LowerInPlace(lowered.FolderText);
+    RebuildDateOrder(lowered.index);
+    long long taken = 0;
+    for (int other = 1; other <= archive.FolderCount; ++other) {
+        const auto found = counts.find(archive.Folders[static_cast<std::size_t>(other)].sIndexFile);
+        if (other == folder || found == counts.end())
+            continue;
+        archive.LoadIndex(other);
+        if (archive.loaded.IndexCount() + 1 <= found->second) {
+            archive.loaded = LoadedFolder{};
+            continue;
+        }
+        archive.LoadFolderText(other);
+        LoadedFolder now = std::move(archive.loaded);
+        archive.loaded = LoadedFolder{};
+        if (!RecordsNotWhole(now.index, now.FolderText).empty())
+            continue;
+        std::vector<bool> drop(static_cast<std::size_t>(now.IndexCount()) + 1, false);
+        long long dropped = 0;
+        for (auto r = static_cast<std::int32_t>(found->second); r <= now.IndexCount(); ++r) {
+            if (HoldsLowerTelex(lowered.index, lowered.FolderText, now.TelexText(r),
+                                now.index.IndexRecords[r].dTime)) {
+                drop[static_cast<std::size_t>(r)] = true;
+                ++dropped;
+            }
+        }
+        if (dropped == 0)
+            continue;
+        archive.loaded = WithoutRecords(now, drop);
+        archive.loaded.indexFolder = archive.loaded.textFolder = other;
+        try {
+            archive.WriteFolderPair(other);
+        } catch (...) {
+            archive.loaded = LoadedFolder{};
+            throw;
+        }
+        archive.loaded = LoadedFolder{};
+        taken += dropped;
+    }
+    return taken;
 }
 
 std::string BackupNames(const std::array<fs::path, 2>& backups) {
@@ -371,6 +521,20 @@ void CheckNoBackups(const Archive& archive, int folder) {
                         "at its start); nothing was changed.");
 }
 
+// A folder left out, or unable to take telexes, because a file of it can't
+// be read may be back at any moment: the telexes its rules take would go to
+// other folders meanwhile and be stored a second time then. As an import
+// does, the re-filter waits until every folder can be read.
+void CheckFoldersReadable(const Archive& archive, const std::string& name) {
+    if (archive.unreadable.empty())
+        return;
+    const FileFailure& first = archive.unreadable.front();
+    throw FilterRefused(NameOfPath(first.File().filename()) + " can't be read (" +
+                        first.code().message() + "), so " + name +
+                        " was not re-filtered: the telexes of that folder would go to other "
+                        "folders; nothing was changed.");
+}
+
 }  // namespace
 
 FilterFailed::FilterFailed(const std::exception& cause, const std::string& note)
@@ -424,6 +588,7 @@ std::vector<int> FilterFolder(Archive& archive, int folder, const LocaleNames& n
     archive.CheckWritable();
     CheckNoBackups(archive, folder);
     const std::string name = archive.Folders[folder].sName;
+    CheckFoldersReadable(archive, name);
     if (!display.Confirm("Do you realy want to filter " + name + " ?"))
         return {};
     const auto start = std::chrono::steady_clock::now();
@@ -436,6 +601,7 @@ std::vector<int> FilterFolder(Archive& archive, int folder, const LocaleNames& n
     MakeBackup(archive.PathOf(record.sIndexFile), backups[1]);
     try {
         MakeBackup(archive.PathOf(record.sDataFile), backups[0]);
+        WriteFileAtomic(CountsOf(archive, folder), CountsText(archive, folder));
         view.ShowTelexText("Filtering folder " + name);
         display.ClearFileSize();
         run.StoreAll(backups[0],
@@ -463,6 +629,7 @@ std::vector<int> FilterFolder(Archive& archive, int folder, const LocaleNames& n
     // Every index is written: the backups are no longer needed, data first
     // (see the order above).
     RemoveFile(backups[0]);
+    RemoveFile(CountsOf(archive, folder));
     RemoveFile(backups[1]);
     ReportAdded(archive, run.Counts(), view);
     return run.Counts();
@@ -502,6 +669,8 @@ std::string RestoreFolder(Archive& archive, int folder, const LocaleNames& names
     const bool index = BackupExists(backups[1]);
     archive.loaded = LoadedFolder{};
     if (index && !data) {
+        if (BackupExists(CountsOf(archive, folder)))
+            RemoveFile(CountsOf(archive, folder));
         RemoveFile(backups[1]);
         return "The re-filter of " + name +
                " had not begun or had finished; its files are whole. Its leftover backup " +
@@ -514,6 +683,14 @@ std::string RestoreFolder(Archive& archive, int folder, const LocaleNames& names
     // restore cut off had put back, and the folder's data file is the run's,
     // without its index: nothing is read from that.
     LoadedFolder former = FormerPair(name, index ? backups[1] : indexPath, backups[0]);
+    // The other folders first: cut off after this, the backups still hold
+    // every telex taken out of them. Then the counts go, before the folder is
+    // put back, when its backups go too.
+    const fs::path countsPath = CountsOf(archive, folder);
+    const std::map<std::string, std::int64_t> counts = ReadCounts(countsPath);
+    const long long takenBack = TakeBackStoredElsewhere(archive, folder, former, counts);
+    if (BackupExists(countsPath))
+        RemoveFile(countsPath);
     const std::vector<Telex> now =
         index ? ListedNow(name, indexPath, dataPath) : std::vector<Telex>{};
 
@@ -546,11 +723,14 @@ std::string RestoreFolder(Archive& archive, int folder, const LocaleNames& names
         RemoveFile(backups[0]);
         RemoveFile(backups[1]);
     }
-    return name + " is back as it was before its re-filter was interrupted" +
-           (kept > 0 ? ", with the " + std::to_string(kept) + " telexes it received since" : "") +
-           ". Telexes the re-filter had stored in other folders may now be there as well; "
-           "filter " +
-           name + " again to finish the job.";
+    std::string said =
+        name + " is back as it was before its re-filter was interrupted" +
+        (kept > 0 ? ", with the " + std::to_string(kept) + " telexes it received since" : "") + ".";
+    if (takenBack > 0) {
+        said += " The " + std::to_string(takenBack) +
+                " telexes the re-filter had stored in other folders were taken out of them.";
+    }
+    return said;
 }
 
 }  // namespace marevo

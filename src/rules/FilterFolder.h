@@ -66,8 +66,9 @@ std::string ProgressText(int i, int n);
 std::string SecondsText(double seconds);
 
 // Re-filters folder: asks first (anything but Yes ends there), refuses a
-// folder with backups left or with records that are no whole telexes of its
-// data file (outside it, or not ending in "@@@"), does
+// folder with backups left, while a file of any folder can't be read (its
+// telexes would go elsewhere), and a folder with records that are no whole
+// telexes of its data file (outside it, or not ending in "@@@"), does
 // nothing for an empty folder or the search results. Then shows progress,
 // the time box, the folder shown (View::ShowFolder of CurrentFolder) and the
 // report. Deletes only its own two backups, and only after every index is
@@ -84,13 +85,14 @@ std::vector<int> DryRunFilter(Archive& archive, int folder, const LocaleNames& n
 
 // Puts folder back as it was before an interrupted re-filter, from its
 // backups, which are then gone; a lone index backup left by a finished run
-// is only removed. Telexes the folder's files list now that the backups
-// don't hold (received since the run was cut off) are stored again in it;
-// those the run had stored again are found, as a store finds a telex. A
-// restore cut off at any step is finished by running it again. Returns what
-// was done, for the user. Throws FilterRefused, with nothing changed, when
-// there are no backups, when a record of the pair to put back is no whole
-// telex of its data file, or when a file can't be read.
+// is only removed. First the telexes the run had stored in other folders
+// are taken back out of them: those listed after the counts the run kept of
+// each, that the backups hold (as a store finds a telex). Telexes the folder's files list now that
+// the backups don't hold (received since the run was cut off) are stored again in it; those the run
+// had stored again are found, as a store finds a telex. A restore cut off at any step is finished
+// by running it again. Returns what was done, for the user. Throws FilterRefused, with nothing
+// changed, when there are no backups, when a record of the pair to put back is no whole telex of
+// its data file, or when a file can't be read.
 std::string RestoreFolder(Archive& archive, int folder, const LocaleNames& names);
 
 }  // namespace marevo

@@ -111,6 +111,31 @@ void CheckFilesFree(const Archive& archive, const std::string& name,
     }
 }
 
+// A new folder cut off before its index was written leaves its data file
+// behind, empty and named by no index: it holds nothing, and would refuse the
+// name for good. It is removed, so that the folder is made anew. A data file
+// that holds anything, or that an index names (or may name: one that can't
+// be read), stays, and the name is refused.
+void RemoveEmptyDataFileOfNoFolder(const Archive& archive, const std::string& name) {
+    const std::string found = ExistingSpelling(archive, name + ".Tx1");
+    if (found.empty() || !ExistingSpelling(archive, name + ".Tx2").empty())
+        return;
+    const fs::path path = archive.PathOf(found);
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(path, ec)) || fs::file_size(path, ec) != 0 || ec)
+        return;
+    const fs::path folder = archive.workFolder.empty() ? "." : archive.workFolder;
+    for (const fs::path& index : IndexFilesInOrder(folder)) {
+        try {
+            if (EqualsNoCase(ParseIndexHeader(ReadWholeFile(index), index).folder.sDataFile, found))
+                return;
+        } catch (const std::exception&) {
+            return;
+        }
+    }
+    RemoveFile(path);
+}
+
 void CheckUserFolder(const Archive& archive, int folder) {
     if (!IsUserFolder(archive, folder)) {
         throw std::invalid_argument(
@@ -172,6 +197,7 @@ bool IsUserFolder(const Archive& archive, int folder) {
 int NewFolder(Archive& archive, const std::string& name) {
     archive.CheckWritable();
     CheckFileName(archive, name);
+    RemoveEmptyDataFileOfNoFolder(archive, name);
     CheckFilesFree(archive, name);
     FolderRecord record;
     record.sName = TitleCase(name);

@@ -52,7 +52,9 @@ bool IsUserFolder(const Archive& archive, int folder);
 
 // Appends a new folder to the table: display name TitleCase(name), files
 // name.Tx1 (created empty) and name.Tx2 (an empty index), no rules. Refuses
-// (NameRefused) a name whose files exist already in any letter case. Returns
+// (NameRefused) a name whose files exist already in any letter case, but for
+// an empty data file that no index names (what a new folder cut off before
+// its index leaves), which is made anew. Returns
 // the new element. The loaded folder is left as it is.
 int NewFolder(Archive& archive, const std::string& name);
 

@@ -68,8 +68,13 @@ void CheckRecords(const FolderIndex& index, const std::string& data, FolderCheck
         }
     }
     if (covered < size) {
-        check.findings.push_back(Range({covered, size, -1}) +
-                                 " at the end belong to no telex (left by an interrupted run)");
+        // An append cut off before the index listed it leaves this; behind
+        // sound records it harms nothing. Behind damaged ones it may be what
+        // they lost.
+        std::vector<std::string>& told = check.findings.empty() ? check.notes : check.findings;
+        told.push_back(Range({covered, size, -1}) +
+                       " at the end belong to no telex (left by an interrupted run; the next "
+                       "telex stored in the folder takes their place)");
     }
 }
 

@@ -16,12 +16,18 @@ struct FolderCheck {
     long long telexes = 0;
     long long dataBytes = 0;
     std::vector<std::string> findings;
+    // What is told but is no damage: text after the last listed telex of a
+    // folder that is otherwise sound, the unfinished append of a run that was
+    // cut off (its telexes are still where that run took them from, and the
+    // next telex stored in the folder takes the place).
+    std::vector<std::string> notes;
 };
 
 // Checks every index file of workFolder in table order: a damaged or foreign
 // index ("not an index file"), a data file missing or unreadable, a count beyond the records
 // present, records whose text lies outside the data file or doesn't end in
-// "@@@", records that overlap, text no record lists; then leftover backups
+// "@@@", records that overlap, text no record lists (a note only, when it
+// follows the last telex of an otherwise sound folder); then leftover backups
 // of an interrupted re-filter (*.Tx1.Bak, *.Tx2.Bak), for each folder the
 // backups a restore would put back when they are no whole pair, files set
 // aside as damaged and the staged files of a change cut off by a crash.

@@ -37,7 +37,10 @@ TEST(ArchiveCheckTest, NamesEachKindOfFaultAndNothingInASoundFolder) {
         {"no marker", "abcdefde@@@", {{1, 6}, {7, 5}}, "record 0 doesn't end in \"@@@\""},
         {"overlap", "abc@@@de@@@", {{1, 6}, {4, 3}, {7, 5}}, "records 0 and 1 overlap"},
         {"gap", "abc@@@xyzde@@@", {{1, 6}, {10, 5}}, "bytes 7 to 9 belong to no telex"},
-        {"tail", "abc@@@half", {{1, 6}}, "bytes 7 to 10 at the end belong to no telex"},
+        {"tail after damage",
+         "abcdefde@@@half",
+         {{1, 6}, {7, 5}},
+         "bytes 12 to 15 at the end belong to no telex"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -51,11 +54,28 @@ TEST(ArchiveCheckTest, NamesEachKindOfFaultAndNothingInASoundFolder) {
         if (std::string(c.finding).empty()) {
             EXPECT_TRUE(checks[0].findings.empty());
         } else {
-            ASSERT_EQ(checks[0].findings.size(), 1u);
-            EXPECT_NE(checks[0].findings[0].find(c.finding), std::string::npos)
-                << checks[0].findings[0];
+            ASSERT_FALSE(checks[0].findings.empty());
+            EXPECT_NE(checks[0].findings.back().find(c.finding), std::string::npos)
+                << checks[0].findings.back();
         }
+        EXPECT_TRUE(checks[0].notes.empty());
     }
+}
+
+// An append cut off before its index was written leaves text after the last
+// listed telex. Behind sound records that is no damage: it is told as a note,
+// and the folder is sound.
+TEST(ArchiveCheckTest, TextAfterTheLastTelexOfASoundFolderIsANote) {
+    ScratchFolder dir;
+    WriteFolder(dir.path(), DefaultFolder(), {"one"});
+    WriteCrew(dir, "abc@@@de@@@half a te", {{1, 6}, {7, 5}});
+    const std::vector<FolderCheck> checks = CheckArchive(dir.path());
+    ASSERT_EQ(checks.size(), 2u);
+    EXPECT_TRUE(checks[0].findings.empty());
+    ASSERT_EQ(checks[0].notes.size(), 1u);
+    EXPECT_NE(checks[0].notes[0].find("bytes 12 to 20 at the end belong to no telex"),
+              std::string::npos)
+        << checks[0].notes[0];
 }
 
 TEST(ArchiveCheckTest, DamagedIndexesMissingDataAndLeftoverBackups) {

@@ -768,12 +768,14 @@ TEST_F(CliTest, CheckDeleteAndMoveForScripts) {
     EXPECT_EQ(Run(OnWork("delete 1 0")).status, 2);  // nothing left to delete
     EXPECT_EQ(Run(OnWork("check")).status, 0);
 
-    // A tail left by an interrupted run is named; the check changes nothing.
+    // A tail left by an interrupted run is named, as no damage; the check
+    // changes nothing.
     WriteFileAtomic(work_ / "Ships.Tx1", ReadWholeFile(work_ / "Ships.Tx1") + "half");
     check = Run(OnWork("check"));
-    EXPECT_EQ(check.status, 1);
-    EXPECT_NE(check.out.find("Ships.Tx2 (Ships): bytes 33 to 36 at the end belong to no telex"),
-              std::string::npos)
+    EXPECT_EQ(check.status, 0);
+    EXPECT_NE(
+        check.out.find("Ships.Tx2 (Ships): note: bytes 33 to 36 at the end belong to no telex"),
+        std::string::npos)
         << check.out;
     EXPECT_EQ(ReadWholeFile(work_ / "Ships.Tx1"), "mv ocean star eta@@@port said@@@half");
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 #include <regex>
 #include <set>
@@ -13,6 +14,7 @@
 
 #include "append/FolderAppender.h"
 #include "core/Files.h"
+#include "core/Platform.h"
 #include "rules/FilterFolder.h"
 #include "rules_support.h"
 #include "store/Archive.h"
@@ -237,6 +239,28 @@ TEST_F(FilterFolderTest, LeftoverBackupStopsTheRunBeforeAnythingIsTouched) {
     }
 }
 
+#ifndef _WIN32
+// A folder whose index can't be read is left out of the table until it can:
+// the telexes its rules take would be filed in other folders meanwhile.
+TEST_F(FilterFolderTest, AFolderThatCantBeReadStopsTheRunBeforeAnythingIsTouched) {
+    SetFileStepHookForTests([](FileStep step, const fs::path& path) {
+        return step == FileStep::Open && path.filename() == "Weather.Tx2" ? EACCES : 0;
+    });
+    Open();
+    SetFileStepHookForTests(nullptr);
+    ASSERT_EQ(archive_.unreadable.size(), 1u);
+    const auto before = Snapshot(dir_.path());
+    try {
+        Filter();
+        ADD_FAILURE() << "ran without Weather";
+    } catch (const FilterRefused& error) {
+        EXPECT_NE(std::string(error.what()).find("Weather.Tx2"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(Snapshot(dir_.path()), before);
+    EXPECT_TRUE(display_.questions.empty());
+}
+#endif
+
 // Records outside the data file would be dropped; a record that doesn't end
 // in the marker lists something else than a telex, and would be stored as one.
 TEST_F(FilterFolderTest, RecordsThatAreNoWholeTelexStopTheRun) {
@@ -286,6 +310,29 @@ TEST_F(FilterFolderTest, FailureHalfwayKeepsTheBackupsAndRestorePutsTheFolderBac
     EXPECT_THROW(RestoreFolder(archive_, 1, LocaleNames::English()), FilterRefused);
     EXPECT_EQ(Filter(), (std::vector<int>{0, 3, 1, 0}));
 }
+
+#ifndef _WIN32
+// Cut off after every folder's index was written, before its backups went:
+// the restore takes what the run had stored in other folders back out of
+// them, so that no telex is stored twice. What they held before the run (the
+// telex Weather held already) stays.
+TEST_F(FilterFolderTest, RestoreTakesBackWhatTheRunStoredInOtherFolders) {
+    const auto before = Snapshot(dir_.path());
+    SetFileStepHookForTests([](FileStep step, const fs::path& path) {
+        return step == FileStep::Remove && path.filename() == "Default.Tx1.Bak" ? EIO : 0;
+    });
+    EXPECT_THROW(Filter(), std::system_error);
+    SetFileStepHookForTests(nullptr);
+    EXPECT_EQ(Weather().size(), 2u);
+    Open();
+    const std::string said = Restore();
+    EXPECT_NE(said.find("The 1 telexes the re-filter had stored in other folders were taken out"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(Snapshot(dir_.path()), before);
+    EXPECT_EQ(Filter(), (std::vector<int>{0, 3, 1, 0}));
+}
+#endif
 
 // A restore long after the run was cut off keeps what the folder received
 // in between.

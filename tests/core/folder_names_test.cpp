@@ -111,6 +111,48 @@ TEST_F(FolderNamesTest, NewFolderWhoseFilesExistIsRefused) {
     EXPECT_EQ(Snapshot(dir_.path()), before);
 }
 
+// A new folder cut off before its index was written leaves an empty data
+// file that no index names: it is made anew over it. A data file with
+// anything in it, or named by an index, may hold telexes and refuses the name.
+TEST_F(FolderNamesTest, NewFolderTakesOnlyAnEmptyDataFileOfNoFolder) {
+    struct Case {
+        const char* why;
+        const char* file;
+        std::string bytes;
+        bool named;  // an index names it
+        bool made;
+    };
+    const Case cases[] = {
+        {"left empty by a cut-off new folder", "cargo.Tx1", "", false, true},
+        {"in another letter case", "CARGO.tx1", "", false, true},
+        {"holding text", "cargo.Tx1", "cargo manifest@@@", false, false},
+        {"another folder's data file", "cargo.Tx1", "", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        fs::remove_all(dir_.path());
+        fs::create_directories(dir_.path());
+        SetUp();
+        WriteBytes(dir_ / c.file, c.bytes);
+        if (c.named) {
+            FolderRecord other = Folder("Freight");
+            other.sDataFile = c.file;
+            WriteFolder(dir_.path(), other, {});
+            Open();
+        }
+        const auto before = Snapshot(dir_.path());
+        if (c.made) {
+            const int folder = NewFolder(archive_, "cargo");
+            EXPECT_EQ(archive_.Folders[folder].sDataFile, "cargo.Tx1");
+            EXPECT_EQ(ReadWholeFile(dir_ / "cargo.Tx1"), "");
+            EXPECT_FALSE(fs::exists(dir_ / "CARGO.tx1"));
+        } else {
+            EXPECT_THROW(NewFolder(archive_, "cargo"), NameRefused);
+            EXPECT_EQ(Snapshot(dir_.path()), before);
+        }
+    }
+}
+
 TEST_F(FolderNamesTest, RenameMovesBothFilesAndKeepsTheCaseAsTyped) {
     const std::vector<Telex> telexes = ListedIn(dir_.path(), "Agents.Tx2");
     RenameFolder(archive_, Agents(), "SHIP agents");

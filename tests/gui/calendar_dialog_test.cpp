@@ -88,6 +88,7 @@ class CalendarDialogTest : public QObject {
     void okEnterAndDoubleClickWriteTheBox_data();
     void okEnterAndDoubleClickWriteTheBox();
     void goToAndWrongDates();
+    void arrowKeysChooseTheDay();
     void yearPast9999EndsTheCalendar();
 };
 
@@ -240,6 +241,32 @@ void CalendarDialogTest::goToAndWrongDates() {
         QCOMPARE(calendar.YellowCells(), 1);
     });
     QVERIFY(calendar.shown);
+}
+
+void CalendarDialogTest::arrowKeysChooseTheDay() {
+    Calendar calendar(QStringLiteral("31/01/2024"));
+    calendar.WhileOpen([&] {
+        // Whichever button has the focus: Ok, the default, at first.
+        QWidget* focus = calendar.Button(3);
+        const auto key = [&](Qt::Key k) { QTest::keyClick(focus, k); };
+        key(Qt::Key_Right);  // into February
+        QCOMPARE(calendar.Chosen(), QStringLiteral("01 February 2024"));
+        QCOMPARE(calendar.Label(QStringLiteral("LblYear"))->text(), QStringLiteral("Feb 2024"));
+        key(Qt::Key_Down);
+        QCOMPARE(calendar.Chosen(), QStringLiteral("08 February 2024"));
+        key(Qt::Key_Up);
+        key(Qt::Key_Left);
+        QCOMPARE(calendar.Chosen(), QStringLiteral("31 January 2024"));
+        QCOMPARE(calendar.YellowCells(), 1);
+        focus = calendar.Button(1);  // "&Go To"
+        key(Qt::Key_PageDown);       // the day kept where the month is shorter
+        QCOMPARE(calendar.Chosen(), QStringLiteral("29 February 2024"));
+        key(Qt::Key_PageUp);
+        QCOMPARE(calendar.Chosen(), QStringLiteral("29 January 2024"));
+        QTest::keyClick(calendar.dialog.get(), Qt::Key_Return);  // takes the day
+        QVERIFY(!calendar.dialog->isVisible());
+    });
+    QCOMPARE(calendar.box.text(), QStringLiteral("29/01/2024"));
 }
 
 void CalendarDialogTest::yearPast9999EndsTheCalendar() {

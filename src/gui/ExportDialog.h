@@ -1,0 +1,60 @@
+// The export dialog of the window: which telexes (the shown telex, a month
+// of the shown folder, the whole folder, or the search results) and in which
+// format. The file name is asked next, by the save dialog.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+#include "export/Export.h"
+
+class QButtonGroup;
+class QComboBox;
+class QPushButton;
+class QRadioButton;
+
+namespace marevo {
+
+enum class ExportWhat { Telex, Month, Folder, SearchResults };
+
+// What the window can offer; a choice that would export nothing is greyed.
+struct ExportOffer {
+    QString telex;                 // the shown telex's caption; empty: none is shown
+    QStringList months;            // the shown folder's months, as its month list shows them
+    int month = -1;                // the month chosen first
+    QString folder;                // the shown folder's name
+    long long folderTelexes = 0;   // how many telexes it holds
+    long long searchResults = -1;  // how many there are; -1: some, not counted
+    ExportWhat what = ExportWhat::Folder;  // chosen first, when it is offered
+};
+
+class ExportDialog : public QDialog {
+    Q_OBJECT
+  public:
+    ExportDialog(const ExportOffer& offer, QWidget* parent = nullptr);
+
+    ExportWhat What() const;
+    // The index in the offer's months of the month chosen.
+    int Month() const;
+    ExportFormat Format() const;
+
+  private:
+    QRadioButton* AddChoice(QButtonGroup* group, int id, const QString& text, const char* name);
+    void Choose(ExportWhat what);
+
+    QButtonGroup* what_ = nullptr;
+    QButtonGroup* format_ = nullptr;
+    QComboBox* months_ = nullptr;
+    QPushButton* export_ = nullptr;
+};
+
+// The name proposed for the file, in folder: what it holds, and the format's
+// extension; characters a file name can't hold become '-'.
+QString ProposedExportName(const QString& folder, const QString& what, ExportFormat format);
+// The format's extension without the dot, and its filter for the save dialog.
+QString ExportSuffix(ExportFormat format);
+QString ExportFilter(ExportFormat format);
+
+}  // namespace marevo

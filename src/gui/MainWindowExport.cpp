@@ -1,0 +1,295 @@
+// The window's way to export telexes: "Export…" in the telex list's context
+// menu (right click, the Menu key, Shift+F10) and Ctrl+E open the export
+// dialog; the telexes chosen are written by the export marevo-cli runs too,
+// in the order the telex list shows them.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QListView>
+#include <QListWidget>
+#include <QMenu>
+#include <QStandardPaths>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "export/ExportSource.h"
+#include "gui/ExportDialog.h"
+#include "gui/ExportRun.h"
+#include "gui/FolderView.h"
+#include "gui/MainWindow.h"
+#include "gui/Prompts.h"
+#include "gui/QtView.h"
+#include "gui/TelexListModel.h"
+
+namespace marevo {
+namespace {
+
+// The telex list's context menu, by mouse and by keys.
+class TelexListMenu : public QObject {
+  public:
+    TelexListMenu(QListView* list, QAction* action) : QObject(list), list_(list), action_(action) {
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(list, &QWidget::customContextMenuRequested, this,
+                [this](const QPoint& place) { Show(list_->viewport()->mapToGlobal(place)); });
+        list->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool menuKey =
+                (key->key() == Qt::Key_Menu && key->modifiers() == Qt::NoModifier) ||
+                (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
+            if (!menuKey)
+                return false;
+            Show(AtCurrentEntry());
+            return true;
+        }
+        // Some systems follow the Menu key with a context menu event of their
+        // own: the key has shown the menu already.
+        return event->type() == QEvent::ContextMenu &&
+               static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard;
+    }
+
+  private:
+    // Under the chosen entry, where the keys' menu belongs.
+    QPoint AtCurrentEntry() const {
+        const QRect entry = list_->visualRect(list_->currentIndex());
+        const QPoint place = entry.isValid() ? entry.bottomLeft() : QPoint(0, 0);
+        return list_->viewport()->mapToGlobal(place);
+    }
+    void Show(const QPoint& place) {
+        auto* menu = new QMenu(list_);
+        menu->setObjectName(QStringLiteral("telexListMenu"));
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->addAction(action_);
+        menu->popup(place);
+    }
+
+    QListView* list_;
+    QAction* action_;
+};
+
+// Ctrl+E is the window's, whatever control has the focus: a text box of
+// the window that would take it for a key of its own (the end of the line,
+// on some systems) is refused it, and the shortcut runs.
+class WindowShortcut : public QObject {
+  public:
+    WindowShortcut(QWidget* window, QAction* action)
+        : QObject(window), window_(window), action_(action) {
+        qApp->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (widget == nullptr || widget->window() != window_ ||
+            QKeySequence(key->keyCombination()) != action_->shortcut())
+            return false;
+        event->ignore();
+        return true;
+    }
+
+  private:
+    QWidget* window_;
+    QAction* action_;
+};
+
+// The shown folder's months in the order of its month list, with the
+// records of each in the order of its telex list.
+struct MonthRecords {
+    std::string key;
+    std::vector<std::int32_t> records;
+};
+
+std::vector<MonthRecords> MonthsOf(const LoadedFolder& loaded) {
+    std::vector<MonthRecords> months;
+    for (std::int32_t position = 0; position <= loaded.IndexCount(); ++position) {
+        const std::int32_t r = loaded.index.DateOrder[static_cast<std::size_t>(position)];
+        const std::string_view month =
+            loaded.index.IndexRecords[static_cast<std::size_t>(r)].Month();
+        if (months.empty() || months.back().key != month)
+            months.push_back({std::string(month), {}});
+        months.back().records.push_back(r);
+    }
+    return months;
+}
+
+// The folder the last export went to, for the next one; the documents
+// folder at first (the home folder on a system that has none).
+QString& ExportFolder() {
+    static QString folder = [] {
+        const QString documents =
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        return QDir(documents).exists() ? documents : QDir::homePath();
+    }();
+    return folder;
+}
+
+// Whether the search results hold telexes, as far as telling it costs
+// nothing: counted when they are shown, else "some" (-1) when their data
+// file isn't empty.
+long long SearchResultsToOffer(const Archive& archive, bool shown) {
+    if (shown)
+        return archive.loaded.IndexCount() + 1;
+    if (archive.Folders.empty())
+        return 0;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(archive.PathOf(archive.Folders[0].sDataFile), ec);
+    return ec || size == 0 ? 0 : -1;
+}
+
+// The search results, read into an archive of their own that only reads:
+// the window's loaded folder stays as its lists show it.
+std::function<TelexesToExport()> SearchResultsReader(Archive& archive) {
+    std::shared_ptr<Archive> reader;
+    // The copy leaves out the loaded folder, which may be large.
+    LoadedFolder shownFolder = std::move(archive.loaded);
+    archive.loaded = LoadedFolder{};
+    try {
+        reader = std::make_shared<Archive>(archive);
+    } catch (...) {
+        archive.loaded = std::move(shownFolder);
+        throw;
+    }
+    archive.loaded = std::move(shownFolder);
+    reader->readOnly = true;
+    reader->readOnlyReason = "an export only reads the archive";
+    return [reader] { return LoadTelexesToExport(*reader, 0, ExportScope{}); };
+}
+
+QString TelexCount(std::size_t n) {
+    return n == 1 ? QStringLiteral("1 telex") : QStringLiteral("%L1 telexes").arg(n);
+}
+
+// What became of an export, in the status line; records left out are told
+// in a message box, as damage always is.
+void TellExported(MainWindow& window, const ExportRunResult& result, const QString& file) {
+    if (result.outcome == ExportOutcome::Cancelled) {
+        window.ShowStatusText(QStringLiteral("Export cancelled: %1 was not written").arg(file));
+        return;
+    }
+    if (!result.outside.empty()) {
+        Prompts::Message(&window,
+                         QStringLiteral("%1 of the telexes chosen could not be read: their "
+                                        "records point outside the folder's data file. They "
+                                        "were left out of %2.")
+                             .arg(result.outside.size())
+                             .arg(file),
+                         QMessageBox::Warning);
+    }
+    if (result.telexes == 0)
+        window.ShowStatusText(QStringLiteral("Nothing exported: %1 was not written").arg(file));
+    else
+        window.ShowStatusText(
+            QStringLiteral("%1 exported to %2").arg(TelexCount(result.telexes), file));
+}
+
+}  // namespace
+
+void MainWindow::BuildExport() {
+    exportAction_ = new QAction(QStringLiteral("Export…"), this);
+    exportAction_->setObjectName(QStringLiteral("actionExport"));
+    exportAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    connect(exportAction_, &QAction::triggered, this, [this] {
+        if (!exiting_)
+            Guarded("Export", [this] { Export(); });
+    });
+    addAction(exportAction_);
+    new TelexListMenu(telexList_, exportAction_);
+    new WindowShortcut(this, exportAction_);
+}
+
+void MainWindow::Export() {
+    // The move's pop-up belongs to that command.
+    if (targetFolders_->isVisible())
+        HideFolderPopup();
+    const int shown = archive_.CurrentFolder;
+    const LoadedFolder& loaded = archive_.loaded;
+    const bool folderShown = shown >= 0 && shown <= archive_.FolderCount &&
+                             static_cast<std::size_t>(shown) < archive_.Folders.size() &&
+                             loaded.indexFolder == shown && loaded.textFolder == shown;
+    const int row = folderShown ? folderView_->SelectedRow() : -1;
+    const bool monthChosen = monthList_->currentIndex() >= 2;
+    const std::vector<MonthRecords> months =
+        folderShown ? MonthsOf(loaded) : std::vector<MonthRecords>{};
+
+    ExportOffer offer;
+    if (row >= 0)
+        offer.telex = telexModel_->index(row).data(Qt::DisplayRole).toString();
+    // The month the month list shows, else the shown telex's.
+    std::string chosenMonth;
+    if (monthChosen)
+        chosenMonth = monthList_->currentData().toByteArray().toStdString();
+    else if (row >= 0)
+        chosenMonth =
+            loaded.index.IndexRecords.at(static_cast<std::size_t>(telexModel_->RecordAt(row)))
+                .Month();
+    for (const MonthRecords& month : months) {
+        if (month.key == chosenMonth)
+            offer.month = static_cast<int>(offer.months.size());
+        offer.months << DisplayText(month.key) + QStringLiteral("  [%1]").arg(month.records.size());
+    }
+    if (folderShown) {
+        offer.folder =
+            DisplayText(archive_.Folders[static_cast<std::size_t>(shown)].sName).trimmed();
+        offer.folderTelexes = loaded.IndexCount() + 1;
+    }
+    offer.searchResults = SearchResultsToOffer(archive_, folderShown && shown == 0);
+    offer.what = monthChosen ? ExportWhat::Month : ExportWhat::Folder;
+
+    ExportDialog dialog(offer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const ExportFormat format = dialog.Format();
+
+    // The shown folder's telexes are read where the lists read them.
+    const auto fromShown = [this, shown](std::vector<std::int32_t> records) {
+        return [this, shown, records = std::move(records)] {
+            return TelexesOf(archive_.loaded,
+                             archive_.Folders[static_cast<std::size_t>(shown)].sName, shown == 0,
+                             records);
+        };
+    };
+    QString name = offer.folder;
+    std::function<TelexesToExport()> gather;
+    switch (dialog.What()) {
+        case ExportWhat::Telex:
+            name = offer.telex;
+            gather = fromShown({telexModel_->RecordAt(row)});
+            break;
+        case ExportWhat::Month: {
+            const MonthRecords& month = months.at(static_cast<std::size_t>(dialog.Month()));
+            name += QLatin1Char(' ') + DisplayText(month.key);
+            gather = fromShown(month.records);
+            break;
+        }
+        case ExportWhat::Folder:
+            gather = fromShown(RecordsInScope(loaded.index, ExportScope{}));
+            break;
+        case ExportWhat::SearchResults:
+            name = QStringLiteral("Search results");
+            gather = shown == 0 ? fromShown(RecordsInScope(loaded.index, ExportScope{}))
+                                : SearchResultsReader(archive_);
+            break;
+    }
+
+    const QString file = Prompts::SaveFile(this, QStringLiteral("Export telexes"),
+                                           ProposedExportName(ExportFolder(), name, format),
+                                           ExportFilter(format), ExportSuffix(format));
+    if (file.isEmpty())
+        return;
+    ExportFolder() = QFileInfo(file).absolutePath();
+    TellExported(*this, RunExport(this, gather, format, file), QDir::toNativeSeparators(file));
+}
+
+}  // namespace marevo
