@@ -37,11 +37,7 @@ int Check(Context& context) {
 // Shows folder as the window shows it before its commands act on it.
 Archive& ShowFolder(Context& context, const std::string& who, const std::string& folderArg) {
     Archive& archive = context.OpenArchiveForWriting(who);
-    const int folder = FolderArgument(archive, folderArg);
-    archive.CurrentFolder = folder;
-    archive.LoadIndex(folder);
-    archive.LoadFolderText(folder);
-    archive.BuildTextMap();
+    archive.OpenFolder(FolderArgument(archive, folderArg));
     return archive;
 }
 

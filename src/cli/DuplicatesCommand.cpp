@@ -23,8 +23,7 @@ int Duplicates(Context& context, const std::string& folderArg) {
     Archive& archive = context.OpenArchive();
     const int folder = FolderArgument(archive, folderArg);
     archive.CurrentFolder = folder;
-    archive.LoadIndex(folder);
-    archive.LoadFolderText(folder);
+    archive.LoadFolder(folder);
     DuplicateCheck check(archive);
     int pairs = 0;
     while (check.Next()) {

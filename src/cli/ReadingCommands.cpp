@@ -54,14 +54,9 @@ int List(Context& context, const std::string& folderArg) {
     return kExitDone;
 }
 
-void LoadWholeFolder(Archive& archive, int folder) {
-    archive.LoadIndex(folder);
-    archive.LoadFolderText(folder);
-}
-
 int Show(Context& context, const std::string& folderArg, const std::string& recordArg) {
     Archive& archive = context.OpenArchive();
-    LoadWholeFolder(archive, FolderArgument(archive, folderArg));
+    archive.LoadFolder(FolderArgument(archive, folderArg));
     const std::int32_t record = RecordArgument(archive.loaded, recordArg, folderArg);
     const std::string_view text = archive.loaded.TelexText(record);
     if (text.empty() &&
@@ -80,7 +75,7 @@ int Search(Context& context, const std::string& folderArg, const std::string& qu
         throw UsageError("search needs a text to find");
     const std::string wanted = LowerCase(Cp1252Argument(query, "QUERY"));
     Archive& archive = context.OpenArchive();
-    LoadWholeFolder(archive, FolderArgument(archive, folderArg));
+    archive.LoadFolder(FolderArgument(archive, folderArg));
     archive.BuildTextMap();
     const std::vector<std::int32_t> hits = FindInFolder(archive.loaded, wanted);
     PrintRecords(archive.loaded, hits);

@@ -68,8 +68,7 @@ TelexesToExport TelexesOf(const LoadedFolder& loaded, std::string_view folderNam
 }
 
 TelexesToExport LoadTelexesToExport(Archive& archive, int folder, const ExportScope& scope) {
-    archive.LoadIndex(folder);
-    archive.LoadFolderText(folder);
+    archive.LoadFolder(folder);
     return TelexesOf(archive.loaded, archive.Folders.at(static_cast<std::size_t>(folder)).sName,
                      folder == 0, RecordsInScope(archive.loaded.index, scope));
 }

@@ -207,8 +207,7 @@ void FolderView::LoadSelectedFolder() {
     SetDisplay("Loading Data");
     w_.display->repaint();
     try {
-        archive_.LoadIndex(folder);
-        archive_.LoadFolderText(folder);
+        archive_.LoadFolder(folder);
     } catch (...) {
         // The lists name records of the folder shown before; left standing
         // they would point into whatever was half loaded.

@@ -17,11 +17,11 @@
 
 #include "core/Failure.h"
 #include "core/Text.h"
+#include "gui/AccessibleControls.h"
 #include "gui/Prompts.h"
 #include "gui/QtView.h"
 #include "rules/FolderNames.h"
 #include "rules/RulePreview.h"
-#include "gui/AccessibleControls.h"
 
 namespace marevo {
 namespace {
@@ -66,8 +66,7 @@ RulesDialog::RulesDialog(Archive& archive, QComboBox* folderList, QPlainTextEdit
     // disk; the main window's loaded folder is left as it was.
     std::swap(defaultFolder_, archive_.loaded);
     try {
-        archive_.LoadIndex(1);
-        archive_.LoadFolderText(1);
+        archive_.LoadFolder(1);
     } catch (...) {
         archive_.loaded = LoadedFolder{};  // no preview beats no window
     }

@@ -43,7 +43,8 @@ FolderRecord DefaultFolderRecord() {
 }
 
 ReadOnlyArchive::ReadOnlyArchive(const std::filesystem::path& workFolder, const std::string& why)
-    : std::runtime_error("The archive in " + NameOfPath(workFolder) + " is open read-only: " + why) {}
+    : std::runtime_error("The archive in " + NameOfPath(workFolder) +
+                         " is open read-only: " + why) {}
 
 Archive::Archive(std::filesystem::path folder) : workFolder(std::move(folder)) {}
 
@@ -106,22 +107,22 @@ void Archive::FillFolderCombo(View& view) {
     view.ShowFolder(CurrentFolder == 0 ? 1 : CurrentFolder);
 }
 
-void Archive::LoadIndex(int folder) {
+void Archive::ReadIndexInto(LoadedFolder& into, int folder) const {
     CheckFolder(folder);
     if (Absent(folder)) {
         // A built-in folder that a read-only archive doesn't hold is empty.
-        loaded.index = FolderIndex{};
-        loaded.indexFolder = folder;
+        into.index = FolderIndex{};
+        into.indexFolder = folder;
         return;
     }
     const std::filesystem::path path = PathOf(Folders[folder].sIndexFile);
     FolderIndex index = ParseIndexRecords(ReadWholeFile(path), path);
     RebuildDateOrder(index);
-    loaded.index = std::move(index);
-    loaded.indexFolder = folder;
+    into.index = std::move(index);
+    into.indexFolder = folder;
 }
 
-void Archive::LoadFolderText(int folder) {
+void Archive::ReadTextInto(LoadedFolder& into, int folder) {
     CheckFolder(folder);
     const std::filesystem::path path = PathOf(Folders[folder].sDataFile);
     ++foldersRead;
@@ -129,22 +130,48 @@ void Archive::LoadFolderText(int folder) {
     // reads as empty there.
     std::error_code ec;
     if (Absent(folder) || (readOnly && !std::filesystem::exists(path, ec))) {
-        loaded.FolderText.clear();
-        loaded.textFolder = folder;
+        into.FolderText.clear();
+        into.textFolder = folder;
         return;
     }
     if (!readOnly)
         TouchFile(path);
     // Until the read has succeeded the text belongs to no folder, so a failed
     // read can't have half a file saved over another folder's data.
-    loaded.textFolder = -1;
+    into.textFolder = -1;
     try {
-        ReadWholeFileInto(path, loaded.FolderText);
+        ReadWholeFileInto(path, into.FolderText);
     } catch (...) {
-        loaded.FolderText.clear();
+        into.FolderText.clear();
         throw;
     }
-    loaded.textFolder = folder;
+    into.textFolder = folder;
+}
+
+void Archive::LoadIndex(int folder) {
+    ReadIndexInto(loaded, folder);
+}
+
+void Archive::LoadFolderText(int folder) {
+    ReadTextInto(loaded, folder);
+}
+
+void Archive::LoadFolder(int folder) {
+    LoadIndex(folder);
+    LoadFolderText(folder);
+}
+
+void Archive::OpenFolder(int folder) {
+    CurrentFolder = folder;
+    LoadFolder(folder);
+    BuildTextMap();
+}
+
+LoadedFolder Archive::ReadFolder(int folder) {
+    LoadedFolder contents;
+    ReadIndexInto(contents, folder);
+    ReadTextInto(contents, folder);
+    return contents;
 }
 
 void Archive::SaveFolderText(int folder) {

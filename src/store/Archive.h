@@ -214,6 +214,14 @@ class Archive {
     // Reads folder's data file into FolderText (a missing one is created, or
     // in a read-only archive read as empty).
     void LoadFolderText(int folder);
+    // Both: the folder's index, date order and text loaded.
+    void LoadFolder(int folder);
+    // Makes folder the shown one and loads it whole, with its text map, as
+    // the window has it before a command acts on a telex of it.
+    void OpenFolder(int folder);
+    // A folder's contents (index, date order, text) as a value of its own,
+    // as LoadIndex and LoadFolderText read them; what is loaded stays.
+    LoadedFolder ReadFolder(int folder);
     // Writes FolderText as folder's data file, atomically. Throws
     // std::logic_error when the loaded text belongs to another folder.
     void SaveFolderText(int folder);
@@ -248,6 +256,9 @@ class Archive {
     int MakeDefaultFolder(const std::string& trouble, int at);
     // Throws std::out_of_range for a folder number outside the table.
     void CheckFolder(int folder) const;
+    // What LoadIndex and LoadFolderText do, into any folder's contents.
+    void ReadIndexInto(LoadedFolder& into, int folder) const;
+    void ReadTextInto(LoadedFolder& into, int folder);
     std::array<bool, 2> absent_{};
 };
 

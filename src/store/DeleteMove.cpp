@@ -127,19 +127,18 @@ void Archive::MoveTelex(std::int32_t rec, int target) {
     }
 
     const int source = CurrentFolder;
-    LoadedFolder shown = loaded;
     LoadedFolder sourceAfter = loaded;
     const std::size_t cut = CutTelex(sourceAfter, rec);
     long long telexes = source != 0 ? -1 : 0;
     long long bytes = source != 0 ? -static_cast<long long>(cut) : 0;
     try {
-        LoadIndex(target);
-        LoadFolderText(target);
+        // The target is read beside the shown folder, which stays loaded.
+        LoadedFolder targetAfter = ReadFolder(target);
         const FolderRecord& to = Folders[static_cast<std::size_t>(target)];
-        const auto found = static_cast<std::int64_t>(loaded.FolderText.size());
+        const auto found = static_cast<std::int64_t>(targetAfter.FolderText.size());
         // A data file cut short: the telex appended would sit where the
         // records beyond its end point.
-        if (const std::int64_t beyond = RecordsBeyondEnd(loaded.index, found); beyond > 0) {
+        if (const std::int64_t beyond = RecordsBeyondEnd(targetAfter.index, found); beyond > 0) {
             throw DamagedFile(PathOf(to.sDataFile),
                               "its index " + to.sIndexFile + " lists " + std::to_string(beyond) +
                                   (beyond == 1 ? " telex" : " telexes") +
@@ -148,27 +147,26 @@ void Archive::MoveTelex(std::int32_t rec, int target) {
         }
         // A telex the target holds already (a copy by hand, a move of an
         // older Marevo cut off) only leaves the shown folder.
-        if (!HoldsTelex(loaded, copy.dTime, stored)) {
+        if (!HoldsTelex(targetAfter, copy.dTime, stored)) {
             // The tail of an interrupted run belongs to no telex: the rewrite
             // leaves it out.
-            loaded.FolderText.resize(static_cast<std::size_t>(ListedEnd(loaded.index, found)));
-            bytes -= found - static_cast<std::int64_t>(loaded.FolderText.size());
-            if (loaded.FolderText.size() + stored.size() >
+            targetAfter.FolderText.resize(
+                static_cast<std::size_t>(ListedEnd(targetAfter.index, found)));
+            bytes -= found - static_cast<std::int64_t>(targetAfter.FolderText.size());
+            if (targetAfter.FolderText.size() + stored.size() >
                 static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
                 // Positions in the index are 32-bit: the target can't take it.
                 throw FileError(EFBIG, PathOf(to.sDataFile), "Can't add to");
             }
-            FolderIndex& index = loaded.index;
+            FolderIndex& index = targetAfter.index;
             index.IndexCount += 1;
             index.IndexRecords.resize(static_cast<std::size_t>(index.IndexCount) + 1);
-            copy.lStart = static_cast<std::int32_t>(loaded.FolderText.size() + 1);
+            copy.lStart = static_cast<std::int32_t>(targetAfter.FolderText.size() + 1);
             index.IndexRecords[static_cast<std::size_t>(index.IndexCount)] = copy;
-            loaded.FolderText += stored;
+            targetAfter.FolderText += stored;
             telexes += 1;
             bytes += copy.lLength;
         }
-        const LoadedFolder targetAfter = std::move(loaded);
-        loaded = shown;
         WriteMovePairs(source, sourceAfter, target, targetAfter);
     } catch (const std::exception& error) {
         // Written whole but not in place: the archive has said so and turned
@@ -176,7 +174,6 @@ void Archive::MoveTelex(std::int32_t rec, int target) {
         // shown as it was.
         if (readOnly)
             throw;
-        loaded = std::move(shown);
         if (const auto* damaged = dynamic_cast<const DamagedFile*>(&error)) {
             if (damaged->Reason().find("the telex was not moved") != std::string::npos)
                 throw;
