@@ -64,13 +64,11 @@ RulesDialog::RulesDialog(Archive& archive, QComboBox* folderList, QPlainTextEdit
     Build();
     // The preview classifies the Default folder's telexes as they are on
     // disk; the main window's loaded folder is left as it was.
-    std::swap(defaultFolder_, archive_.loaded);
     try {
-        archive_.LoadFolder(1);
+        defaultFolder_ = archive_.ReadFolder(1);
     } catch (...) {
-        archive_.loaded = LoadedFolder{};  // no preview beats no window
+        defaultFolder_ = LoadedFolder{};  // no preview beats no window
     }
-    std::swap(defaultFolder_, archive_.loaded);
     FillFolders(folderList);
     SetButtons(false);
     UpdatePreview();
