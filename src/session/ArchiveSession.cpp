@@ -39,9 +39,8 @@ void ArchiveSession::TakeLock(Access access, const std::string& readReason) {
 void ArchiveSession::Open(const std::filesystem::path& workFolder, Access access,
                           const std::string& who, const std::string& readReason,
                           bool keepSearchResults) {
-    // The loaded folder belongs to the work folder left: written back at the
-    // end, it would land in this one over a folder of the same name.
-    archive_.loaded = LoadedFolder{};
+    // Reading the table forgets the loaded folder, which belongs to the work
+    // folder left.
     archive_.workFolder = workFolder;
     archive_.keepSearchResults = keepSearchResults;
     who_ = who;
