@@ -12,10 +12,14 @@ ensure_packages
 configure_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAREVO_WERROR=ON -DMAREVO_LINKER=mold
 cmake --build build -j2
 (cd build && ctest --output-on-failure -j2 --timeout 600)
+# The crash-point tests start marevo-cli some thousands of times; a program
+# that isn't position independent starts a third faster under the sanitizers
+# (no relocations of its 36 MB), and three at a time keep both cores busy
+# while each waits for its children.
 configure_build build-asan -DCMAKE_BUILD_TYPE=Debug -DMAREVO_WERROR=ON -DMAREVO_SANITIZE=ON \
-    -DMAREVO_GUI=OFF -DMAREVO_BENCH=OFF -DMAREVO_LINKER=mold
+    -DMAREVO_GUI=OFF -DMAREVO_BENCH=OFF -DMAREVO_LINKER=mold -DCMAKE_EXE_LINKER_FLAGS=-no-pie
 cmake --build build-asan -j2 --target marevo_core_tests marevo-cli
-(cd build-asan && ctest --output-on-failure -j2 --timeout 600)
+(cd build-asan && ctest --output-on-failure -j3 --timeout 600)
 # A packager's plain optimised build (warnings not errors) must compile: the
 # Debian package, checked by lintian, then unpacked and used.
 bash scripts/package.sh

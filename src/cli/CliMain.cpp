@@ -89,9 +89,11 @@ class CheckedOutput : public std::streambuf {
     int error_ = 0;
 };
 
+// Never destroyed: std::cout keeps using it until the very end of the
+// process, after the destructors of function statics have run.
 CheckedOutput& Output() {
-    static CheckedOutput output;
-    return output;
+    static CheckedOutput* const output = new CheckedOutput;
+    return *output;
 }
 
 // What a command printed must reach its reader: a full disk or a closed pipe
