@@ -213,7 +213,7 @@ void MainWindow::ChangeFolder() {
     settings_.workFolder = chosen;
     // The loaded folder belongs to the old work folder: the shutdown must not
     // write it into the new one over a folder of the same name.
-    archive_.loaded = LoadedFolder{};
+    archive_.ForgetLoaded();
     const QString folder = QString::fromStdString(settings_.workFolder.string());
     // A folder with no archive yet may be where the user means to start one.
     if (FileExists(settings_.workFolder / kDefaultDataFile) ||

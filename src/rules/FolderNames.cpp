@@ -215,12 +215,7 @@ int NewFolder(Archive& archive, const std::string& name) {
         Quietly([&] { RemoveFile(data); });
         throw;
     }
-    const int element = archive.FolderCount + 1;
-    if (element >= static_cast<int>(archive.Folders.size()))
-        archive.Folders.resize(static_cast<std::size_t>(element) + 1);
-    archive.Folders[static_cast<std::size_t>(element)] = std::move(record);
-    archive.FolderCount = element;
-    return element;
+    return archive.AddFolder(std::move(record));
 }
 
 void RenameFolder(Archive& archive, int folder, const std::string& name) {
@@ -239,7 +234,7 @@ void RenameFolder(Archive& archive, int folder, const std::string& name) {
     renamed.sDataFile = name + ".Tx1";
     renamed.sIndexFile = name + ".Tx2";
     archive.RenameFolderFiles(folder, renamed);
-    archive.Folders[static_cast<std::size_t>(folder)] = std::move(renamed);
+    archive.SetFolder(folder, std::move(renamed));
 }
 
 void SetRules(Archive& archive, int folder, const std::array<std::string, 4>& rules) {
@@ -250,7 +245,7 @@ void SetRules(Archive& archive, int folder, const std::array<std::string, 4>& ru
     const fs::path indexPath = archive.PathOf(record.sIndexFile);
     const FolderIndex index = ParseIndexRecords(ReadWholeFile(indexPath), indexPath);
     WriteFileAtomic(indexPath, SerializeIndex(record, index.IndexCount, index.IndexRecords));
-    archive.Folders[static_cast<std::size_t>(folder)] = std::move(record);
+    archive.SetFolder(folder, std::move(record));
 }
 
 }  // namespace marevo

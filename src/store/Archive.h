@@ -200,6 +200,15 @@ class Archive {
     // each is told in problems. Called by ReadFolderTable for a writer.
     void FinishCutOffChanges();
 
+    // Puts a folder whose files are made at the end of the table; returns
+    // its number.
+    int AddFolder(FolderRecord record);
+    // Replaces folder's record in the table, once its files say what it says.
+    void SetFolder(int folder, FolderRecord record);
+    // Forgets the loaded folder, which then belongs to no folder and is never
+    // written back.
+    void ForgetLoaded() { loaded = LoadedFolder{}; }
+
     // Gives folder an empty index (its data file is created when missing and
     // kept when present) and writes it. The loaded index is replaced.
     void InitFolder(int folder);

@@ -447,6 +447,20 @@ void Archive::FillFolderList(View& view) const {
         view.AddFolderEntry(Folders[static_cast<std::size_t>(i)].sName, i);
 }
 
+int Archive::AddFolder(FolderRecord record) {
+    const int element = FolderCount + 1;
+    if (element >= static_cast<int>(Folders.size()))
+        Folders.resize(static_cast<std::size_t>(element) + 1);
+    Folders[static_cast<std::size_t>(element)] = std::move(record);
+    FolderCount = element;
+    return element;
+}
+
+void Archive::SetFolder(int folder, FolderRecord record) {
+    CheckFolder(folder);
+    Folders[static_cast<std::size_t>(folder)] = std::move(record);
+}
+
 void Archive::LoadFolders(View& view) {
     ReadFolderTable();
     ShowFolderTable(view);
