@@ -360,39 +360,25 @@ void FolderView::ClearView() {
 }
 
 void FolderView::DeleteSelected() {
-    const int row = SelectedRow();
-    if (row < 0)
-        return;
-    const std::int32_t rec = w_.telexModel->RecordAt(row);
-    // On a failure the archive puts the folder back as it was, so the list
-    // still names the right telexes; when the change was written whole but
-    // not finished, it keeps no folder loaded, and the list names nothing.
-    try {
-        archive_.DeleteTelex(rec);
-    } catch (...) {
-        const LoadedFolder& loaded = archive_.loaded;
-        if (loaded.indexFolder != archive_.CurrentFolder ||
-            loaded.textFolder != archive_.CurrentFolder) {
-            ClearView();
-        }
-        throw;
-    }
-    view_.ShowTotalTelexes(archive_.TotalTelexes);
-    if (archive_.loaded.IndexCount() < 0)
-        w_.display->clear();
-    RemoveFromList(row, rec);
+    ChangeSelected([this](std::int32_t rec) { archive_.DeleteTelex(rec); });
 }
 
 void FolderView::MoveSelected(int target) {
+    ChangeSelected([this, target](std::int32_t rec) { archive_.MoveTelex(rec, target); });
+}
+
+void FolderView::ChangeSelected(const std::function<void(std::int32_t)>& change) {
     const int row = SelectedRow();
     if (row < 0)
         return;
     const std::int32_t rec = w_.telexModel->RecordAt(row);
+    // On a failure the archive puts the shown folder back as it was, so the
+    // list still names the right telexes; when the change was written whole
+    // but not finished (or even reloading failed), it keeps no folder
+    // loaded, and the list must name nothing.
     try {
-        archive_.MoveTelex(rec, target);
+        change(rec);
     } catch (...) {
-        // The archive reloads the shown folder after a failure; when even
-        // that failed, the list would name records of something else.
         const LoadedFolder& loaded = archive_.loaded;
         if (loaded.indexFolder != archive_.CurrentFolder ||
             loaded.textFolder != archive_.CurrentFolder) {

@@ -112,6 +112,8 @@ class FolderView : public QObject {
     // The six counters for the list as it is; telexSize < 0: no telex shown.
     void ShowCounters(long long telexSize);
     void ClearView();
+    // Deletes or moves the selected telex and takes it off the list.
+    void ChangeSelected(const std::function<void(std::int32_t)>& change);
     // After the selected entry's telex (record rec, at row) left the folder.
     void RemoveFromList(int row, std::int32_t rec);
     void HighlightQuery(std::string_view text);

@@ -145,7 +145,10 @@ TEST_F(FolderNamesTest, NewFolderTakesOnlyAnEmptyDataFileOfNoFolder) {
             const int folder = NewFolder(archive_, "cargo");
             EXPECT_EQ(archive_.Folders[folder].sDataFile, "cargo.Tx1");
             EXPECT_EQ(ReadWholeFile(dir_ / "cargo.Tx1"), "");
-            EXPECT_FALSE(fs::exists(dir_ / "CARGO.tx1"));
+            // By the names listed: a file system that ignores letter case
+            // finds cargo.Tx1 under any spelling.
+            for (const auto& entry : fs::directory_iterator(dir_.path()))
+                EXPECT_NE(entry.path().filename().string(), "CARGO.tx1");
         } else {
             EXPECT_THROW(NewFolder(archive_, "cargo"), NameRefused);
             EXPECT_EQ(Snapshot(dir_.path()), before);
