@@ -5,8 +5,9 @@
 // archive's Windows-1252 file names as paths, and a fast byte search.
 // PlatformPosix.cpp and PlatformWindows.cpp implement it (FindBytes itself is
 // in ByteSearch.cpp, on the processor's SSE2 intrinsics; the watch over every
-// step in PlatformSteps.cpp); no other file of the program includes a header
-// of the operating system, nor changes a file or folder but through here.
+// step, and what is the same on every system, in PlatformSteps.cpp); no other
+// file of the program includes a header of the operating system, nor changes
+// a file or folder but through here.
 //
 // Failures throw std::system_error whose text names the file and whose code
 // keeps the system's own error and description.

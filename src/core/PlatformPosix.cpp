@@ -17,6 +17,7 @@
 #include "core/Failure.h"
 #include "core/Files.h"
 #include "core/Platform.h"
+#include "core/PlatformSteps.h"
 
 namespace marevo {
 namespace {
@@ -92,29 +93,11 @@ void SyncFolder(const std::filesystem::path& path) {
         throw FolderNotSynced(error, folder, attempt);
 }
 
-std::string RenameAttempt(const std::filesystem::path& from) {
-    return "Can't rename " + NameOfPath(from.filename()) + " to";
-}
-
-// Calls what, which throws std::system_error, keeping its failure in ec.
-template <typename What>
-void Keeping(std::error_code& ec, What what) noexcept {
-    ec.clear();
-    try {
-        what();
-    } catch (const std::system_error& error) {
-        ec = error.code();
-    } catch (...) {
-        ec = std::make_error_code(std::errc::not_enough_memory);
-    }
-}
-
 }  // namespace
 
 File::File(const std::filesystem::path& path, Mode mode)
     : path_(path), append_(mode == Mode::Append) {
-    if (const int error = AskBeforeStep(FileStep::Open, path))
-        throw FileError(error, path, "Can't open");
+    BeforeStep(FileStep::Open, path, "Can't open");
     const int fd = OpenDescriptor(path, Flags(mode));
     if (fd < 0)
         throw FileError(errno, path, "Can't open");
@@ -147,8 +130,7 @@ std::size_t File::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {
 }
 
 void File::Write(std::string_view bytes) {
-    if (const int error = AskBeforeStep(FileStep::Write, path_))
-        throw FileError(error, path_, "Can't write");
+    BeforeStep(FileStep::Write, path_, "Can't write");
     const int fd = static_cast<int>(handle_);
     WriteFully(path_, bytes, [&](std::string_view rest, std::size_t) {
         return ::write(fd, rest.data(), rest.size());
@@ -156,8 +138,7 @@ void File::Write(std::string_view bytes) {
 }
 
 void File::WriteAt(std::uint64_t offset, std::string_view bytes) {
-    if (const int error = AskBeforeStep(FileStep::Write, path_))
-        throw FileError(error, path_, "Can't write");
+    BeforeStep(FileStep::Write, path_, "Can't write");
     const int fd = static_cast<int>(handle_);
     WriteFully(path_, bytes, [&](std::string_view rest, std::size_t done) {
         return ::pwrite(fd, rest.data(), rest.size(), static_cast<off_t>(offset + done));
@@ -165,15 +146,13 @@ void File::WriteAt(std::uint64_t offset, std::string_view bytes) {
 }
 
 void File::Sync() {
-    if (const int error = AskBeforeStep(FileStep::Sync, path_))
-        throw FileError(error, path_, "Can't sync");
+    BeforeStep(FileStep::Sync, path_, "Can't sync");
     if (::fsync(static_cast<int>(handle_)) != 0)
         throw FileError(errno, path_, "Can't sync");
 }
 
 void File::Truncate(std::uint64_t size) {
-    if (const int error = AskBeforeStep(FileStep::Resize, path_))
-        throw FileError(error, path_, "Can't resize");
+    BeforeStep(FileStep::Resize, path_, "Can't resize");
     if (::ftruncate(static_cast<int>(handle_), static_cast<off_t>(size)) != 0)
         throw FileError(errno, path_, "Can't resize");
 }
@@ -194,10 +173,8 @@ File CreateTempBeside(const std::filesystem::path& target) {
     for (int attempt = 1;; ++attempt) {
         std::filesystem::path temp = target;
         temp += "." + std::to_string(random()) + ".tmp";
-        if (attempt == 1) {
-            if (const int error = AskBeforeStep(FileStep::Open, temp))
-                throw FileError(error, temp, "Can't create");
-        }
+        if (attempt == 1)
+            BeforeStep(FileStep::Open, temp, "Can't create");
         const int fd = OpenDescriptor(temp, O_WRONLY | O_CREAT | O_EXCL);
         if (fd >= 0)
             return File(temp, fd);
@@ -207,8 +184,7 @@ File CreateTempBeside(const std::filesystem::path& target) {
 }
 
 void ReplaceWithTemp(const std::filesystem::path& temp, const std::filesystem::path& target) {
-    if (const int error = AskBeforeStep(FileStep::Rename, target))
-        throw FileError(error, target, "Can't replace");
+    BeforeStep(FileStep::Rename, target, "Can't replace");
     if (::rename(temp.c_str(), target.c_str()) != 0)
         throw FileError(errno, target, "Can't replace");
     SyncFolder(target.parent_path());
@@ -216,8 +192,7 @@ void ReplaceWithTemp(const std::filesystem::path& temp, const std::filesystem::p
 
 void ReplaceWithTempUnsynced(const std::filesystem::path& temp,
                              const std::filesystem::path& target) {
-    if (const int error = AskBeforeStep(FileStep::Rename, target))
-        throw FileError(error, target, "Can't replace");
+    BeforeStep(FileStep::Rename, target, "Can't replace");
     if (::rename(temp.c_str(), target.c_str()) != 0)
         throw FileError(errno, target, "Can't replace");
 }
@@ -230,25 +205,9 @@ void RenameFile(const std::filesystem::path& from, const std::filesystem::path& 
     SyncFolder(to.parent_path());
 }
 
-void RenameFile(const std::filesystem::path& from, const std::filesystem::path& to,
-                std::error_code& ec) noexcept {
-    Keeping(ec, [&] { RenameFile(from, to); });
-}
-
-bool RemoveFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    const bool removed = RemoveFile(path, ec);
-    if (ec)
-        throw FileError(ec, path, "Can't remove");
-    return removed;
-}
-
 bool RemoveFile(const std::filesystem::path& path, std::error_code& ec) noexcept {
-    ec.clear();
-    if (const int error = AskBeforeStep(FileStep::Remove, path)) {
-        ec = std::error_code(error, std::generic_category());
+    if (!BeforeStep(FileStep::Remove, path, ec))
         return false;
-    }
     if (::unlink(path.c_str()) == 0)
         return true;
     if (errno != ENOENT)
@@ -258,17 +217,12 @@ bool RemoveFile(const std::filesystem::path& path, std::error_code& ec) noexcept
 
 void LinkFile(const std::filesystem::path& existing, const std::filesystem::path& link,
               std::error_code& ec) noexcept {
-    ec.clear();
-    int error = AskBeforeStep(FileStep::Link, link);
-    if (error == 0 && ::link(existing.c_str(), link.c_str()) != 0)
-        error = errno;
-    if (error != 0)
-        ec = std::error_code(error, std::generic_category());
+    if (BeforeStep(FileStep::Link, link, ec) && ::link(existing.c_str(), link.c_str()) != 0)
+        ec = std::error_code(errno, std::generic_category());
 }
 
 void CopyToNewFile(const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (const int error = AskBeforeStep(FileStep::Copy, to))
-        throw FileError(error, to, "Can't copy to");
+    BeforeStep(FileStep::Copy, to, "Can't copy to");
     std::error_code ec;
     std::filesystem::copy_file(from, to, std::filesystem::copy_options::none, ec);
     if (ec)
@@ -276,28 +230,13 @@ void CopyToNewFile(const std::filesystem::path& from, const std::filesystem::pat
 }
 
 void ResizeFile(const std::filesystem::path& path, std::uint64_t size) {
-    if (const int error = AskBeforeStep(FileStep::Resize, path))
-        throw FileError(error, path, "Can't resize");
+    BeforeStep(FileStep::Resize, path, "Can't resize");
     int done;
     do {
         done = ::truncate(path.c_str(), static_cast<off_t>(size));
     } while (done != 0 && errno == EINTR);
     if (done != 0)
         throw FileError(errno, path, "Can't resize");
-}
-
-void ResizeFile(const std::filesystem::path& path, std::uint64_t size,
-                std::error_code& ec) noexcept {
-    Keeping(ec, [&] { ResizeFile(path, size); });
-}
-
-void CreateFolders(const std::filesystem::path& folder, std::error_code& ec) noexcept {
-    ec.clear();
-    if (const int error = AskBeforeStep(FileStep::MakeFolder, folder)) {
-        ec = std::error_code(error, std::generic_category());
-        return;
-    }
-    std::filesystem::create_directories(folder, ec);
 }
 
 std::optional<FileLock> FileLock::TryLock(const std::filesystem::path& path) {

@@ -1,13 +1,29 @@
-// The watch a fault test may set over every step of the platform layer, the
-// same on every system.
+// What the platform layer does the same on every system: the watch a fault
+// test may set over every step, and the steps' forms that only wrap the
+// system's own (PlatformPosix.cpp, PlatformWindows.cpp).
+#include "core/PlatformSteps.h"
+
 #include <atomic>
 
-#include "core/Platform.h"
+#include "core/Files.h"
 
 namespace marevo {
 namespace {
 
 std::atomic<FileStepHook> stepHook{nullptr};
+
+// Calls what, which throws std::system_error, keeping its failure in ec.
+template <typename What>
+void Keeping(std::error_code& ec, What what) noexcept {
+    ec.clear();
+    try {
+        what();
+    } catch (const std::system_error& error) {
+        ec = error.code();
+    } catch (...) {
+        ec = std::make_error_code(std::errc::not_enough_memory);
+    }
+}
 
 }  // namespace
 
@@ -44,6 +60,48 @@ void SetFileStepHookForTests(FileStepHook hook) {
 int AskBeforeStep(FileStep step, const std::filesystem::path& path) {
     const FileStepHook hook = stepHook.load(std::memory_order_relaxed);
     return hook == nullptr ? 0 : hook(step, path);
+}
+
+void BeforeStep(FileStep step, const std::filesystem::path& path, std::string_view attempt) {
+    if (const int error = AskBeforeStep(step, path))
+        throw FileError(error, path, attempt);
+}
+
+bool BeforeStep(FileStep step, const std::filesystem::path& path, std::error_code& ec) noexcept {
+    ec.clear();
+    if (const int error = AskBeforeStep(step, path)) {
+        ec = std::error_code(error, std::generic_category());
+        return false;
+    }
+    return true;
+}
+
+std::string RenameAttempt(const std::filesystem::path& from) {
+    return "Can't rename " + NameOfPath(from.filename()) + " to";
+}
+
+void RenameFile(const std::filesystem::path& from, const std::filesystem::path& to,
+                std::error_code& ec) noexcept {
+    Keeping(ec, [&] { RenameFile(from, to); });
+}
+
+bool RemoveFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    const bool removed = RemoveFile(path, ec);
+    if (ec)
+        throw FileError(ec, path, "Can't remove");
+    return removed;
+}
+
+void ResizeFile(const std::filesystem::path& path, std::uint64_t size,
+                std::error_code& ec) noexcept {
+    Keeping(ec, [&] { ResizeFile(path, size); });
+}
+
+// The standard library makes folders alike everywhere; only the hook is ours.
+void CreateFolders(const std::filesystem::path& folder, std::error_code& ec) noexcept {
+    if (BeforeStep(FileStep::MakeFolder, folder, ec))
+        std::filesystem::create_directories(folder, ec);
 }
 
 }  // namespace marevo

@@ -16,6 +16,7 @@
 
 #include "core/Files.h"
 #include "core/Platform.h"
+#include "core/PlatformSteps.h"
 #include "core/Text.h"
 
 namespace marevo {
@@ -83,8 +84,7 @@ void WriteAll(HANDLE handle, const std::filesystem::path& path, std::string_view
 
 File::File(const std::filesystem::path& path, Mode mode)
     : path_(path), append_(mode == Mode::Append) {
-    if (const int error = AskBeforeStep(FileStep::Open, path))
-        throw FileError(error, path, "Can't open");
+    BeforeStep(FileStep::Open, path, "Can't open");
     const DWORD access = mode == Mode::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
     const HANDLE handle =
         OpenHandle(path, access, mode == Mode::Append ? OPEN_ALWAYS : OPEN_EXISTING);
@@ -137,27 +137,23 @@ std::size_t File::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {
 }
 
 void File::Write(std::string_view bytes) {
-    if (const int error = AskBeforeStep(FileStep::Write, path_))
-        throw FileError(error, path_, "Can't write");
+    BeforeStep(FileStep::Write, path_, "Can't write");
     WriteAll(Native(handle_), path_, bytes, append_ ? kEndOfFile : kAtPosition);
 }
 
 void File::WriteAt(std::uint64_t offset, std::string_view bytes) {
-    if (const int error = AskBeforeStep(FileStep::Write, path_))
-        throw FileError(error, path_, "Can't write");
+    BeforeStep(FileStep::Write, path_, "Can't write");
     WriteAll(Native(handle_), path_, bytes, offset);
 }
 
 void File::Sync() {
-    if (const int error = AskBeforeStep(FileStep::Sync, path_))
-        throw FileError(error, path_, "Can't sync");
+    BeforeStep(FileStep::Sync, path_, "Can't sync");
     if (!::FlushFileBuffers(Native(handle_)))
         throw LastError(path_, "Can't sync");
 }
 
 void File::Truncate(std::uint64_t size) {
-    if (const int error = AskBeforeStep(FileStep::Resize, path_))
-        throw FileError(error, path_, "Can't resize");
+    BeforeStep(FileStep::Resize, path_, "Can't resize");
     FILE_END_OF_FILE_INFO end{};
     end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
     if (!::SetFileInformationByHandle(Native(handle_), FileEndOfFileInfo, &end, sizeof end))
@@ -175,10 +171,8 @@ File CreateTempBeside(const std::filesystem::path& target) {
     for (int attempt = 1;; ++attempt) {
         std::filesystem::path temp = target;
         temp += "." + std::to_string(random()) + ".tmp";
-        if (attempt == 1) {
-            if (const int error = AskBeforeStep(FileStep::Open, temp))
-                throw FileError(error, temp, "Can't create");
-        }
+        if (attempt == 1)
+            BeforeStep(FileStep::Open, temp, "Can't create");
         const HANDLE handle = OpenHandle(temp, GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
         if (handle != INVALID_HANDLE_VALUE)
             return File(temp, reinterpret_cast<std::intptr_t>(handle));
@@ -231,8 +225,7 @@ DWORD RenameOverOpenTarget(const std::filesystem::path& temp, const std::filesys
 // while any other handle holds the target, a reader's or another writer's
 // for a moment, so then it is tried again for a while.
 void ReplaceWithTemp(const std::filesystem::path& temp, const std::filesystem::path& target) {
-    if (const int error = AskBeforeStep(FileStep::Rename, target))
-        throw FileError(error, target, "Can't replace");
+    BeforeStep(FileStep::Rename, target, "Can't replace");
     for (int attempt = 1;; ++attempt) {
         DWORD error = RenameOverOpenTarget(temp, target);
         if (error != 0) {
@@ -261,28 +254,11 @@ void ReplaceWithTempUnsynced(const std::filesystem::path& temp,
 
 namespace {
 
-std::string RenameAttempt(const std::filesystem::path& from) {
-    return "Can't rename " + NameOfPath(from.filename()) + " to";
-}
-
 // The system's error, or the portable one where a caller asks for it.
 std::error_code ErrorCode(DWORD error) {
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
         return std::make_error_code(std::errc::file_exists);
     return std::error_code(static_cast<int>(error), std::system_category());
-}
-
-// Calls what, which throws std::system_error, keeping its failure in ec.
-template <typename What>
-void Keeping(std::error_code& ec, What what) noexcept {
-    ec.clear();
-    try {
-        what();
-    } catch (const std::system_error& error) {
-        ec = error.code();
-    } catch (...) {
-        ec = std::make_error_code(std::errc::not_enough_memory);
-    }
 }
 
 }  // namespace
@@ -296,25 +272,9 @@ void RenameFile(const std::filesystem::path& from, const std::filesystem::path& 
         throw FileError(ErrorCode(::GetLastError()), to, RenameAttempt(from));
 }
 
-void RenameFile(const std::filesystem::path& from, const std::filesystem::path& to,
-                std::error_code& ec) noexcept {
-    Keeping(ec, [&] { RenameFile(from, to); });
-}
-
-bool RemoveFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    const bool removed = RemoveFile(path, ec);
-    if (ec)
-        throw FileError(ec, path, "Can't remove");
-    return removed;
-}
-
 bool RemoveFile(const std::filesystem::path& path, std::error_code& ec) noexcept {
-    ec.clear();
-    if (const int error = AskBeforeStep(FileStep::Remove, path)) {
-        ec = std::error_code(error, std::generic_category());
+    if (!BeforeStep(FileStep::Remove, path, ec))
         return false;
-    }
     if (::DeleteFileW(path.c_str()))
         return true;
     const DWORD error = ::GetLastError();
@@ -325,25 +285,19 @@ bool RemoveFile(const std::filesystem::path& path, std::error_code& ec) noexcept
 
 void LinkFile(const std::filesystem::path& existing, const std::filesystem::path& link,
               std::error_code& ec) noexcept {
-    ec.clear();
-    if (const int error = AskBeforeStep(FileStep::Link, link)) {
-        ec = std::error_code(error, std::generic_category());
-        return;
-    }
-    if (!::CreateHardLinkW(link.c_str(), existing.c_str(), nullptr))
+    if (BeforeStep(FileStep::Link, link, ec) &&
+        !::CreateHardLinkW(link.c_str(), existing.c_str(), nullptr))
         ec = ErrorCode(::GetLastError());
 }
 
 void CopyToNewFile(const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (const int error = AskBeforeStep(FileStep::Copy, to))
-        throw FileError(error, to, "Can't copy to");
+    BeforeStep(FileStep::Copy, to, "Can't copy to");
     if (!::CopyFileW(from.c_str(), to.c_str(), TRUE))
         throw FileError(ErrorCode(::GetLastError()), to, "Can't copy to");
 }
 
 void ResizeFile(const std::filesystem::path& path, std::uint64_t size) {
-    if (const int error = AskBeforeStep(FileStep::Resize, path))
-        throw FileError(error, path, "Can't resize");
+    BeforeStep(FileStep::Resize, path, "Can't resize");
     const HANDLE handle = OpenHandle(path, GENERIC_WRITE, OPEN_EXISTING);
     if (handle == INVALID_HANDLE_VALUE)
         throw LastError(path, "Can't resize");
@@ -354,20 +308,6 @@ void ResizeFile(const std::filesystem::path& path, std::uint64_t size) {
     ::CloseHandle(handle);
     if (!resized)
         throw LastError(path, "Can't resize", error);
-}
-
-void ResizeFile(const std::filesystem::path& path, std::uint64_t size,
-                std::error_code& ec) noexcept {
-    Keeping(ec, [&] { ResizeFile(path, size); });
-}
-
-void CreateFolders(const std::filesystem::path& folder, std::error_code& ec) noexcept {
-    ec.clear();
-    if (const int error = AskBeforeStep(FileStep::MakeFolder, folder)) {
-        ec = std::error_code(error, std::generic_category());
-        return;
-    }
-    std::filesystem::create_directories(folder, ec);
 }
 
 std::optional<FileLock> FileLock::TryLock(const std::filesystem::path& path) {

@@ -1,0 +1,25 @@
+// What the system files of the platform layer (PlatformPosix.cpp,
+// PlatformWindows.cpp) share, in PlatformSteps.cpp: the fault hook asked
+// before a step, and the failure texts that read the same on every system.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "core/Platform.h"
+
+namespace marevo {
+
+// Asks the hook before step on path; when it says the step fails, throws the
+// failure the step itself would (FileError naming path, after attempt).
+void BeforeStep(FileStep step, const std::filesystem::path& path, std::string_view attempt);
+// The same for a step that keeps its failure in ec: false, with ec set, when
+// the hook says it fails; ec is cleared otherwise.
+bool BeforeStep(FileStep step, const std::filesystem::path& path, std::error_code& ec) noexcept;
+
+// What a failed rename of from says before the target's name.
+std::string RenameAttempt(const std::filesystem::path& from);
+
+}  // namespace marevo
