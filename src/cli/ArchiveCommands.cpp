@@ -71,32 +71,23 @@ void AddArchiveCommands(CLI::App& app, Context& context) {
         "check",
         "read every folder's index and data file and say what does not add up; exit 1 when "
         "anything doesn't");
-    check->callback([&context] {
-        context.doing = "check";
-        context.run = [&context] { return Check(context); };
-    });
+    WhenChosen(check, context, [&context] { return Check(context); });
 
     auto arguments = std::make_shared<ArchiveArguments>();
     auto* remove = app.add_subcommand("delete", "delete a telex, as \"Delete telex\" does");
-    remove->add_option("FOLDER", arguments->folder, "element number or exact name")->required();
+    AddFolderOption(remove, arguments->folder);
     remove->add_option("RECORD", arguments->record, "record number, as list prints it")->required();
-    remove->callback([&context, arguments] {
-        context.doing = "delete";
-        context.run = [&context, arguments] {
-            return Delete(context, arguments->folder, arguments->record);
-        };
+    WhenChosen(remove, context, [&context, arguments] {
+        return Delete(context, arguments->folder, arguments->record);
     });
 
     auto* move =
         app.add_subcommand("move", "move a telex to another folder, as \"Move telex\" does");
-    move->add_option("FOLDER", arguments->folder, "element number or exact name")->required();
+    AddFolderOption(move, arguments->folder);
     move->add_option("RECORD", arguments->record, "record number, as list prints it")->required();
     move->add_option("TARGET", arguments->target, "the folder it goes to")->required();
-    move->callback([&context, arguments] {
-        context.doing = "move";
-        context.run = [&context, arguments] {
-            return Move(context, arguments->folder, arguments->record, arguments->target);
-        };
+    WhenChosen(move, context, [&context, arguments] {
+        return Move(context, arguments->folder, arguments->record, arguments->target);
     });
 }
 

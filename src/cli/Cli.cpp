@@ -8,6 +8,7 @@
 #include "core/Platform.h"
 #include "core/Routines.h"
 #include "core/Text.h"
+#include "search/DateText.h"
 #include "session/Startup.h"
 
 namespace fs = std::filesystem;
@@ -53,6 +54,24 @@ void AddGlobalOptions(CLI::App& app, Context& context) {
            "the work folder (default: Work_Folder of Telex.Ini, else the folder of Telex.Ini, "
            "or for an installed program ~/.local/share/marevo)")
         ->type_name("DIR");
+}
+
+void WhenChosen(CLI::App* command, Context& context, std::function<int()> work) {
+    command->callback([command, &context, work = std::move(work)] {
+        context.doing = command->get_name();
+        context.run = work;
+    });
+}
+
+void AddFolderOption(CLI::App* command, std::string& folder) {
+    command->add_option("FOLDER", folder, "element number or exact name")->required();
+}
+
+void AddDateRangeOptions(CLI::App* command, DateRange& range) {
+    command->add_option("--from", range.from, "first day, yyyy-mm-dd (default: no limit)")
+        ->type_name("DATE");
+    command->add_option("--to", range.to, "last day, yyyy-mm-dd (default: no limit)")
+        ->type_name("DATE");
 }
 
 fs::path ExistingFolder(const std::string& folder, const char* option) {
@@ -109,6 +128,19 @@ Archive& Context::OpenArchiveForWriting(const std::string& who) {
 
 namespace {
 
+// A day given to option as yyyy-mm-dd, as its day number; none when the
+// option was not given.
+std::optional<std::int32_t> DateArgument(const std::string& text, const char* option) {
+    if (text.empty())
+        return std::nullopt;
+    DateFormat isoDates;
+    isoDates.shortDate = "yyyy-MM-dd";
+    const std::optional<std::int32_t> day = ParseDate(text, isoDates);
+    if (!day)
+        throw UsageError(std::string(option) + ": " + text + " is no date of the form yyyy-mm-dd");
+    return day;
+}
+
 bool AllDigits(std::string_view text) {
     if (text.empty() || text.size() > 9)
         return false;
@@ -141,6 +173,14 @@ std::string LeftOut(const Archive& archive, const std::string& name) {
 }
 
 }  // namespace
+
+std::optional<std::int32_t> DateRange::FromDay() const {
+    return DateArgument(from, "--from");
+}
+
+std::optional<std::int32_t> DateRange::ToDay() const {
+    return DateArgument(to, "--to");
+}
 
 int FolderArgument(const Archive& archive, const std::string& arg) {
     if (AllDigits(arg)) {

@@ -113,6 +113,26 @@ int RunCommandLine(int argc, char** argv,
 // The options of marevo-cli itself (--work).
 void AddGlobalOptions(CLI::App& app, Context& context);
 
+// When the command line chooses command, work becomes the run's work, and
+// what is being done is named after the command.
+void WhenChosen(CLI::App* command, Context& context, std::function<int()> work);
+
+// The FOLDER argument of a command, for FolderArgument.
+void AddFolderOption(CLI::App* command, std::string& folder);
+
+// The days a command is limited to, as --from and --to give them
+// (AddDateRangeOptions); a side not given is open.
+struct DateRange {
+    std::string from, to;
+
+    bool Given() const { return !from.empty() || !to.empty(); }
+    // The first and last day as day numbers, none for a side not given; a
+    // text of another form than yyyy-mm-dd is a wrong argument.
+    std::optional<std::int32_t> FromDay() const;
+    std::optional<std::int32_t> ToDay() const;
+};
+void AddDateRangeOptions(CLI::App* command, DateRange& range);
+
 // A folder given as an element number or as a folder's exact name. A name
 // of no folder is a wrong argument, unless the folder of that name is left
 // out of the table (its file can't be read): that is said, with why.
@@ -124,8 +144,6 @@ std::string Cp1252Argument(const std::string& arg, const std::string& what);
 // A record number of the loaded folder.
 std::int32_t RecordArgument(const LoadedFolder& folder, const std::string& arg,
                             const std::string& folderArg);
-// A day given to option as yyyy-mm-dd, as its day number.
-std::int32_t DateArgument(const std::string& text, const char* option);
 // An existing folder given to an option, as a full path.
 std::filesystem::path ExistingFolder(const std::string& folder, const char* option);
 

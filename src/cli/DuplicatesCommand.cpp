@@ -43,11 +43,8 @@ void AddDuplicatesCommand(CLI::App& app, Context& context) {
         "the pairs of telexes of equal time, newest first, as the duplicate checker shows them: "
         "the two record numbers, the time (yyyy-mm-dd hh:mm:ss) and \"identical\" or "
         "\"different\", separated by tabs; exit status 1 when there are none");
-    command->add_option("FOLDER", *folder, "element number or exact name")->required();
-    command->callback([&context, folder] {
-        context.doing = "duplicates";
-        context.run = [&context, folder] { return Duplicates(context, *folder); };
-    });
+    AddFolderOption(command, *folder);
+    WhenChosen(command, context, [&context, folder] { return Duplicates(context, *folder); });
 }
 
 }  // namespace marevo::cli

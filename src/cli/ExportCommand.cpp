@@ -15,7 +15,8 @@ namespace marevo::cli {
 namespace {
 
 struct ExportArguments {
-    std::string folder, file, month, from, to;
+    std::string folder, file, month;
+    DateRange days;
     bool pdf = false, text = false, mbox = false, csv = false, force = false;
 };
 
@@ -64,10 +65,8 @@ int Export(Context& context, const ExportArguments& args) {
     ExportScope scope;
     if (!args.month.empty())
         MonthArgument(args.month, scope);
-    if (!args.from.empty())
-        scope.fromDay = DateArgument(args.from, "--from");
-    if (!args.to.empty())
-        scope.toDay = DateArgument(args.to, "--to");
+    scope.fromDay = args.days.FromDay();
+    scope.toDay = args.days.ToDay();
     const fs::path target = fs::absolute(fs::path(args.file));
     std::error_code ec;
     if (!args.force && fs::exists(fs::symlink_status(target, ec))) {
@@ -110,23 +109,17 @@ void AddExportCommand(CLI::App& app, Context& context) {
         "page, after pages of contents), --text (each telex under its printout's heading, "
         "CR LF lines), --mbox (one mail per telex, for a mail program) or --csv (one row per "
         "telex: folder, record, time, size, first line)");
-    command->add_option("FOLDER", args->folder, "element number or exact name")->required();
+    AddFolderOption(command, args->folder);
     command->add_option("FILE", args->file, "the file to write")->required();
     command->add_option("--month", args->month, "only the telexes of this month, yyyy-mm")
         ->type_name("MONTH");
-    command->add_option("--from", args->from, "first day, yyyy-mm-dd (default: no limit)")
-        ->type_name("DATE");
-    command->add_option("--to", args->to, "last day, yyyy-mm-dd (default: no limit)")
-        ->type_name("DATE");
+    AddDateRangeOptions(command, args->days);
     command->add_flag("--pdf", args->pdf, "write a PDF file");
     command->add_flag("--text", args->text, "write a plain-text file (Windows-1252)");
     command->add_flag("--mbox", args->mbox, "write an mbox mailbox (mboxrd)");
     command->add_flag("--csv", args->csv, "write a CSV list (UTF-8)");
     command->add_flag("--force", args->force, "replace FILE when it exists");
-    command->callback([&context, args] {
-        context.doing = "export";
-        context.run = [&context, args] { return Export(context, *args); };
-    });
+    WhenChosen(command, context, [&context, args] { return Export(context, *args); });
 }
 
 }  // namespace marevo::cli

@@ -128,10 +128,7 @@ void AddImportCommand(CLI::App& app, Context& context) {
         "as \"Read floppy\" does, and print how many went into each folder");
     auto from = std::make_shared<std::string>();
     command->add_option("--from", *from, "the folder to import from")->type_name("DIR");
-    command->callback([&context, from] {
-        context.doing = "import";
-        context.run = [&context, from] { return Import(context, *from); };
-    });
+    WhenChosen(command, context, [&context, from] { return Import(context, *from); });
 
     auto* watch = app.add_subcommand(
         "watch",
@@ -148,10 +145,8 @@ void AddImportCommand(CLI::App& app, Context& context) {
                      "how long a new file must stay unchanged before it is taken (default 1000)")
         ->type_name("MILLISECONDS")
         ->check(CLI::Range(10, 600000));
-    watch->callback([&context, watchFrom, settle] {
-        context.doing = "watch";
-        context.run = [&context, watchFrom, settle] { return Watch(context, *watchFrom, *settle); };
-    });
+    WhenChosen(watch, context,
+               [&context, watchFrom, settle] { return Watch(context, *watchFrom, *settle); });
 }
 
 }  // namespace marevo::cli

@@ -93,39 +93,27 @@ void AddReadingCommands(CLI::App& app, Context& context) {
     auto* folders = app.add_subcommand("folders",
                                        "one line per folder: element number, name, telexes and "
                                        "data-file bytes, separated by tabs");
-    folders->callback([&context] {
-        context.doing = "folders";
-        context.run = [&context] { return Folders(context); };
-    });
+    WhenChosen(folders, context, [&context] { return Folders(context); });
 
     auto arguments = std::make_shared<ReadingArguments>();
     auto* list = app.add_subcommand(
         "list", "one line per telex, newest first: record number, a tab and its caption");
-    list->add_option("FOLDER", arguments->folder, "element number or exact name")->required();
-    list->callback([&context, arguments] {
-        context.doing = "list";
-        context.run = [&context, arguments] { return List(context, arguments->folder); };
-    });
+    AddFolderOption(list, arguments->folder);
+    WhenChosen(list, context, [&context, arguments] { return List(context, arguments->folder); });
 
     auto* show = app.add_subcommand("show", "the stored text of a telex, as bytes");
-    show->add_option("FOLDER", arguments->folder, "element number or exact name")->required();
+    AddFolderOption(show, arguments->folder);
     show->add_option("RECORD", arguments->second, "record number, as list prints it")->required();
-    show->callback([&context, arguments] {
-        context.doing = "show";
-        context.run = [&context, arguments] {
-            return Show(context, arguments->folder, arguments->second);
-        };
+    WhenChosen(show, context, [&context, arguments] {
+        return Show(context, arguments->folder, arguments->second);
     });
 
     auto* search = app.add_subcommand(
         "search", "the telexes holding QUERY (any letter case), newest first, as list prints them");
-    search->add_option("FOLDER", arguments->folder, "element number or exact name")->required();
+    AddFolderOption(search, arguments->folder);
     search->add_option("QUERY", arguments->second, "the text to find")->required();
-    search->callback([&context, arguments] {
-        context.doing = "search";
-        context.run = [&context, arguments] {
-            return Search(context, arguments->folder, arguments->second);
-        };
+    WhenChosen(search, context, [&context, arguments] {
+        return Search(context, arguments->folder, arguments->second);
     });
 }
 

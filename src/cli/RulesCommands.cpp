@@ -160,23 +160,15 @@ struct RulesArguments {
     bool dryRun = false;
 };
 
-void Then(CLI::App* command, Context& context, const char* doing, std::function<int()> work) {
-    command->callback([&context, doing, work] {
-        context.doing = doing;
-        context.run = work;
-    });
-}
-
 }  // namespace
 
 void AddRulesCommands(CLI::App& app, Context& context) {
     auto args = std::make_shared<RulesArguments>();
-    const char* folderHelp = "element number or exact name";
 
-    Then(app.add_subcommand("rules",
-                            "one line per user folder in table order: its name, then "
-                            "its four rules, separated by tabs"),
-         context, "rules", [&context] { return Rules(context); });
+    WhenChosen(app.add_subcommand("rules",
+                                  "one line per user folder in table order: its name, then "
+                                  "its four rules, separated by tabs"),
+               context, [&context] { return Rules(context); });
 
     auto* create = app.add_subcommand(
         "new-folder",
@@ -185,44 +177,43 @@ void AddRulesCommands(CLI::App& app, Context& context) {
         "the table, and its name");
     create->add_option("NAME", args->name, "the folder's name, as its files are to be named")
         ->required();
-    Then(create, context, "new-folder",
-         [&context, args] { return NewFolderCommand(context, args->name); });
+    WhenChosen(create, context, [&context, args] { return NewFolderCommand(context, args->name); });
 
     auto* rules = app.add_subcommand(
         "set-rules",
         "save a folder's rules as \"Update\" does (\"\" for an empty rule); a folder given by "
         "number is printed with its name");
-    rules->add_option("FOLDER", args->folder, folderHelp)->required();
+    AddFolderOption(rules, args->folder);
     rules->add_option("CONTAIN", args->rules[0], "Contain")->required();
     rules->add_option("AND", args->rules[1], "AND Contain")->required();
     rules->add_option("OR", args->rules[2], "OR Contain")->required();
     rules->add_option("NOT", args->rules[3], "Do NOT Contain")->required();
-    Then(rules, context, "set-rules",
-         [&context, args] { return SetRulesCommand(context, args->folder, args->rules); });
+    WhenChosen(rules, context,
+               [&context, args] { return SetRulesCommand(context, args->folder, args->rules); });
 
     auto* rename = app.add_subcommand(
         "rename-folder",
         "rename a folder and its two files to NAME exactly as typed; prints its new element "
         "number and name, after the old ones when it was given by number");
-    rename->add_option("FOLDER", args->folder, folderHelp)->required();
+    AddFolderOption(rename, args->folder);
     rename->add_option("NAME", args->name, "the new name")->required();
-    Then(rename, context, "rename-folder",
-         [&context, args] { return RenameCommand(context, args->folder, args->name); });
+    WhenChosen(rename, context,
+               [&context, args] { return RenameCommand(context, args->folder, args->name); });
 
     auto* filter = app.add_subcommand(
         "filter",
         "re-filter a folder as \"Filter folder\" answered Yes does, and print how many "
         "telexes went into each folder");
-    filter->add_option("FOLDER", args->folder, folderHelp)->required();
+    AddFolderOption(filter, args->folder);
     filter->add_flag("--dry-run", args->dryRun,
                      "print the report the run would print, and change nothing");
-    Then(filter, context, "filter",
-         [&context, args] { return Filter(context, args->folder, args->dryRun); });
+    WhenChosen(filter, context,
+               [&context, args] { return Filter(context, args->folder, args->dryRun); });
 
     auto* restore = app.add_subcommand(
         "restore", "put a folder back from the backups an interrupted re-filter left");
-    restore->add_option("FOLDER", args->folder, folderHelp)->required();
-    Then(restore, context, "restore", [&context, args] { return Restore(context, args->folder); });
+    AddFolderOption(restore, args->folder);
+    WhenChosen(restore, context, [&context, args] { return Restore(context, args->folder); });
 }
 
 }  // namespace marevo::cli

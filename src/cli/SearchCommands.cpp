@@ -17,21 +17,8 @@ struct XsearchArguments {
     std::string query;
     std::vector<std::string> folders;
     bool all = false;
-    std::string from, to;
+    DateRange days;
 };
-
-}  // namespace
-
-std::int32_t DateArgument(const std::string& text, const char* option) {
-    DateFormat isoDates;
-    isoDates.shortDate = "yyyy-MM-dd";
-    const std::optional<std::int32_t> day = ParseDate(text, isoDates);
-    if (!day)
-        throw UsageError(std::string(option) + ": " + text + " is no date of the form yyyy-mm-dd");
-    return *day;
-}
-
-namespace {
 
 // The folders to search, in the order of the dialog's list.
 std::vector<int> ChosenFolders(const Archive& archive, const XsearchArguments& args) {
@@ -92,18 +79,15 @@ void CheckQuery(const std::string& query) {
 int Xsearch(Context& context, const XsearchArguments& args) {
     SearchRequest request;
     request.typed = QueryText(Cp1252Argument(args.query, "QUERY"));
-    request.dateRange = !args.from.empty() || !args.to.empty();
-    // A side not given is open.
-    request.fromDay = args.from.empty() ? std::numeric_limits<std::int32_t>::min()
-                                        : DateArgument(args.from, "--from");
-    request.toDay =
-        args.to.empty() ? std::numeric_limits<std::int32_t>::max() : DateArgument(args.to, "--to");
+    request.dateRange = args.days.Given();
+    request.fromDay = args.days.FromDay().value_or(std::numeric_limits<std::int32_t>::min());
+    request.toDay = args.days.ToDay().value_or(std::numeric_limits<std::int32_t>::max());
     if (request.fromDay > request.toDay) {
-        throw UsageError("--from " + args.from + " comes after --to " + args.to +
+        throw UsageError("--from " + args.days.from + " comes after --to " + args.days.to +
                          ": that range holds no day");
     }
-    request.fromText = args.from;
-    request.toText = args.to;
+    request.fromText = args.days.from;
+    request.toText = args.days.to;
     if (request.typed.empty() && !request.dateRange)
         throw UsageError("xsearch needs a QUERY, or a date range with an empty QUERY");
     CheckQuery(request.typed);
@@ -133,17 +117,11 @@ void AddSearchCommands(CLI::App& app, Context& context) {
         "AND, OR or NOT; \"\" with a date range for dates alone), within the dates given, "
         "written as the search results (folder 0); one line per result: folder name, record "
         "number and caption, separated by tabs");
-    xsearch->add_option("--from", args->from, "first day, yyyy-mm-dd (default: no limit)")
-        ->type_name("DATE");
-    xsearch->add_option("--to", args->to, "last day, yyyy-mm-dd (default: no limit)")
-        ->type_name("DATE");
+    AddDateRangeOptions(xsearch, args->days);
     xsearch->add_flag("--all", args->all, "search every folder");
     xsearch->add_option("QUERY", args->query, "what to find")->required();
     xsearch->add_option("FOLDER", args->folders, "element numbers or exact names");
-    xsearch->callback([&context, args] {
-        context.doing = "xsearch";
-        context.run = [&context, args] { return Xsearch(context, *args); };
-    });
+    WhenChosen(xsearch, context, [&context, args] { return Xsearch(context, *args); });
 }
 
 }  // namespace marevo::cli
