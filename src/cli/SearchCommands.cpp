@@ -7,7 +7,6 @@
 #include "cli/Cli.h"
 #include "core/Routines.h"
 #include "core/Text.h"
-#include "search/DateText.h"
 #include "search/ExtendedSearch.h"
 
 namespace marevo::cli {

@@ -12,7 +12,6 @@
 #endif
 
 #include <cerrno>
-#include <random>
 
 #include "core/Failure.h"
 #include "core/Files.h"
@@ -21,8 +20,6 @@
 
 namespace marevo {
 namespace {
-
-constexpr int kTempAttempts = 100;
 
 int OpenDescriptor(const std::filesystem::path& path, int flags) {
     int fd;
@@ -168,19 +165,13 @@ void File::Close() {
 // Like mkstemp, but the new file gets the permissions of any other new file
 // (0666 less the umask): mkstemp's owner-only file would pass its mode on to
 // every index and data file that a rewrite replaces.
-File CreateTempBeside(const std::filesystem::path& target) {
-    std::random_device random;
-    for (int attempt = 1;; ++attempt) {
-        std::filesystem::path temp = target;
-        temp += "." + std::to_string(random()) + ".tmp";
-        if (attempt == 1)
-            BeforeStep(FileStep::Open, temp, "Can't create");
-        const int fd = OpenDescriptor(temp, O_WRONLY | O_CREAT | O_EXCL);
-        if (fd >= 0)
-            return File(temp, fd);
-        if (errno != EEXIST || attempt == kTempAttempts)
-            throw FileError(errno, temp, "Can't create");
-    }
+std::optional<std::intptr_t> CreateNewFile(const std::filesystem::path& temp, bool lastTry) {
+    const int fd = OpenDescriptor(temp, O_WRONLY | O_CREAT | O_EXCL);
+    if (fd >= 0)
+        return fd;
+    if (errno != EEXIST || lastTry)
+        throw FileError(errno, temp, "Can't create");
+    return std::nullopt;
 }
 
 void ReplaceWithTemp(const std::filesystem::path& temp, const std::filesystem::path& target) {

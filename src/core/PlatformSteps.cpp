@@ -4,6 +4,7 @@
 #include "core/PlatformSteps.h"
 
 #include <atomic>
+#include <random>
 
 #include "core/Files.h"
 
@@ -11,6 +12,8 @@ namespace marevo {
 namespace {
 
 std::atomic<FileStepHook> stepHook{nullptr};
+
+constexpr int kTempAttempts = 100;
 
 // Calls what, which throws std::system_error, keeping its failure in ec.
 template <typename What>
@@ -78,6 +81,19 @@ bool BeforeStep(FileStep step, const std::filesystem::path& path, std::error_cod
 
 std::string RenameAttempt(const std::filesystem::path& from) {
     return "Can't rename " + NameOfPath(from.filename()) + " to";
+}
+
+File CreateTempBeside(const std::filesystem::path& target) {
+    std::random_device random;
+    for (int attempt = 1;; ++attempt) {
+        std::filesystem::path temp = target;
+        temp += "." + std::to_string(random()) + ".tmp";
+        if (attempt == 1)
+            BeforeStep(FileStep::Open, temp, "Can't create");
+        if (const std::optional<std::intptr_t> handle =
+                CreateNewFile(temp, attempt == kTempAttempts))
+            return File(temp, *handle);
+    }
 }
 
 void RenameFile(const std::filesystem::path& from, const std::filesystem::path& to,

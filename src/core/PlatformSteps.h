@@ -3,7 +3,9 @@
 // before a step, and the failure texts that read the same on every system.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -21,5 +23,10 @@ bool BeforeStep(FileStep step, const std::filesystem::path& path, std::error_cod
 
 // What a failed rename of from says before the target's name.
 std::string RenameAttempt(const std::filesystem::path& from);
+
+// Creates temp, which must be a new file, open for writing: its handle, or
+// none when a file of that name is there already, unless lastTry (a failure
+// then too). Throws std::system_error naming temp.
+std::optional<std::intptr_t> CreateNewFile(const std::filesystem::path& temp, bool lastTry);
 
 }  // namespace marevo

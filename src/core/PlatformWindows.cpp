@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <random>
 #include <vector>
 
 #include "core/Files.h"
@@ -25,7 +24,6 @@ namespace {
 // As on POSIX, an open file never keeps another handle from reading or
 // writing it, nor a rewrite from renaming its new file over it.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-constexpr int kTempAttempts = 100;
 constexpr std::size_t kMaxChunk = std::size_t{1} << 30;  // per ReadFile or WriteFile call
 // Locks on Windows are mandatory: a lock over the owner's text would keep
 // everyone else from reading it. The lock covers one byte far past it.
@@ -166,20 +164,14 @@ void File::Close() {
         throw LastError(path_, "Can't close");
 }
 
-File CreateTempBeside(const std::filesystem::path& target) {
-    std::random_device random;
-    for (int attempt = 1;; ++attempt) {
-        std::filesystem::path temp = target;
-        temp += "." + std::to_string(random()) + ".tmp";
-        if (attempt == 1)
-            BeforeStep(FileStep::Open, temp, "Can't create");
-        const HANDLE handle = OpenHandle(temp, GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
-        if (handle != INVALID_HANDLE_VALUE)
-            return File(temp, reinterpret_cast<std::intptr_t>(handle));
-        const DWORD error = ::GetLastError();
-        if (error != ERROR_FILE_EXISTS || attempt == kTempAttempts)
-            throw LastError(temp, "Can't create", error);
-    }
+std::optional<std::intptr_t> CreateNewFile(const std::filesystem::path& temp, bool lastTry) {
+    const HANDLE handle = OpenHandle(temp, GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
+    if (handle != INVALID_HANDLE_VALUE)
+        return reinterpret_cast<std::intptr_t>(handle);
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_FILE_EXISTS || lastTry)
+        throw LastError(temp, "Can't create", error);
+    return std::nullopt;
 }
 
 namespace {
