@@ -1,7 +1,8 @@
 // What the commands of marevo-cli share: the exit codes, the terminal as the
 // archive logic's view, start-up without a window, and the arguments that
-// name a folder or a record. Each command lives in a file of its own and
-// registers itself with the command line through its Add...Command.
+// name a folder, a record or a range of days. Each command lives in a file of
+// its own and registers itself with the command line through its
+// Add...Command, and its work through WhenChosen.
 #pragma once
 
 #include <CLI/CLI.hpp>
