@@ -40,7 +40,7 @@ void Import(benchmark::State& state, const fs::path& work, const fs::path& drop)
             state.SkipWithError(("import failed: " + view.messages.back()).c_str());
             break;
         }
-        stored = archive.TotalTelexes;
+        stored = archive.totalTelexes();
     }
     state.counters["stored"] = static_cast<double>(stored);
 }

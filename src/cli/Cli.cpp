@@ -130,7 +130,7 @@ std::string LeftOut(const Archive& archive, const std::string& name) {
         } catch (const std::exception&) {
             return "";  // no file name: no folder's
         }
-        for (const std::string& problem : archive.problems) {
+        for (const std::string& problem : archive.problems()) {
             if (problem.size() > shown.size() &&
                 EqualsNoCase(std::string_view(problem).substr(0, shown.size()), shown) &&
                 (problem[shown.size()] == ' ' || problem[shown.size()] == ','))
@@ -145,13 +145,13 @@ std::string LeftOut(const Archive& archive, const std::string& name) {
 int FolderArgument(const Archive& archive, const std::string& arg) {
     if (AllDigits(arg)) {
         const int folder = std::stoi(arg);
-        if (folder > archive.FolderCount)
+        if (folder > archive.lastFolder())
             throw UsageError("no folder " + arg);
         return folder;
     }
     const std::string name = Utf8ToCp1252(arg);
-    for (int folder = 0; folder <= archive.FolderCount; ++folder) {
-        if (archive.Folders[static_cast<std::size_t>(folder)].sName == name)
+    for (int folder = 0; folder <= archive.lastFolder(); ++folder) {
+        if (archive.folder(folder).sName == name)
             return folder;
     }
     // Not a wrong argument: the folder is there, but can't be used now.

@@ -47,7 +47,7 @@ std::string FolderView::SelectedTelexPart() const {
     const std::int32_t record = SelectedRecord();
     if (record < 0)
         return {};
-    const std::string_view text = archive_.loaded.TelexText(record);
+    const std::string_view text = archive_.loadedFolder().TelexText(record);
     const QTextCursor cursor = w_.display->textCursor();
     const std::size_t from = BytePosition(text, cursor.selectionStart());
     const std::size_t to = BytePosition(text, cursor.selectionEnd());
@@ -88,7 +88,7 @@ void FolderView::QuickSearch() {
 
     SetDisplay("Searching...");
     w_.display->repaint();
-    std::vector<std::int32_t> hits = FindInFolder(archive_.loaded, query);
+    std::vector<std::int32_t> hits = FindInFolder(archive_.loadedFolder(), query);
     w_.telexModel->Clear();
 
     if (hits.empty()) {

@@ -233,7 +233,7 @@ bool SearchDialog::ListMatchesTable() const {
         const QListWidgetItem* item = folders_->item(row);
         const int folder = order[static_cast<std::size_t>(row)];
         if (item->data(Qt::UserRole).toInt() != folder ||
-            item->text() != Text(archive_.Folders[static_cast<std::size_t>(folder)].sName)) {
+            item->text() != Text(archive_.folder(folder).sName)) {
             return false;
         }
     }
@@ -244,8 +244,7 @@ void SearchDialog::FillFolderList() {
     folders_->clear();
     // The search results are never offered.
     for (const int folder : FoldersInListOrder(archive_)) {
-        auto* item = new QListWidgetItem(
-            Text(archive_.Folders[static_cast<std::size_t>(folder)].sName), folders_);
+        auto* item = new QListWidgetItem(Text(archive_.folder(folder).sName), folders_);
         item->setData(Qt::UserRole, folder);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
@@ -340,7 +339,7 @@ void SearchDialog::ReloadShownFolder() {
     // The shown folder is read again, so that the window's later commands act
     // on what it shows; the search results may have changed under it.
     try {
-        view_.ShowFolder(archive_.CurrentFolder);
+        view_.ShowFolder(archive_.shownFolder());
     } catch (const std::exception& error) {
         view_.ShowMessage(FailureText("Opening the folder", error), MessageIcon::Critical);
     }

@@ -75,7 +75,7 @@ class ImportRun {
           settings_(settings),
           view_(view),
           decodedBefore_(settings.decodedCount),
-          counts_(static_cast<std::size_t>(archive.FolderCount) + 1, 0),
+          counts_(static_cast<std::size_t>(archive.lastFolder()) + 1, 0),
           appender_(archive, settings.names) {}
 
     const std::vector<int>& Counts() const { return counts_; }
@@ -105,15 +105,15 @@ class ImportRun {
         RefuseUnreadableFolders();
         // The rules are tested against the text as it will be stored.
         LowerInPlace(text);
-        const int number = ClassifyTelex(archive_.Folders, archive_.FolderCount, text);
+        const int number = ClassifyTelex(archive_.folders(), archive_.lastFolder(), text);
         if (appender_.Add(number, text, time) == nullptr)
             return;
         ++settings_.decodedCount;
         ++newFiles_;
         ++counts_[number];
         view_.ShowTelexText("New files : " + std::to_string(newFiles_) + kCrLf + "Extracting : " +
-                            name + kCrLf + " To : " + archive_.Folders[number].sName);
-        view_.ShowTotalTelexes(archive_.TotalTelexes);
+                            name + kCrLf + " To : " + archive_.folder(number).sName);
+        view_.ShowTotalTelexes(archive_.totalTelexes());
     }
 
     // A folder left out, or unable to take telexes, because a file of it
@@ -121,9 +121,9 @@ class ImportRun {
     // go elsewhere meanwhile and be stored again then. Nothing is stored
     // until it can be read (this comes before the first telex is).
     void RefuseUnreadableFolders() const {
-        if (archive_.unreadable.empty())
+        if (archive_.unreadable().empty())
             return;
-        const FileFailure& first = archive_.unreadable.front();
+        const FileFailure& first = archive_.unreadable().front();
         throw FileFailure(first.code(), first.File(),
                           "A folder's file can't be read, so nothing was imported (its "
                           "telexes would go to other folders): can't read");
@@ -227,11 +227,11 @@ bool RunImport(Archive& archive, Settings& settings, View& view,
         run.Count();
         run.Appender().ForgetStaleLoaded();
         view.ShowMessage(ErrorText(error), MessageIcon::Critical);
-        view.ShowFolder(archive.CurrentFolder);
+        view.ShowFolder(archive.shownFolder());
         return false;
     }
     run.Appender().ForgetStaleLoaded();
-    view.ShowFolder(archive.CurrentFolder);
+    view.ShowFolder(archive.shownFolder());
     ReportAdded(archive, run.Counts(), view);
     return true;
 }

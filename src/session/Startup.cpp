@@ -65,8 +65,8 @@ std::filesystem::path ChooseWorkFolder(const Settings& settings, const IniSnapsh
 }
 
 std::filesystem::path SearchFilePath(const Archive& archive, const Settings& settings, bool index) {
-    if (!archive.Folders.empty()) {
-        const FolderRecord& folder = archive.Folders[0];
+    if (!archive.folders().empty()) {
+        const FolderRecord& folder = archive.folder(0);
         const std::string& name = index ? folder.sIndexFile : folder.sDataFile;
         // A pattern here would delete other folders' files.
         if (name.find_first_of("*?") != std::string::npos)
@@ -74,7 +74,7 @@ std::filesystem::path SearchFilePath(const Archive& archive, const Settings& set
         return archive.PathOf(name);
     }
     const std::filesystem::path base =
-        archive.workFolder.empty() ? settings.workFolder : archive.workFolder;
+        archive.workFolder().empty() ? settings.workFolder : archive.workFolder();
     return base / (index ? kSearchIndexFile : kSearchDataFile);
 }
 
@@ -242,8 +242,8 @@ std::vector<std::string> SaveAndExit(Archive& archive, Settings& settings, doubl
 
     // The loaded state is written only into the folder it was read from, and
     // nothing into an archive opened read-only.
-    const int indexFolder = archive.readOnly ? -1 : archive.loaded.indexFolder;
-    const int textFolder = archive.readOnly ? -1 : archive.loaded.textFolder;
+    const int indexFolder = archive.readOnly() ? -1 : archive.loadedFolder().indexFolder;
+    const int textFolder = archive.readOnly() ? -1 : archive.loadedFolder().textFolder;
     Try(failures, "Saving the shown folder's index", [&] {
         if (indexFolder >= 0)
             archive.WriteIndex(indexFolder);
@@ -270,7 +270,7 @@ std::vector<std::string> SaveAndExit(Archive& archive, Settings& settings, doubl
     // Deleting the search results swallows its failures: they are rebuilt
     // at the next start anyway.
     for (const bool index : {false, true}) {
-        if (archive.readOnly)
+        if (archive.readOnly())
             break;
         const auto path = SearchFilePath(archive, settings, index);
         if (!path.empty())

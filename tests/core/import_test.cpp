@@ -98,9 +98,11 @@ class ImportTest : public ::testing::Test {
         search.sDataFile = kSearchDataFile;
         search.sName = kSearchName;
         search.sRule[0] = kSearchRule;
-        archive_.Folders = {search};
         AddFolder("Default", "");
-        archive_.Folders[1].sName = kDefaultName;
+        archive_.SetFolder(0, search);
+        FolderRecord defaultFolder = archive_.folder(1);
+        defaultFolder.sName = kDefaultName;
+        archive_.SetFolder(1, defaultFolder);
     }
 
     // A folder with an empty index and data file, at the end of the table.
@@ -112,9 +114,14 @@ class ImportTest : public ::testing::Test {
         folder.sRule[0] = contain;
         WriteFileAtomic(work_ / folder.sIndexFile, SerializeIndex(folder, -1, {IndexRecord{}}));
         WriteFileAtomic(work_ / folder.sDataFile, "");
-        archive_.Folders.push_back(folder);
-        archive_.FolderCount = static_cast<int>(archive_.Folders.size()) - 1;
-        return archive_.FolderCount;
+        return archive_.AddFolder(folder);
+    }
+
+    // A rule changed in the table only, as between two runs of the window.
+    void SetRule(int folder, const std::string& contain) {
+        FolderRecord record = archive_.folder(folder);
+        record.sRule[0] = contain;
+        archive_.SetFolder(folder, record);
     }
 
     static void SetTime(const fs::path& path, std::time_t t) {
@@ -131,13 +138,13 @@ class ImportTest : public ::testing::Test {
     }
 
     FolderIndex OnDisk(int folder) const {
-        const fs::path path = work_ / archive_.Folders[folder].sIndexFile;
+        const fs::path path = work_ / archive_.folder(folder).sIndexFile;
         return ParseIndexRecords(ReadWholeFile(path), path);
     }
     // Every telex the folder's index lists, with its time, read from disk.
     std::multiset<std::pair<std::string, double>> Listed(int folder) const {
         const FolderIndex index = OnDisk(folder);
-        const std::string data = ReadWholeFile(work_ / archive_.Folders[folder].sDataFile);
+        const std::string data = ReadWholeFile(work_ / archive_.folder(folder).sDataFile);
         std::multiset<std::pair<std::string, double>> telexes;
         for (std::int32_t r = 0; r <= index.IndexCount; ++r) {
             const IndexRecord& record = index.IndexRecords[r];
@@ -151,8 +158,8 @@ class ImportTest : public ::testing::Test {
         return Listed(folder).size();
     }
     int FolderNumberOf(const std::string& dataFile) const {
-        for (int i = 0; i <= archive_.FolderCount; ++i) {
-            if (archive_.Folders[i].sDataFile == dataFile)
+        for (int i = 0; i <= archive_.lastFolder(); ++i) {
+            if (archive_.folder(i).sDataFile == dataFile)
                 return i;
         }
         return -1;
@@ -214,8 +221,7 @@ TEST_F(ImportTest, StoresEachTakenFileInItsFolderAndReports) {
     Drop(".hidden", "OCEAN", kFirstTime + 420);
     fs::create_directory(drop_ / "sub");
     Drop("sub/inner.txt", "OCEAN", kFirstTime + 480);
-    archive_.TotalTelexes = 10;
-    archive_.TotalBytes = 1000;
+    archive_.SetTotals(10, 1000);
     settings_.decodedCount = 7;
 
     ASSERT_TRUE(Import());
@@ -240,13 +246,13 @@ TEST_F(ImportTest, StoresEachTakenFileInItsFolderAndReports) {
         {"big telex " + std::string(29000 - 10, 'q'), DateFromTimeT(kFirstTime + 360)}));
 
     EXPECT_EQ(settings_.decodedCount, 12);
-    EXPECT_EQ(archive_.TotalTelexes, 15);
+    EXPECT_EQ(archive_.totalTelexes(), 15);
     EXPECT_EQ(view_.total, 15);
     long long bytes = 0;
-    for (int folder = 1; folder <= archive_.FolderCount; ++folder) {
-        bytes += static_cast<long long>(fs::file_size(work_ / archive_.Folders[folder].sDataFile));
+    for (int folder = 1; folder <= archive_.lastFolder(); ++folder) {
+        bytes += static_cast<long long>(fs::file_size(work_ / archive_.folder(folder).sDataFile));
     }
-    EXPECT_EQ(archive_.TotalBytes, 1000 + bytes);
+    EXPECT_EQ(archive_.totalBytes(), 1000 + bytes);
     EXPECT_EQ(view_.refreshes, 1);
 
     // One progress text per stored telex, numbered in order.
@@ -340,7 +346,7 @@ TEST_F(ImportTest, FilesAlternatingBetweenTwoFoldersAreAllListed) {
     EXPECT_EQ(Listed(ports), toPorts);
     // The stored date order is newest first as the archive reads it back.
     archive_.LoadIndex(ships);
-    const FolderIndex& index = archive_.loaded.index;
+    const FolderIndex& index = archive_.loadedFolder().index;
     for (std::int32_t i = 1; i <= index.IndexCount; ++i) {
         EXPECT_GT(index.IndexRecords[index.DateOrder[i - 1]].dTime,
                   index.IndexRecords[index.DateOrder[i]].dTime);
@@ -416,7 +422,7 @@ TEST_P(ImportHalfwayTest, FailureHalfwayKeepsStoredTelexesListed) {
     EXPECT_FALSE(view_.ShowedReport());
     EXPECT_EQ(view_.refreshes, 1);
     EXPECT_EQ(settings_.decodedCount, static_cast<int>(extracted.size()));
-    EXPECT_EQ(archive_.TotalTelexes, static_cast<long long>(extracted.size()));
+    EXPECT_EQ(archive_.totalTelexes(), static_cast<long long>(extracted.size()));
     // Both folders filled so far list everything they received.
     EXPECT_EQ(ListedCount(ships) + ListedCount(ports), extracted.size());
     EXPECT_GE(ListedCount(ships), 1u);
@@ -496,8 +502,8 @@ TEST_P(ImportFullDiskTest, FullDiskLeavesNoTelexUnlisted) {
     const std::size_t listed = ListedCount(1);
     EXPECT_EQ(fs::file_size(work_ / "Default.Tx1"), listed * 29003);
     EXPECT_EQ(settings_.decodedCount, static_cast<int>(listed));
-    EXPECT_EQ(archive_.TotalTelexes, static_cast<long long>(listed));
-    EXPECT_EQ(archive_.TotalBytes, static_cast<long long>(listed * 29003));
+    EXPECT_EQ(archive_.totalTelexes(), static_cast<long long>(listed));
+    EXPECT_EQ(archive_.totalBytes(), static_cast<long long>(listed * 29003));
     if (fault == DiskFault::DataSpace) {
         EXPECT_EQ(listed, 2u);
     } else {
@@ -628,7 +634,7 @@ TEST_P(ImportCutShortTest, FolderCutShortTakesNothingAndOthersKeepTheirs) {
     EXPECT_EQ(DefaultFiles(), damaged);
     EXPECT_EQ(ListedCount(ships), 1u);
     EXPECT_EQ(settings_.decodedCount, 4);
-    EXPECT_EQ(archive_.TotalTelexes, 4);
+    EXPECT_EQ(archive_.totalTelexes(), 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(, ImportCutShortTest,
@@ -649,10 +655,10 @@ TEST_F(ImportTest, RefilterTargetCutShortTakesNothing) {
     ASSERT_TRUE(Import());
     // Another ocean telex reaches the default folder while Ships' rule reads
     // otherwise.
-    archive_.Folders[ships].sRule[0] = "pacific";
+    SetRule(ships, "pacific");
     Drop("C", "MV OCEAN TWO", kFirstTime + 120);
     ASSERT_TRUE(Import());
-    archive_.Folders[ships].sRule[0] = "ocean";
+    SetRule(ships, "ocean");
     ASSERT_EQ(ReadWholeFile(work_ / "Ships.Tx1"), "mv ocean one@@@");
     fs::resize_file(work_ / "Ships.Tx1", 10);
     const std::string shipsIndex = ReadWholeFile(work_ / "Ships.Tx2");
@@ -733,7 +739,7 @@ TEST_F(ImportTest, FolderThatCantBeReadStopsTheImportBeforeAnythingIsWritten) {
         EXPECT_EQ(ReadWholeFile(work_ / "Default.Tx1"), "");
         EXPECT_EQ(ReadWholeFile(work_ / "Default.Tx2"), defaultIndex);
         EXPECT_EQ(settings_.decodedCount, 0);
-        EXPECT_EQ(archive_.TotalTelexes, 0);
+        EXPECT_EQ(archive_.totalTelexes(), 0);
 
         if (fs::is_regular_file(fs::symlink_status(file)))
             fs::permissions(file, fs::perms::owner_all, fs::perm_options::add);
@@ -752,20 +758,20 @@ TEST_F(ImportTest, FolderThatCantBeReadStopsTheImportBeforeAnythingIsWritten) {
 
 TEST_F(ImportTest, LoadedFolderThatReceivedTelexesIsNotKeptStale) {
     const int ships = AddFolder("Ships", "ocean");
-    archive_.CurrentFolder = 1;
+    archive_.SetShownFolder(1);
     archive_.LoadIndex(1);
     archive_.LoadFolderText(1);
     Drop("A", "MV OCEAN", kFirstTime);
     ASSERT_TRUE(Import());
     // Only Ships received a telex: the loaded default folder is still true.
-    EXPECT_EQ(archive_.loaded.indexFolder, 1);
+    EXPECT_EQ(archive_.loadedFolder().indexFolder, 1);
 
     Drop("B", "WEATHER", kFirstTime + 60);
     ASSERT_TRUE(Import());
     // The default folder changed on disk: an old copy written back would
     // drop the new telex, so nothing claims to be it until the view reloads.
-    EXPECT_EQ(archive_.loaded.indexFolder, -1);
-    EXPECT_EQ(archive_.loaded.textFolder, -1);
+    EXPECT_EQ(archive_.loadedFolder().indexFolder, -1);
+    EXPECT_EQ(archive_.loadedFolder().textFolder, -1);
     EXPECT_THROW(archive_.WriteIndex(1), std::logic_error);
     EXPECT_EQ(ListedCount(1), 1u);
     EXPECT_EQ(ListedCount(ships), 1u);

@@ -168,7 +168,7 @@ class SaveAndExitTest : public StartupTest {
         StartupTest::SetUp();
         PutIni(std::string(kDefaultIni) + "[SetUp]\r\nInstalled=x\r\n");
         Start({}, 1000);
-        archive_.workFolder = home_;
+        archive_.SetWorkFolder(home_);
     }
     std::string Counts(const char* key) { return ReadIni(settings_.ini, "Counts", key, "-", 30); }
 
@@ -230,18 +230,22 @@ TEST_F(SaveAndExitTest, SearchHistoryKeepsElevenEntries) {
 
 TEST_F(SaveAndExitTest, LoadedFolderGoesBackOnlyIntoItsOwnFiles) {
     std::ofstream(home_ / "Default.Tx1") << "default text@@@";
-    archive_.Folders.resize(3);
-    archive_.Folders[0].sDataFile = kSearchDataFile;
-    archive_.Folders[0].sIndexFile = kSearchIndexFile;
-    archive_.Folders[1].sDataFile = kDefaultDataFile;
-    archive_.Folders[1].sIndexFile = kDefaultIndexFile;
-    archive_.Folders[2].sDataFile = "Crew.Tx1";
-    archive_.Folders[2].sIndexFile = "Crew.Tx2";
-    archive_.FolderCount = 2;
-    archive_.CurrentFolder = 1;  // shown, but the loaded state is folder 2's
-    archive_.loaded.indexFolder = 2;
-    archive_.loaded.textFolder = 2;
-    archive_.loaded.FolderText = "crew text@@@";
+    FolderRecord search, defaultFolder, crew;
+    search.sDataFile = kSearchDataFile;
+    search.sIndexFile = kSearchIndexFile;
+    defaultFolder.sDataFile = kDefaultDataFile;
+    defaultFolder.sIndexFile = kDefaultIndexFile;
+    crew.sDataFile = "Crew.Tx1";
+    crew.sIndexFile = "Crew.Tx2";
+    archive_.AddFolder(defaultFolder);
+    archive_.AddFolder(crew);
+    archive_.SetFolder(0, search);
+    archive_.SetShownFolder(1);  // shown, but the loaded state is folder 2's
+    LoadedFolder crewLoaded;
+    crewLoaded.indexFolder = 2;
+    crewLoaded.textFolder = 2;
+    crewLoaded.FolderText = "crew text@@@";
+    archive_.SetLoaded(crewLoaded);
     std::ofstream(home_ / "ExSearch.Tx1") << "x";
     SaveAndExit(archive_, settings_, 1061);
     EXPECT_EQ(ReadWholeFile(home_ / "Crew.Tx1"), "crew text@@@");

@@ -196,7 +196,7 @@ class XsearchTest : public ::testing::Test {
         std::vector<Found> found;
         highest = RunSearch(archive, settings, view, request,
                             [&](int folder, std::int32_t record, const IndexRecord&) {
-                                found.push_back({archive.Folders[folder].sName, record});
+                                found.push_back({archive.folder(folder).sName, record});
                             });
         return found;
     }
@@ -286,7 +286,7 @@ TEST_F(XsearchTest, FoldersInListOrderWithTheirHeadingsInTheResultFiles) {
     Open();
     std::vector<std::string> names;
     for (const int folder : FoldersInListOrder(archive))
-        names.push_back(archive.Folders[folder].sName);
+        names.push_back(archive.folder(folder).sName);
     EXPECT_EQ(names, (std::vector<std::string>{kDefaultName, "Alpha", "beta"}));
 
     EXPECT_EQ(Search("ABC", {"Alpha", "beta"}),
@@ -332,7 +332,7 @@ TEST_F(XsearchTest, NothingFoundLeavesEmptyResultsAndTheShownFolder) {
     Store("Ships", {{"abc", 1}, {"def", 2}});
     Open();
     Show(archive, Number("Ships"));
-    const std::string shownText = archive.loaded.FolderText;
+    const std::string shownText = archive.loadedFolder().FolderText;
     Search("abc", {"Ships"});
     EXPECT_EQ(Counter(), "1");
     EXPECT_TRUE(view.messages.empty());
@@ -347,9 +347,9 @@ TEST_F(XsearchTest, NothingFoundLeavesEmptyResultsAndTheShownFolder) {
     EXPECT_EQ(settings.lastQuery, "Search query did not give any result");
     EXPECT_EQ(Counter(), "2");  // raised whether or not anything was found
     // The search read other files; the loaded folder is still the shown one.
-    EXPECT_EQ(archive.loaded.indexFolder, Number("Ships"));
-    EXPECT_EQ(archive.loaded.textFolder, Number("Ships"));
-    EXPECT_EQ(archive.loaded.FolderText, shownText);
+    EXPECT_EQ(archive.loadedFolder().indexFolder, Number("Ships"));
+    EXPECT_EQ(archive.loadedFolder().textFolder, Number("Ships"));
+    EXPECT_EQ(archive.loadedFolder().FolderText, shownText);
 }
 
 TEST_F(XsearchTest, FailuresLeaveTheResultsListedAsTheyAre) {

@@ -97,7 +97,7 @@ void InstallFromEnvironment() {
 int DuplicateAction(Context& context, const std::string& folderArg, bool remove) {
     Archive& archive = context.OpenArchiveForWriting("marevo-cli-faults duplicates");
     const int folder = FolderArgument(archive, folderArg);
-    archive.CurrentFolder = folder;
+    archive.SetShownFolder(folder);
     archive.LoadIndex(folder);
     archive.LoadFolderText(folder);
     archive.BuildTextMap();

@@ -340,7 +340,7 @@ void MainWindowTest::commandsActOnTheClickedTelex() {
     QuietView quiet;
     check.LoadFolders(quiet);
     check.LoadIndex(1);
-    QCOMPARE(check.loaded.IndexCount(), 3);
+    QCOMPARE(check.loadedFolder().IndexCount(), 3);
 
     // Move: the clicked telex goes to the folder picked with the mouse.
     run.ClickTelex(2);  // "bunker quantity confirmed", now third
@@ -440,10 +440,10 @@ void MainWindowTest::changeFolderReadsTheShownFolderOnce() {
     WriteImportedFolder(run.Home(), "Default", " 'Default", kFiveTelexes);
     WriteImportedFolder(run.Home(), "Agents", "Agents", {});
     run.Start();
-    const long long before = run.archive.foldersRead;
+    const long long before = run.archive.foldersRead();
     Prompts::QueueFolder(QString::fromStdString(run.Home().string()));
     run.Trigger("actionChangeFolder");
-    QCOMPARE(run.archive.foldersRead, before + 1);
+    QCOMPARE(run.archive.foldersRead(), before + 1);
     QCOMPARE(run.Find<QComboBox>("cmbFilter1")->currentIndex(), 1);
     QCOMPARE(run.Find<QListView>("lstFiles")->model()->rowCount(), 5);
     QCOMPARE(run.Shown(), QStringLiteral("owners greetings"));
@@ -505,8 +505,8 @@ void MainWindowTest::duplicatesCheckerLeavesTheTotalRight() {
     });
     QTest::keyClick(run.Find<QListView>("lstFiles"), Qt::Key_H, Qt::AltModifier);
     QCOMPARE(run.Find<QLabel>("Label1_3")->text(), total);
-    QCOMPARE(QString::number(run.archive.TotalTelexes), total);
-    QCOMPARE(run.archive.readOnly, end == CheckEnd::UnfinishedWrite);
+    QCOMPARE(QString::number(run.archive.totalTelexes()), total);
+    QCOMPARE(run.archive.readOnly(), end == CheckEnd::UnfinishedWrite);
 }
 
 void MainWindowTest::deleteAndMoveKeepTheFiguresTrue() {
@@ -706,7 +706,7 @@ void MainWindowTest::readOnlyWindowTakesTheArchiveWhenTheOtherWriterHasGone() {
         Archive writer(run.Home());
         QuietView quiet;
         writer.LoadFolders(quiet);
-        writer.CurrentFolder = 1;
+        writer.SetShownFolder(1);
         writer.LoadIndex(1);
         writer.LoadFolderText(1);
         writer.DeleteTelex(4);
