@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
         *label = new QLabel(&window);
     }
     marevo::Settings settings;
-    settings.workFolder = generated.workFolder;
+    settings.SetWorkFolder(generated.workFolder);
     marevo::Archive archive(generated.workFolder);
     ComboView view(folderList);
     marevo::FolderView folderView(archive, settings, view, w);

@@ -69,10 +69,10 @@ Settings& Context::OpenSettings(bool writing) {
     std::optional<fs::path> work;
     if (!workOption_.empty())
         work = ExistingFolder(workOption_, "--work");
-    settings.programFolder = ProgramFolder(argv0_);
+    settings.SetProgramFolder(ProgramFolder(argv0_));
     StartProgram(settings, {}, view, SecondsSinceMidnight(), Now(), writing);
     if (work)
-        settings.workFolder = *work;
+        settings.SetWorkFolder(*work);
     settingsOpen_ = true;
     return settings;
 }
@@ -83,10 +83,10 @@ Archive& Context::Open(ArchiveSession::Access access, const std::string& who) {
     std::error_code ec;
     madeSearchResults_ =
         access == ArchiveSession::Access::Write &&
-        !fs::exists(fs::symlink_status(settings.workFolder / kSearchIndexFile, ec));
+        !fs::exists(fs::symlink_status(settings.workFolder() / kSearchIndexFile, ec));
     session_ = std::make_unique<ArchiveSession>();
     // The shell's commands keep the search results as they are.
-    session_->Open(settings.workFolder, access, who, "marevo-cli " + doing + " only reads it",
+    session_->Open(settings.workFolder(), access, who, "marevo-cli " + doing + " only reads it",
                    /*keepSearchResults=*/true);
     for (const std::string& problem : session_->Problems())
         std::cerr << "marevo-cli: warning: " << ForTerminal(problem) << '\n';

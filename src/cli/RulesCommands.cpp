@@ -119,8 +119,8 @@ int Filter(Context& context, const std::string& folderArg, bool dryRun) {
     if (dryRun) {
         Archive& archive = context.OpenArchive();
         const int folder = FolderArgument(archive, folderArg);
-        std::cout << ForTerminal(
-                         ReportText(archive, DryRunFilter(archive, folder, context.settings.names)))
+        std::cout << ForTerminal(ReportText(
+                         archive, DryRunFilter(archive, folder, context.settings.names())))
                   << '\n';
         return kExitDone;
     }
@@ -133,7 +133,7 @@ int Filter(Context& context, const std::string& folderArg, bool dryRun) {
     TerminalFilterDisplay display;
     try {
         std::vector<int> counts =
-            FilterFolder(archive, folder, context.settings.names, context.view, display);
+            FilterFolder(archive, folder, context.settings.names(), context.view, display);
         if (counts.empty())  // an empty folder: nothing to re-distribute
             counts.assign(static_cast<std::size_t>(archive.lastFolder()) + 1, 0);
         std::cout << ForTerminal(ReportText(archive, counts)) << '\n';
@@ -147,7 +147,7 @@ int Filter(Context& context, const std::string& folderArg, bool dryRun) {
 int Restore(Context& context, const std::string& folderArg) {
     Archive& archive = context.OpenArchiveForWriting("marevo-cli restore");
     std::cout << ForTerminal(RestoreFolder(archive, FolderArgument(archive, folderArg),
-                                           context.settings.names))
+                                           context.settings.names()))
               << "\n";
     return kExitDone;
 }

@@ -184,7 +184,7 @@ void FolderView::SetDisplay(std::string_view text) {
 
 void FolderView::ShowWorkFolder() {
     const std::filesystem::path& folder =
-        archive_.workFolder().empty() ? settings_.workFolder : archive_.workFolder();
+        archive_.workFolder().empty() ? settings_.workFolder() : archive_.workFolder();
     view_.ShowStatus(Utf8ToCp1252(folder.string()));
 }
 
@@ -199,7 +199,7 @@ void FolderView::LoadSelectedFolder() {
     }
     const int folder = w_.folderList->currentData().toInt();
     if (folder == 0)
-        view_.ShowStatus(settings_.lastQuery);
+        view_.ShowStatus(settings_.lastQuery());
     else
         ShowWorkFolder();
     archive_.SetShownFolder(folder);
@@ -301,7 +301,7 @@ void FolderView::FilterByMonth() {
         return;
     if (choice == 1) {
         QuickSearch();
-        view_.ShowStatus(settings_.lastQuery);
+        view_.ShowStatus(settings_.lastQuery());
         return;
     }
     const std::string key = MonthKey(w_.monthList, choice);

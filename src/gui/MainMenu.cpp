@@ -210,13 +210,13 @@ void MainWindow::ChangeFolder() {
     // A folder that can't be entered changes nothing.
     if (const std::error_code ec = CannotEnter(chosen))
         throw std::filesystem::filesystem_error("cannot set current path", chosen, ec);
-    settings_.workFolder = chosen;
+    settings_.SetWorkFolder(chosen);
     // The loaded folder belongs to the old work folder: the shutdown must not
     // write it into the new one over a folder of the same name.
     archive_.ForgetLoaded();
-    const QString folder = QString::fromStdString(settings_.workFolder.string());
+    const QString folder = QString::fromStdString(settings_.workFolder().string());
     // A folder with no archive yet may be where the user means to start one.
-    if (FileExists(settings_.workFolder / kDefaultDataFile) ||
+    if (FileExists(settings_.workFolder() / kDefaultDataFile) ||
         Prompts::Question(this, QStringLiteral("There is no archive in ") + folder +
                                     QStringLiteral(". Start a new archive there?"))) {
         // The new table, its list, and the default folder shown: read once.
@@ -252,7 +252,7 @@ void MainWindow::SearchSelection() {
 }
 
 void MainWindow::OpenInstructions() {
-    const std::filesystem::path manual = FindManual(settings_.manualFolders);
+    const std::filesystem::path manual = FindManual(settings_.manualFolders());
     if (manual.empty()) {
         Prompts::Message(this,
                          QStringLiteral("Marevo manual 'Marevo.Hht' not found in application "
@@ -265,7 +265,7 @@ void MainWindow::OpenInstructions() {
 
 void MainWindow::OpenHelp() {
     // F1: the Windows help file where there is one, else the manual.
-    const std::filesystem::path help = settings_.programFolder / "Marevo.chm";
+    const std::filesystem::path help = settings_.programFolder() / "Marevo.chm";
     if (FileExists(help))
         Prompts::OpenUrl(QUrl::fromLocalFile(QString::fromStdString(help.string())));
     else

@@ -63,7 +63,7 @@ void MainWindow::FilterShownFolder() {
     }
     WindowFilterDisplay display(*this);
     try {
-        FilterFolder(archive_, archive_.shownFolder(), settings_.names, *view_, display);
+        FilterFolder(archive_, archive_.shownFolder(), settings_.names(), *view_, display);
     } catch (const FilterRefused& refused) {
         Prompts::Message(this, DisplayText(refused.what()), QMessageBox::Warning);
     }
@@ -83,7 +83,7 @@ void MainWindow::OfferRestore() {
                                       NameOfPath(backups[0].filename()) + " and " +
                                       NameOfPath(backups[1].filename()) + " ?")))
                 continue;
-            const std::string said = RestoreFolder(archive_, folder, settings_.names);
+            const std::string said = RestoreFolder(archive_, folder, settings_.names());
             archive_.LoadFolders(*view_);
             Prompts::Message(this, DisplayText(said), QMessageBox::Information);
         }

@@ -25,8 +25,8 @@ void MainWindow::StartUp(const std::vector<std::string>& args) {
     Guarded("Starting Marevo", [&] {
         StartProgram(settings_, args, *view_, SecondsSinceMidnight(), Now());
         settingsRead_ = true;
-        if (!settings_.searchHistory.empty())
-            SetSearchHistory(settings_.searchHistory);
+        if (!settings_.searchHistory().empty())
+            SetSearchHistory(settings_.searchHistory());
         OpenWorkFolder();
         archive_.ShowFolderTable(*view_);
     });
@@ -40,7 +40,8 @@ void MainWindow::StartUp(const std::vector<std::string>& args) {
 }
 
 void MainWindow::OpenWorkFolder() {
-    session_.Open(settings_.workFolder, ArchiveSession::Access::WriteWhenFree, "the Marevo window");
+    session_.Open(settings_.workFolder(), ArchiveSession::Access::WriteWhenFree,
+                  "the Marevo window");
 }
 
 bool MainWindow::RetakeWorkFolder() {
@@ -126,7 +127,7 @@ void MainWindow::ShutdownWork() {
     // over the file: the run knows neither its work folder nor its counts.
     if (!settingsRead_)
         return;
-    settings_.searchHistory = SearchHistory();
+    settings_.SetSearchHistory(SearchHistory());
     const std::vector<std::string> failures =
         marevo::SaveAndExit(archive_, settings_, SecondsSinceMidnight());
     if (failures.empty())

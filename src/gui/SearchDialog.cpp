@@ -214,11 +214,11 @@ void SearchDialog::LoadDates() {
     // A value that can't be read leaves today's date.
     fromDay_ = toDay_ = today;
     try {
-        fromDay_ = RememberedDay(settings_.ini, "SearchFrom", today);
+        fromDay_ = RememberedDay(settings_.ini(), "SearchFrom", today);
     } catch (const std::exception&) {
     }
     try {
-        toDay_ = RememberedDay(settings_.ini, "SearchTo", today);
+        toDay_ = RememberedDay(settings_.ini(), "SearchTo", today);
     } catch (const std::exception&) {
     }
     dates_[0]->setText(Text(FormatShortDate(fromDay_, format_)));
@@ -422,8 +422,8 @@ void SearchDialog::Unload() {
     // The range the boxes show is the one remembered; a box left empty keeps
     // what was remembered before.
     try {
-        settings_.ini.Write("SetUp", "SearchFrom", std::to_string(DayShown(0, fromDay_)));
-        settings_.ini.Write("SetUp", "SearchTo", std::to_string(DayShown(1, toDay_)));
+        settings_.ini().Write("SetUp", "SearchFrom", std::to_string(DayShown(0, fromDay_)));
+        settings_.ini().Write("SetUp", "SearchTo", std::to_string(DayShown(1, toDay_)));
     } catch (const std::exception& error) {
         view_.ShowStatus(FailureText("Remembering the search dates", error, ": "));
     }

@@ -24,9 +24,10 @@ constexpr std::size_t kSmallestTelex = 3;           // 2 bytes or less is no tel
 const char* const kCrLf = "\r\n";
 
 // The update path ends with a separator from the first look on.
-void EnsureSeparator(std::string& path) {
+std::string WithSeparator(std::string path) {
     if (!path.empty() && path.back() != '/')
         path += '/';
+    return path;
 }
 
 // The failures that listing a drive without a medium, or a path that isn't
@@ -74,9 +75,9 @@ class ImportRun {
         : archive_(archive),
           settings_(settings),
           view_(view),
-          decodedBefore_(settings.decodedCount),
+          decodedBefore_(settings.decodedCount()),
           counts_(static_cast<std::size_t>(archive.lastFolder()) + 1, 0),
-          appender_(archive, settings.names) {}
+          appender_(archive, settings.names()) {}
 
     const std::vector<int>& Counts() const { return counts_; }
     FolderAppender& Appender() { return appender_; }
@@ -91,11 +92,13 @@ class ImportRun {
     }
 
     // The counter of imported telexes counts those that stayed stored.
-    void Count() { settings_.decodedCount = decodedBefore_ + static_cast<int>(appender_.Added()); }
+    void Count() {
+        settings_.SetDecodedCount(decodedBefore_ + static_cast<int>(appender_.Added()));
+    }
 
   private:
     void ImportFile(const std::filesystem::path& folder, const std::string& name) {
-        if (!AcceptFile(folder, name, settings_.lists))
+        if (!AcceptFile(folder, name, settings_.lists()))
             return;
         const std::filesystem::path path = folder / PathOfName(name);
         const double time = ModifiedTime(path);
@@ -108,7 +111,7 @@ class ImportRun {
         const int number = ClassifyTelex(archive_.folders(), archive_.lastFolder(), text);
         if (appender_.Add(number, text, time) == nullptr)
             return;
-        ++settings_.decodedCount;
+        settings_.SetDecodedCount(settings_.decodedCount() + 1);
         ++newFiles_;
         ++counts_[number];
         view_.ShowTelexText("New files : " + std::to_string(newFiles_) + kCrLf + "Extracting : " +
@@ -190,7 +193,7 @@ bool AcceptFile(const std::filesystem::path& folder, const std::string& name,
 }
 
 bool CheckFloppy(Settings& settings, View& view) {
-    EnsureSeparator(settings.updatePath);
+    settings.SetUpdatePath(WithSeparator(settings.updatePath()));
     std::vector<std::string> names;
     try {
         names = ListReceivedFiles(settings.UpdateFolder());
@@ -217,7 +220,7 @@ namespace {
 bool RunImport(Archive& archive, Settings& settings, View& view,
                const std::vector<std::string>* only) {
     archive.CheckWritable();
-    EnsureSeparator(settings.updatePath);
+    settings.SetUpdatePath(WithSeparator(settings.updatePath()));
     ImportRun run(archive, settings, view);
     try {
         run.Import(only);

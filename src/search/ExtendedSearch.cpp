@@ -189,8 +189,8 @@ std::int32_t RunSearch(Archive& archive, Settings& settings, View& view,
         view.ShowMessage("Requested search action did not give any result!",
                          MessageIcon::Information);
     }
-    settings.lastQuery = NoteOf(highest, query, request);
-    CountUse(settings.ini, "ExSearch", view);
+    settings.SetLastQuery(NoteOf(highest, query, request));
+    CountUse(settings.ini(), "ExSearch", view);
     return highest;
 }
 

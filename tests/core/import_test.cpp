@@ -73,10 +73,12 @@ class ImportTest : public ::testing::Test {
         fs::create_directories(drop_);
         settings_ = Settings{};
         view_ = RecordingView{};
-        settings_.updatePath = drop_.string();
-        settings_.lists.exemptExtensions = {"exe", "com"};
-        settings_.lists.exemptNames = {"egc"};
-        settings_.lists.includeStrings = {""};
+        settings_.SetUpdatePath(drop_.string());
+        ImportLists lists;
+        lists.exemptExtensions = {"exe", "com"};
+        lists.exemptNames = {"egc"};
+        lists.includeStrings = {""};
+        settings_.SetLists(lists);
         UseWorkFolder(dir_ / "work");
     }
     void TearDown() override {
@@ -200,7 +202,7 @@ TEST_F(ImportTest, AcceptFileDecisionList) {
     };
     for (const Case& c : cases) {
         Drop(c.name, c.content, kFirstTime);
-        ImportLists lists = settings_.lists;
+        ImportLists lists = settings_.lists();
         lists.includeStrings = c.include;
         EXPECT_EQ(AcceptFile(drop_, c.name, lists), c.accepted) << c.name;
         fs::remove(drop_ / c.name);
@@ -222,7 +224,7 @@ TEST_F(ImportTest, StoresEachTakenFileInItsFolderAndReports) {
     fs::create_directory(drop_ / "sub");
     Drop("sub/inner.txt", "OCEAN", kFirstTime + 480);
     archive_.SetTotals(10, 1000);
-    settings_.decodedCount = 7;
+    settings_.SetDecodedCount(7);
 
     ASSERT_TRUE(Import());
 
@@ -245,7 +247,7 @@ TEST_F(ImportTest, StoresEachTakenFileInItsFolderAndReports) {
     EXPECT_TRUE(defaults.count(
         {"big telex " + std::string(29000 - 10, 'q'), DateFromTimeT(kFirstTime + 360)}));
 
-    EXPECT_EQ(settings_.decodedCount, 12);
+    EXPECT_EQ(settings_.decodedCount(), 12);
     EXPECT_EQ(archive_.totalTelexes(), 15);
     EXPECT_EQ(view_.total, 15);
     long long bytes = 0;
@@ -292,7 +294,7 @@ TEST_F(ImportTest, SecondReadOfTheSameFilesStoresNothing) {
     EXPECT_EQ(Listed(1), defaults);
     EXPECT_EQ(Listed(ships), shipsBefore);
     EXPECT_EQ(fs::file_size(work_ / "Ships.Tx1"), sizeBefore);
-    EXPECT_EQ(settings_.decodedCount, 6);
+    EXPECT_EQ(settings_.decodedCount(), 6);
 }
 
 struct ShiftCase {
@@ -421,7 +423,7 @@ TEST_P(ImportHalfwayTest, FailureHalfwayKeepsStoredTelexesListed) {
     })) << message;
     EXPECT_FALSE(view_.ShowedReport());
     EXPECT_EQ(view_.refreshes, 1);
-    EXPECT_EQ(settings_.decodedCount, static_cast<int>(extracted.size()));
+    EXPECT_EQ(settings_.decodedCount(), static_cast<int>(extracted.size()));
     EXPECT_EQ(archive_.totalTelexes(), static_cast<long long>(extracted.size()));
     // Both folders filled so far list everything they received.
     EXPECT_EQ(ListedCount(ships) + ListedCount(ports), extracted.size());
@@ -501,7 +503,7 @@ TEST_P(ImportFullDiskTest, FullDiskLeavesNoTelexUnlisted) {
     // What is listed is whole, and nothing else is in the data file.
     const std::size_t listed = ListedCount(1);
     EXPECT_EQ(fs::file_size(work_ / "Default.Tx1"), listed * 29003);
-    EXPECT_EQ(settings_.decodedCount, static_cast<int>(listed));
+    EXPECT_EQ(settings_.decodedCount(), static_cast<int>(listed));
     EXPECT_EQ(archive_.totalTelexes(), static_cast<long long>(listed));
     EXPECT_EQ(archive_.totalBytes(), static_cast<long long>(listed * 29003));
     if (fault == DiskFault::DataSpace) {
@@ -633,7 +635,7 @@ TEST_P(ImportCutShortTest, FolderCutShortTakesNothingAndOthersKeepTheirs) {
     EXPECT_FALSE(view_.ShowedReport());
     EXPECT_EQ(DefaultFiles(), damaged);
     EXPECT_EQ(ListedCount(ships), 1u);
-    EXPECT_EQ(settings_.decodedCount, 4);
+    EXPECT_EQ(settings_.decodedCount(), 4);
     EXPECT_EQ(archive_.totalTelexes(), 4);
 }
 
@@ -673,9 +675,9 @@ TEST_F(ImportTest, RefilterTargetCutShortTakesNothing) {
     for (const bool dryRun : {true, false}) {
         try {
             if (dryRun)
-                DryRunFilter(archive_, 1, settings_.names);
+                DryRunFilter(archive_, 1, settings_.names());
             else
-                FilterFolder(archive_, 1, settings_.names, view_, display);
+                FilterFolder(archive_, 1, settings_.names(), view_, display);
             ADD_FAILURE() << "a re-filter stored into a damaged folder";
         } catch (const FilterRefused& error) {
             EXPECT_NE(
@@ -729,7 +731,7 @@ TEST_F(ImportTest, FolderThatCantBeReadStopsTheImportBeforeAnythingIsWritten) {
         archive_.ReadFolderTable();
         const std::string defaultIndex = ReadWholeFile(work_ / "Default.Tx2");
         view_ = RecordingView{};
-        settings_.decodedCount = 0;
+        settings_.SetDecodedCount(0);
 
         EXPECT_FALSE(Import());
         ASSERT_EQ(view_.messages.size(), 1u);
@@ -738,7 +740,7 @@ TEST_F(ImportTest, FolderThatCantBeReadStopsTheImportBeforeAnythingIsWritten) {
             << view_.messages[0];
         EXPECT_EQ(ReadWholeFile(work_ / "Default.Tx1"), "");
         EXPECT_EQ(ReadWholeFile(work_ / "Default.Tx2"), defaultIndex);
-        EXPECT_EQ(settings_.decodedCount, 0);
+        EXPECT_EQ(settings_.decodedCount(), 0);
         EXPECT_EQ(archive_.totalTelexes(), 0);
 
         if (fs::is_regular_file(fs::symlink_status(file)))
@@ -780,10 +782,10 @@ TEST_F(ImportTest, LoadedFolderThatReceivedTelexesIsNotKeptStale) {
 TEST_F(ImportTest, CheckFloppyListsAndAsks) {
     // Nothing there: no question, nothing shown.
     EXPECT_FALSE(CheckFloppy(settings_, view_));
-    EXPECT_EQ(settings_.updatePath, drop_.string() + "/");
-    settings_.updatePath = (dir_ / "missing").string();
+    EXPECT_EQ(settings_.updatePath(), drop_.string() + "/");
+    settings_.SetUpdatePath((dir_ / "missing").string());
     EXPECT_FALSE(CheckFloppy(settings_, view_));
-    settings_.updatePath = (dir_ / "work" / "Default.Tx1").string();  // a file, not a folder
+    settings_.SetUpdatePath((dir_ / "work" / "Default.Tx1").string());  // a file, not a folder
     EXPECT_FALSE(CheckFloppy(settings_, view_));
     EXPECT_TRUE(view_.questions.empty());
     EXPECT_TRUE(view_.shown.empty());
@@ -791,7 +793,7 @@ TEST_F(ImportTest, CheckFloppyListsAndAsks) {
 #ifndef _WIN32  // a link to itself: POSIX only
     // Another failure lets the import run into it and report it.
     fs::create_symlink(dir_ / "loop", dir_ / "loop");
-    settings_.updatePath = (dir_ / "loop").string();
+    settings_.SetUpdatePath((dir_ / "loop").string());
     EXPECT_TRUE(CheckFloppy(settings_, view_));
     EXPECT_FALSE(ReadFloppy(archive_, settings_, view_));
     ASSERT_EQ(view_.messages.size(), 1u);
@@ -801,7 +803,7 @@ TEST_F(ImportTest, CheckFloppyListsAndAsks) {
     view_.shown.clear();
 #endif
 
-    settings_.updatePath = drop_.string();
+    settings_.SetUpdatePath(drop_.string());
     Drop("A.TXT", "telex", kFirstTime);
     Drop("PROG.EXE", "program", kFirstTime);  // counted although it won't be taken
     const auto names = ListReceivedFiles(drop_);
@@ -815,7 +817,7 @@ TEST_F(ImportTest, CheckFloppyListsAndAsks) {
     EXPECT_EQ(
         view_.questions,
         std::vector<std::string>(2, "2  Files found on floppy. Do you want to update telex file"));
-    EXPECT_EQ(settings_.updatePath, drop_.string() + "/");
+    EXPECT_EQ(settings_.updatePath(), drop_.string() + "/");
 }
 
 TEST_F(ImportTest, ListsOrdinaryVisibleFilesInDirectoryOrder) {

@@ -119,7 +119,7 @@ int SetupWrite(Context& context, const std::string& path, const std::string& ext
     setup.pathChosen = true;
     setup.exemptExtensions.push_back(ExtensionEntry(extension));
     ApplyImportSetup(settings, setup);
-    IniEdit edit(settings.ini);
+    IniEdit edit(settings.ini());
     WriteImportSetup(edit, setup);
     edit.Commit();
     return kExitDone;

@@ -49,7 +49,7 @@ void ArrivalsTest::announcedThenReadFloppyTakesThem() {
     Drop(run.UpdatePath() / "before.txt", "zczc waiting since yesterday");
     StartWatching(run);
     QLabel* status = run.window->Label1(2);
-    const QString path = QString::fromStdString(run.settings.updatePath);
+    const QString path = QString::fromStdString(run.settings.updatePath());
 
     Drop(run.UpdatePath() / "one.txt", "zczc first new telex");
     QTRY_COMPARE(status->text(), QStringLiteral("1 new telex in ") + path);
@@ -72,7 +72,7 @@ void ArrivalsTest::announcedThenReadFloppyTakesThem() {
 void ArrivalsTest::withTheTickATelexStillBeingWrittenIsTakenWhole() {
     WindowRun run;
     StartWatching(run);
-    run.settings.autoImport = true;
+    run.settings.SetAutoImport(true);
     const std::string line = "zczc a long telex arriving line by line\r\n";
     const fs::path file = run.UpdatePath() / "slow.txt";
     std::string whole;
@@ -95,7 +95,7 @@ void ArrivalsTest::withTheTickATelexStillBeingWrittenIsTakenWhole() {
 void ArrivalsTest::nothingIsImportedUnderAnOpenDialog() {
     WindowRun run;
     StartWatching(run);
-    run.settings.autoImport = true;
+    run.settings.SetAutoImport(true);
     long long underTheDialog = -1;
     OnNextModal([&](QWidget* about) {
         Drop(run.UpdatePath() / "meanwhile.txt", "zczc arrived while about was open");

@@ -80,8 +80,8 @@ class Fixture {
         dir = fs::temp_directory_path() / ("marevo-fv-" + std::to_string(std::random_device{}()) +
                                            "-" + std::to_string(std::random_device{}()));
         fs::create_directories(dir);
-        settings.ini = IniFile(dir / "Telex.Ini");
-        settings.workFolder = dir;
+        settings.SetIniFile(IniFile(dir / "Telex.Ini"));
+        settings.SetWorkFolder(dir);
         archive = std::make_unique<Archive>(dir);
 
         window.resize(800, 600);
@@ -157,7 +157,7 @@ class Fixture {
     QString Shown() const { return display->toPlainText(); }
     QAbstractItemModel* telexModel() const { return telexList->model(); }
     int Counter(const char* key) const {
-        return std::stoi(ReadIni(settings.ini, "Counts", key, "0", 30));
+        return std::stoi(ReadIni(settings.ini(), "Counts", key, "0", 30));
     }
 
     fs::path dir;
@@ -425,10 +425,10 @@ void FolderViewTest::statusLineAndEmptyFolder() {
     f.Open();
     QCOMPARE(f.view.status, f.dir.string());
 
-    f.settings.lastQuery = "Search result for: xyz";
+    f.settings.SetLastQuery("Search result for: xyz");
     f.ChooseFolder(kSearchName);
     QCOMPARE(f.archive->shownFolder(), 0);
-    QCOMPARE(f.view.status, f.settings.lastQuery);
+    QCOMPARE(f.view.status, f.settings.lastQuery());
     QCOMPARE(f.Shown(), QString("Nothing to display"));
 
     f.ChooseFolder(kDefaultName);
@@ -472,10 +472,10 @@ void FolderViewTest::quickSearchInCapitals() {
     QCOMPARE(f.Listed(), (std::vector<std::int32_t>{3, 1}));
     QCOMPARE(f.monthList->currentIndex(), 1);
     QVERIFY(f.folderView->hitHighlight());
-    QCOMPARE(f.settings.lastQuery, std::string("Search result for: north"));
-    QCOMPARE(f.view.status, f.settings.lastQuery);
+    QCOMPARE(f.settings.lastQuery(), std::string("Search result for: north"));
+    QCOMPARE(f.view.status, f.settings.lastQuery());
     QCOMPARE(f.Items(f.searchBox), QStringList{"north"});
-    QCOMPARE(f.settings.searchHistory, std::vector<std::string>{"north"});
+    QCOMPARE(f.settings.searchHistory(), std::vector<std::string>{"north"});
     QCOMPARE(f.searchBox->currentText(), QString("NORTH"));
     QCOMPARE(f.Shown(), TextOf(TwoMonths(), 3));
     QTextCursor cursor = f.display->textCursor();
@@ -519,8 +519,8 @@ void FolderViewTest::quickSearchFindsNothing() {
     QCOMPARE(f.telexList->model()->rowCount(), 0);
     QCOMPARE(f.folderView->SelectedRecord(), -1);
     QVERIFY(!f.folderView->hitHighlight());
-    QCOMPARE(f.settings.lastQuery, std::string("Search query did not give any result"));
-    QCOMPARE(f.view.status, f.settings.lastQuery);  // not the search before
+    QCOMPARE(f.settings.lastQuery(), std::string("Search query did not give any result"));
+    QCOMPARE(f.view.status, f.settings.lastQuery());  // not the search before
     QCOMPARE(f.Counter("Search"), before + 1);
     QCOMPARE(f.Items(f.searchBox), (QStringList{"iceberg", "north"}));
 }
@@ -551,16 +551,16 @@ void FolderViewTest::historyKeepsTwelveLowerCaseEntries() {
 
     f.Search("q5");  // already there: keeps its place
     QCOMPARE(f.Items(f.searchBox), history);
-    QCOMPARE(f.settings.searchHistory.size(), std::size_t{12});
-    QCOMPARE(f.settings.searchHistory[0], std::string("new"));
-    QCOMPARE(f.settings.searchHistory[11], std::string("q10"));
+    QCOMPARE(f.settings.searchHistory().size(), std::size_t{12});
+    QCOMPARE(f.settings.searchHistory()[0], std::string("new"));
+    QCOMPARE(f.settings.searchHistory()[11], std::string("q10"));
 
     // A pick from the drop-down searches the picked entry.
     const int before = f.Counter("Search");
     f.searchBox->setCurrentIndex(1);
     emit f.searchBox->activated(1);
     QCOMPARE(f.Counter("Search"), before + 1);
-    QCOMPARE(f.settings.lastQuery, std::string("Search query did not give any result"));
+    QCOMPARE(f.settings.lastQuery(), std::string("Search query did not give any result"));
 }
 
 void FolderViewTest::deleteSelectsNextEntry() {

@@ -637,7 +637,7 @@ void MainWindowTest::windowHoldsTheArchiveAgainstOtherWriters() {
     // shows the telexes but changes nothing.
     ArchiveSession secondSession;
     Settings secondSettings;
-    secondSettings.programFolder = run.Home();
+    secondSettings.SetProgramFolder(run.Home());
     Prompts::Shown().clear();
     MainWindow second(secondSession, secondSettings);
     second.StartUp({"/F:" + run.UpdatePath().string()});
@@ -760,7 +760,7 @@ void MainWindowTest::readOnlyWindowTakesTheArchiveWhenTheOtherWriterHasGone() {
     std::ofstream(run.UpdatePath() / "fresh.txt") << "ZCZC NEW ONE";
     QTRY_COMPARE(
         run.Find<QLabel>("Label1_2")->text(),
-        QStringLiteral("1 new telex in ") + QString::fromStdString(run.settings.updatePath));
+        QStringLiteral("1 new telex in ") + QString::fromStdString(run.settings.updatePath()));
 }
 
 void MainWindowTest::damageIsToldOnceAtStart() {
@@ -893,7 +893,7 @@ void MainWindowTest::changeFolderToAFolderWithoutFiles() {
     // A cancelled choice changes nothing.
     run.Trigger("actionChangeFolder");
     QCOMPARE(run.Find<QComboBox>("cmbFilter1")->count(), 2);
-    QCOMPARE(run.settings.workFolder, run.Home());
+    QCOMPARE(run.settings.workFolder(), run.Home());
 
     // No archive there: the user is asked whether to start one. No leaves
     // the window empty, without the figures of the archive left behind.
@@ -910,7 +910,7 @@ void MainWindowTest::changeFolderToAFolderWithoutFiles() {
     QCOMPARE(run.Find<QListView>("lstFiles")->model()->rowCount(), 0);
     QCOMPARE(run.Find<QPlainTextEdit>("txtTelex")->toPlainText(),
              QStringLiteral("No files in ") + otherName);
-    QCOMPARE(run.settings.workFolder, other);
+    QCOMPARE(run.settings.workFolder(), other);
     QCOMPARE(fs::current_path(), current);  // every path is a full one
 
     // With no archive here "Read floppy" has no folders to file into: it
@@ -977,7 +977,7 @@ void MainWindowTest::instructionsWithoutTheManualWarns() {
     }
 
     // Where there is none, the warning.
-    run.settings.manualFolders = {run.Home()};
+    run.settings.SetManualFolders({run.Home()});
     Prompts::Shown().clear();
     QTest::mouseClick(run.Menu(14), Qt::LeftButton);
     QCOMPARE(

@@ -82,7 +82,7 @@ class Window {
   public:
     Window() {
         qputenv("MAREVO_HOME", home.path().toUtf8());
-        settings.programFolder = ProgramFolder(nullptr);
+        settings.SetProgramFolder(ProgramFolder(nullptr));
         Prompts::Script();
         StoreFolder(Home(), "Default", " 'Default", {"nothing here"});
         StoreFolder(Home(), "Owners", "Owners", {"abc def", "abc", "xyz"});
