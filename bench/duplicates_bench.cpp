@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     marevo::Archive archive(generated.workFolder);
     marevo::QuietView view;
     archive.LoadFolders(view);
-    archive.CurrentFolder = 1;
+    archive.SetShownFolder(1);
     std::printf("folder: %d telexes in %s\n", generated.telexes, generated.dataFile.c_str());
 
     BestOf(3, "LoadFolder", [&archive](benchmark::State& state) {

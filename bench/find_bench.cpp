@@ -47,22 +47,22 @@ int main(int argc, char** argv) {
     marevo::Archive archive(generated.workFolder);
     marevo::QuietView view;
     archive.LoadFolders(view);
-    archive.CurrentFolder = 1;
+    archive.SetShownFolder(1);
     archive.LoadIndex(1);
     archive.LoadFolderText(1);
     archive.BuildTextMap();
-    std::printf("folder: %d telexes, %.1f MB in %s\n", archive.loaded.IndexCount() + 1,
-                archive.loaded.FolderText.size() / 1e6, generated.dataFile.c_str());
+    std::printf("folder: %d telexes, %.1f MB in %s\n", archive.loadedFolder().IndexCount() + 1,
+                archive.loadedFolder().FolderText.size() / 1e6, generated.dataFile.c_str());
 
     for (const std::string word : {marevo::bench::kRareWord, marevo::bench::kCommonWord}) {
         BestOf(3, "FindInFolder/" + word, [&archive, word](benchmark::State& state) {
             std::size_t hits = 0;
-            for (auto _ : state) hits = marevo::FindInFolder(archive.loaded, word).size();
+            for (auto _ : state) hits = marevo::FindInFolder(archive.loadedFolder(), word).size();
             state.counters["hits"] = static_cast<double>(hits);
         });
         BestOf(3, "PortableScan/" + word, [&archive, word](benchmark::State& state) {
             std::size_t hits = 0;
-            for (auto _ : state) hits = CountWithPortableSearch(archive.loaded, word);
+            for (auto _ : state) hits = CountWithPortableSearch(archive.loadedFolder(), word);
             state.counters["hits"] = static_cast<double>(hits);
         });
         // Not to /dev/null: grep notices that and stops at the first match.

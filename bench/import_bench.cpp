@@ -33,14 +33,16 @@ void Import(benchmark::State& state, const fs::path& work, const fs::path& drop)
         marevo::Settings settings;
         marevo::QuietView view;
         archive.LoadFolders(view);
-        settings.updatePath = drop.string();
-        settings.lists.exemptExtensions = {"exe", "com"};
-        settings.lists.exemptNames = {"egc"};
+        settings.SetUpdatePath(drop.string());
+        marevo::ImportLists lists;
+        lists.exemptExtensions = {"exe", "com"};
+        lists.exemptNames = {"egc"};
+        settings.SetLists(lists);
         if (!marevo::ReadFloppy(archive, settings, view)) {
             state.SkipWithError(("import failed: " + view.messages.back()).c_str());
             break;
         }
-        stored = archive.TotalTelexes;
+        stored = archive.totalTelexes();
     }
     state.counters["stored"] = static_cast<double>(stored);
 }

@@ -66,10 +66,10 @@ int main(int argc, char** argv) {
     }
     const fs::path home = bench.work / "home";
     fs::create_directories(home);
-    bench.settings.ini = marevo::IniFile(home / "Telex.Ini");
+    bench.settings.SetIniFile(marevo::IniFile(home / "Telex.Ini"));
     bench.archive = marevo::Archive(bench.work);
     bench.archive.LoadFolders(bench.view);
-    std::printf("%d folders, %.1f MB of telexes in %s\n", bench.archive.FolderCount, bytes / 1e6,
+    std::printf("%d folders, %.1f MB of telexes in %s\n", bench.archive.lastFolder(), bytes / 1e6,
                 bench.work.c_str());
 
     const std::string common = marevo::bench::kCommonWord;

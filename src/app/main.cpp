@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("marevo"));
 
     marevo::Settings settings;
-    settings.programFolder = marevo::ProgramFolder(argc > 0 ? argv[0] : nullptr);
-    settings.names = SystemNames();
+    settings.SetProgramFolder(marevo::ProgramFolder(argc > 0 ? argv[0] : nullptr));
+    settings.SetNames(SystemNames());
     marevo::ArchiveSession session;
 
     marevo::MainWindow window(session, settings);

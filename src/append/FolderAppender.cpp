@@ -37,8 +37,8 @@ FolderAppender::FolderAppender(Archive& archive, const LocaleNames& names, bool 
     : archive_(archive), names_(names), dryRun_(dryRun) {}
 
 void FolderAppender::CheckFolder(int folder) const {
-    if (folder < 1 || folder > archive_.FolderCount ||
-        folder >= static_cast<int>(archive_.Folders.size())) {
+    if (folder < 1 || folder > archive_.lastFolder() ||
+        folder >= static_cast<int>(archive_.folders().size())) {
         throw std::logic_error("no folder " + std::to_string(folder) + " to store into");
     }
 }
@@ -51,8 +51,7 @@ const IndexRecord* FolderAppender::Add(int folder, std::string_view text, double
     const IndexRecord& record = target.index.IndexRecords[target.index.IndexCount];
     ++target.added;
     target.addedBytes += record.lLength;
-    ++archive_.TotalTelexes;
-    archive_.TotalBytes += record.lLength;
+    archive_.AddToTotals(1, record.lLength);
     return &record;
 }
 
@@ -60,7 +59,7 @@ void FolderAppender::StartEmpty(int folder, std::size_t expected) {
     CheckFolder(folder);
     if (targets_.count(folder) > 0)
         throw std::logic_error("folder " + std::to_string(folder) + " already receives telexes");
-    const FolderRecord& record = archive_.Folders[folder];
+    const FolderRecord& record = archive_.folder(folder);
     Target target;
     target.index.IndexRecords.reserve(expected);
     target.dataPath = archive_.PathOf(record.sDataFile);
@@ -73,8 +72,8 @@ void FolderAppender::StartEmpty(int folder, std::size_t expected) {
         // then points past the end of an empty file, never into new text.
         WriteFileAtomic(target.dataPath, "");
         WriteFileAtomic(indexPath, SerializeIndex(record, -1, {IndexRecord{}}));
-        archive_.TotalTelexes -= static_cast<long long>(old.IndexCount) + 1;
-        archive_.TotalBytes -= ec ? 0 : static_cast<long long>(oldBytes);
+        archive_.AddToTotals(-(static_cast<long long>(old.IndexCount) + 1),
+                             ec ? 0 : -static_cast<long long>(oldBytes));
     }
     target.data = std::make_unique<DataFile>(
         target.dataPath, dryRun_ ? DataFile::Access::DryRun : DataFile::Access::Append);
@@ -89,7 +88,7 @@ FolderAppender::Target& FolderAppender::TargetOf(int folder) {
     if (auto found = targets_.find(folder); found != targets_.end())
         return found->second;
     CheckFolder(folder);
-    const FolderRecord& record = archive_.Folders[folder];
+    const FolderRecord& record = archive_.folder(folder);
     Target target;
     const std::filesystem::path indexPath = archive_.PathOf(record.sIndexFile);
     target.index = ParseIndexRecords(ReadWholeFile(indexPath), indexPath);
@@ -105,7 +104,7 @@ FolderAppender::Target& FolderAppender::TargetOf(int folder) {
     const long long found = target.data->Size();
     target.data->CutTo(ListedEnd(target.index, found));
     target.startSize = target.data->Size();
-    archive_.TotalBytes -= found - target.startSize;
+    archive_.AddToTotals(0, -(found - target.startSize));
     if (!dryRun_)
         background_.Add(target.dataPath);
     return targets_.emplace(folder, std::move(target)).first->second;
@@ -151,9 +150,9 @@ void FolderAppender::SaveAfterFailure() noexcept {
 }
 
 void FolderAppender::ForgetStaleLoaded() {
-    const LoadedFolder& loaded = archive_.loaded;
+    const LoadedFolder& loaded = archive_.loadedFolder();
     if (targets_.count(loaded.indexFolder) > 0 || targets_.count(loaded.textFolder) > 0)
-        archive_.loaded = LoadedFolder{};
+        archive_.ForgetLoaded();
 }
 
 long long FolderAppender::Added() const {
@@ -178,7 +177,7 @@ void FolderAppender::RefuseTextBeyondEnd(int folder, const Target& target) const
     const std::int64_t beyond = RecordsBeyondEnd(target.index, SizeBeforeOpening(target.dataPath));
     if (beyond == 0)
         return;
-    const FolderRecord& record = archive_.Folders[folder];
+    const FolderRecord& record = archive_.folder(folder);
     throw DamagedFile(target.dataPath, "its index " + record.sIndexFile + " lists " +
                                            std::to_string(beyond) +
                                            (beyond == 1 ? " telex" : " telexes") +
@@ -189,7 +188,7 @@ void FolderAppender::RefuseTextBeyondEnd(int folder, const Target& target) const
 void FolderAppender::WriteTargetIndex(int folder, Target& target) {
     if (dryRun_)
         return;
-    const FolderRecord& record = archive_.Folders[folder];
+    const FolderRecord& record = archive_.folder(folder);
     try {
         WriteFileAtomic(archive_.PathOf(record.sIndexFile),
                         SerializeIndex(record, target.index.IndexCount, target.index.IndexRecords));
@@ -238,8 +237,7 @@ void FolderAppender::RollBack(Target& target) noexcept {
     if (!error && onDisk > static_cast<std::uintmax_t>(target.startSize)) {
         ResizeFile(target.dataPath, static_cast<std::uint64_t>(target.startSize), error);
     }
-    archive_.TotalTelexes -= target.added;
-    archive_.TotalBytes -= target.addedBytes;
+    archive_.AddToTotals(-target.added, -target.addedBytes);
     target.added = 0;
     target.addedBytes = 0;
 }
@@ -247,8 +245,7 @@ void FolderAppender::RollBack(Target& target) noexcept {
 void FolderAppender::Uncount(Target& target, std::int32_t length) {
     --target.added;
     target.addedBytes -= length;
-    --archive_.TotalTelexes;
-    archive_.TotalBytes -= length;
+    archive_.AddToTotals(-1, -static_cast<long long>(length));
 }
 
 }  // namespace marevo

@@ -13,8 +13,8 @@ int Check(Context& context) {
     // the settings and warns about what the folder table leaves out.
     const Archive& archive = context.OpenArchive();
     // What the table leaves out (told above as warnings) is no sound archive.
-    bool sound = archive.problems.empty();
-    for (const FolderCheck& folder : CheckArchive(archive.workFolder)) {
+    bool sound = archive.problems().empty();
+    for (const FolderCheck& folder : CheckArchive(archive.workFolder())) {
         const std::string where =
             folder.indexFile.empty()
                 ? std::string("work folder")
@@ -43,18 +43,18 @@ Archive& ShowFolder(Context& context, const std::string& who, const std::string&
 
 int Delete(Context& context, const std::string& folderArg, const std::string& recordArg) {
     Archive& archive = ShowFolder(context, "marevo-cli delete", folderArg);
-    archive.DeleteTelex(RecordArgument(archive.loaded, recordArg, folderArg));
+    archive.DeleteTelex(RecordArgument(archive.loadedFolder(), recordArg, folderArg));
     return kExitDone;
 }
 
 int Move(Context& context, const std::string& folderArg, const std::string& recordArg,
          const std::string& targetArg) {
     Archive& archive = ShowFolder(context, "marevo-cli move", folderArg);
-    const std::int32_t record = RecordArgument(archive.loaded, recordArg, folderArg);
+    const std::int32_t record = RecordArgument(archive.loadedFolder(), recordArg, folderArg);
     const int target = FolderArgument(archive, targetArg);
     // As the window's pop-up list: neither the search results nor the folder
     // the telex is in.
-    if (target == 0 || target == archive.CurrentFolder)
+    if (target == 0 || target == archive.shownFolder())
         throw UsageError("can't move a telex of folder " + folderArg + " to folder " + targetArg);
     archive.MoveTelex(record, target);
     return kExitDone;

@@ -88,10 +88,10 @@ Settings& Context::OpenSettings(bool writing) {
     std::optional<fs::path> work;
     if (!workOption_.empty())
         work = ExistingFolder(workOption_, "--work");
-    settings.programFolder = ProgramFolder(argv0_);
+    settings.SetProgramFolder(ProgramFolder(argv0_));
     StartProgram(settings, {}, view, SecondsSinceMidnight(), Now(), writing);
     if (work)
-        settings.workFolder = *work;
+        settings.SetWorkFolder(*work);
     settingsOpen_ = true;
     return settings;
 }
@@ -102,10 +102,10 @@ Archive& Context::Open(ArchiveSession::Access access, const std::string& who) {
     std::error_code ec;
     madeSearchResults_ =
         access == ArchiveSession::Access::Write &&
-        !fs::exists(fs::symlink_status(settings.workFolder / kSearchIndexFile, ec));
+        !fs::exists(fs::symlink_status(settings.workFolder() / kSearchIndexFile, ec));
     session_ = std::make_unique<ArchiveSession>();
     // The shell's commands keep the search results as they are.
-    session_->Open(settings.workFolder, access, who, "marevo-cli " + doing + " only reads it",
+    session_->Open(settings.workFolder(), access, who, "marevo-cli " + doing + " only reads it",
                    /*keepSearchResults=*/true);
     for (const std::string& problem : session_->Problems())
         std::cerr << "marevo-cli: warning: " << ForTerminal(problem) << '\n';
@@ -162,7 +162,7 @@ std::string LeftOut(const Archive& archive, const std::string& name) {
         } catch (const std::exception&) {
             return "";  // no file name: no folder's
         }
-        for (const std::string& problem : archive.problems) {
+        for (const std::string& problem : archive.problems()) {
             if (problem.size() > shown.size() &&
                 EqualsNoCase(std::string_view(problem).substr(0, shown.size()), shown) &&
                 (problem[shown.size()] == ' ' || problem[shown.size()] == ','))
@@ -185,13 +185,13 @@ std::optional<std::int32_t> DateRange::ToDay() const {
 int FolderArgument(const Archive& archive, const std::string& arg) {
     if (AllDigits(arg)) {
         const int folder = std::stoi(arg);
-        if (folder > archive.FolderCount)
+        if (folder > archive.lastFolder())
             throw UsageError("no folder " + arg);
         return folder;
     }
     const std::string name = Utf8ToCp1252(arg);
-    for (int folder = 0; folder <= archive.FolderCount; ++folder) {
-        if (archive.Folders[static_cast<std::size_t>(folder)].sName == name)
+    for (int folder = 0; folder <= archive.lastFolder(); ++folder) {
+        if (archive.folder(folder).sName == name)
             return folder;
     }
     // Not a wrong argument: the folder is there, but can't be used now.

@@ -22,7 +22,7 @@ std::string IsoTime(double date) {
 int Duplicates(Context& context, const std::string& folderArg) {
     Archive& archive = context.OpenArchive();
     const int folder = FolderArgument(archive, folderArg);
-    archive.CurrentFolder = folder;
+    archive.SetShownFolder(folder);
     archive.LoadFolder(folder);
     DuplicateCheck check(archive);
     int pairs = 0;

@@ -17,11 +17,11 @@ namespace {
 
 // The counter of imported telexes after an import that stored some.
 void KeepCount(Settings& settings, int decodedBefore) {
-    if (settings.decodedCount == decodedBefore)
+    if (settings.decodedCount() == decodedBefore)
         return;
     // The telexes are stored; a counter that can't be kept is said, not failed.
     try {
-        settings.ini.Write("Counts", "Decoded", std::to_string(settings.decodedCount));
+        settings.ini().Write("Counts", "Decoded", std::to_string(settings.decodedCount()));
     } catch (const std::exception& error) {
         std::cerr << "marevo-cli: " << FailureText("Counting imported telexes", error, ": ")
                   << '\n';
@@ -36,7 +36,7 @@ Archive& OpenForImport(Context& context, const std::string& from, const std::str
         updatePath = ExistingFolder(from, "--from").string();
     Archive& archive = context.OpenArchiveForWriting(who);
     if (!updatePath.empty())
-        context.settings.updatePath = updatePath;
+        context.settings.SetUpdatePath(updatePath);
     return archive;
 }
 
@@ -45,15 +45,15 @@ Archive& OpenForImport(Context& context, const std::string& from, const std::str
 bool ImportAll(Context& context, Archive& archive) {
     Settings& settings = context.settings;
     TerminalView& view = context.view;
-    const int decodedBefore = settings.decodedCount;
+    const int decodedBefore = settings.decodedCount();
     bool stored = true;
     // The listing is asked for only to learn whether there is anything to
     // read (a missing update path is an empty one).
     if (CheckFloppy(settings, view)) {
         stored = ReadFloppy(archive, settings, view);
     } else {
-        ReportAdded(archive, std::vector<int>(static_cast<std::size_t>(archive.FolderCount) + 1, 0),
-                    view);
+        ReportAdded(archive,
+                    std::vector<int>(static_cast<std::size_t>(archive.lastFolder()) + 1, 0), view);
     }
     KeepCount(settings, decodedBefore);
     if (stored)
@@ -96,11 +96,11 @@ int Watch(Context& context, const std::string& from, int settle) {
         }
         if (!pending || stopWatching)
             continue;
-        const Arrivals::Look look = arrivals.Observe(settings.lists);
+        const Arrivals::Look look = arrivals.Observe(settings.lists());
         pending = look.unsettled;
         if (look.settled.empty())
             continue;
-        const int decodedBefore = settings.decodedCount;
+        const int decodedBefore = settings.decodedCount();
         // A failed import is said on standard error and the watch goes on:
         // what it stored stays listed, and the files it could not take are
         // taken by the next "import" (or start of the window), not retried

@@ -29,8 +29,8 @@ void ReadCounts(const Archive& archive, const FolderRecord& record, std::string&
 
 int Folders(Context& context) {
     const Archive& archive = context.OpenArchive();
-    for (int folder = 0; folder <= archive.FolderCount; ++folder) {
-        const FolderRecord& record = archive.Folders[static_cast<std::size_t>(folder)];
+    for (int folder = 0; folder <= archive.lastFolder(); ++folder) {
+        const FolderRecord& record = archive.folder(folder);
         std::string count = "?";
         std::string bytes = "?";
         if (archive.Absent(folder)) {
@@ -47,8 +47,8 @@ int Folders(Context& context) {
 int List(Context& context, const std::string& folderArg) {
     Archive& archive = context.OpenArchive();
     archive.LoadIndex(FolderArgument(archive, folderArg));
-    const FolderIndex& index = archive.loaded.index;
-    PrintRecords(archive.loaded,
+    const FolderIndex& index = archive.loadedFolder().index;
+    PrintRecords(archive.loadedFolder(),
                  std::vector<std::int32_t>(index.DateOrder.begin(),
                                            index.DateOrder.begin() + (index.IndexCount + 1)));
     return kExitDone;
@@ -57,13 +57,12 @@ int List(Context& context, const std::string& folderArg) {
 int Show(Context& context, const std::string& folderArg, const std::string& recordArg) {
     Archive& archive = context.OpenArchive();
     archive.LoadFolder(FolderArgument(archive, folderArg));
-    const std::int32_t record = RecordArgument(archive.loaded, recordArg, folderArg);
-    const std::string_view text = archive.loaded.TelexText(record);
+    const std::int32_t record = RecordArgument(archive.loadedFolder(), recordArg, folderArg);
+    const std::string_view text = archive.loadedFolder().TelexText(record);
     if (text.empty() &&
-        archive.loaded.index.IndexRecords[static_cast<std::size_t>(record)].lLength != 3) {
+        archive.loadedFolder().index.IndexRecords[static_cast<std::size_t>(record)].lLength != 3) {
         throw DamagedFile(
-            archive.PathOf(
-                archive.Folders[static_cast<std::size_t>(archive.loaded.textFolder)].sDataFile),
+            archive.PathOf(archive.folder(archive.loadedFolder().textFolder).sDataFile),
             "record " + recordArg + " lies outside the data file");
     }
     std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -77,8 +76,8 @@ int Search(Context& context, const std::string& folderArg, const std::string& qu
     Archive& archive = context.OpenArchive();
     archive.LoadFolder(FolderArgument(archive, folderArg));
     archive.BuildTextMap();
-    const std::vector<std::int32_t> hits = FindInFolder(archive.loaded, wanted);
-    PrintRecords(archive.loaded, hits);
+    const std::vector<std::int32_t> hits = FindInFolder(archive.loadedFolder(), wanted);
+    PrintRecords(archive.loadedFolder(), hits);
     return hits.empty() ? kExitFailure : kExitDone;
 }
 

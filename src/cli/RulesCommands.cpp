@@ -45,8 +45,8 @@ auto Named(Work work) {
 // a copy: arranging moves the records.)
 void PrintPlace(Archive& archive, std::string indexFile) {
     archive.ArrangeFolderTable();
-    for (int folder = 1; folder <= archive.FolderCount; ++folder) {
-        const FolderRecord& record = archive.Folders[static_cast<std::size_t>(folder)];
+    for (int folder = 1; folder <= archive.lastFolder(); ++folder) {
+        const FolderRecord& record = archive.folder(folder);
         if (record.sIndexFile == indexFile)
             std::cout << folder << '\t' << ForTerminal(record.sName) << '\n';
     }
@@ -58,8 +58,8 @@ bool IsNumber(const std::string& arg) {
 
 int Rules(Context& context) {
     const Archive& archive = context.OpenArchive();
-    for (int folder = 2; folder <= archive.FolderCount; ++folder) {
-        const FolderRecord& record = archive.Folders[static_cast<std::size_t>(folder)];
+    for (int folder = 2; folder <= archive.lastFolder(); ++folder) {
+        const FolderRecord& record = archive.folder(folder);
         std::cout << ForTerminal(record.sName);
         for (int rule = 0; rule < 4; ++rule) std::cout << '\t' << ForTerminal(record.sRule[rule]);
         std::cout << '\n';
@@ -71,7 +71,7 @@ int NewFolderCommand(Context& context, const std::string& name) {
     const std::string stored = Cp1252Argument(name, "NAME");
     Archive& archive = context.OpenArchiveForWriting("marevo-cli new-folder");
     const int folder = Named([&] { return NewFolder(archive, stored); });
-    PrintPlace(archive, archive.Folders[static_cast<std::size_t>(folder)].sIndexFile);
+    PrintPlace(archive, archive.folder(folder).sIndexFile);
     return kExitDone;
 }
 
@@ -79,8 +79,7 @@ int NewFolderCommand(Context& context, const std::string& name) {
 // come and go, and a script must see which folder it changed.
 void TellChanged(const Archive& archive, const std::string& folderArg, int folder) {
     if (IsNumber(folderArg)) {
-        std::cout << folder << '\t'
-                  << ForTerminal(archive.Folders[static_cast<std::size_t>(folder)].sName) << '\n';
+        std::cout << folder << '\t' << ForTerminal(archive.folder(folder).sName) << '\n';
     }
 }
 
@@ -100,7 +99,7 @@ int RenameCommand(Context& context, const std::string& folderArg, const std::str
     const std::string stored = Cp1252Argument(name, "NAME");
     Archive& archive = context.OpenArchiveForWriting("marevo-cli rename-folder");
     const int folder = UserFolder(archive, folderArg);
-    const FolderRecord before = archive.Folders[static_cast<std::size_t>(folder)];
+    const FolderRecord before = archive.folder(folder);
     // The archive's state refuses this, not the name given.
     if (HasBackups(archive, folder)) {
         throw FilterRefused("a re-filter of " + ForTerminal(before.sName) +
@@ -112,7 +111,7 @@ int RenameCommand(Context& context, const std::string& folderArg, const std::str
     });
     if (IsNumber(folderArg))
         std::cout << folder << '\t' << ForTerminal(before.sName) << '\n';
-    PrintPlace(archive, archive.Folders[static_cast<std::size_t>(folder)].sIndexFile);
+    PrintPlace(archive, archive.folder(folder).sIndexFile);
     return kExitDone;
 }
 
@@ -120,8 +119,8 @@ int Filter(Context& context, const std::string& folderArg, bool dryRun) {
     if (dryRun) {
         Archive& archive = context.OpenArchive();
         const int folder = FolderArgument(archive, folderArg);
-        std::cout << ForTerminal(
-                         ReportText(archive, DryRunFilter(archive, folder, context.settings.names)))
+        std::cout << ForTerminal(ReportText(
+                         archive, DryRunFilter(archive, folder, context.settings.names())))
                   << '\n';
         return kExitDone;
     }
@@ -134,9 +133,9 @@ int Filter(Context& context, const std::string& folderArg, bool dryRun) {
     TerminalFilterDisplay display;
     try {
         std::vector<int> counts =
-            FilterFolder(archive, folder, context.settings.names, context.view, display);
+            FilterFolder(archive, folder, context.settings.names(), context.view, display);
         if (counts.empty())  // an empty folder: nothing to re-distribute
-            counts.assign(static_cast<std::size_t>(archive.FolderCount) + 1, 0);
+            counts.assign(static_cast<std::size_t>(archive.lastFolder()) + 1, 0);
         std::cout << ForTerminal(ReportText(archive, counts)) << '\n';
     } catch (const FilterFailed& error) {
         std::cerr << "marevo-cli: filter failed: " << ForTerminal(error.Text(": ")) << '\n';
@@ -148,7 +147,7 @@ int Filter(Context& context, const std::string& folderArg, bool dryRun) {
 int Restore(Context& context, const std::string& folderArg) {
     Archive& archive = context.OpenArchiveForWriting("marevo-cli restore");
     std::cout << ForTerminal(RestoreFolder(archive, FolderArgument(archive, folderArg),
-                                           context.settings.names))
+                                           context.settings.names()))
               << "\n";
     return kExitDone;
 }

@@ -95,14 +95,14 @@ int Xsearch(Context& context, const XsearchArguments& args) {
     // The results are what the command leaves for whoever reads them next.
     context.keepSearchResults = true;
     request.folders = ChosenFolders(archive, args);
-    const std::int32_t highest = RunSearch(
-        archive, context.settings, context.view, request,
-        [&archive](int folder, std::int32_t record, const IndexRecord& stored) {
-            std::string caption = StripNull(stored.Label());
-            while (!caption.empty() && caption.back() == ' ') caption.pop_back();
-            std::cout << ForTerminal(archive.Folders[static_cast<std::size_t>(folder)].sName)
-                      << '\t' << record << '\t' << ForTerminal(caption) << '\n';
-        });
+    const std::int32_t highest =
+        RunSearch(archive, context.settings, context.view, request,
+                  [&archive](int folder, std::int32_t record, const IndexRecord& stored) {
+                      std::string caption = StripNull(stored.Label());
+                      while (!caption.empty() && caption.back() == ' ') caption.pop_back();
+                      std::cout << ForTerminal(archive.folder(folder).sName) << '\t' << record
+                                << '\t' << ForTerminal(caption) << '\n';
+                  });
     return highest >= 0 ? kExitDone : kExitFailure;
 }
 

@@ -329,13 +329,13 @@ std::string IniFile::Read(std::string_view section, std::string_view key, std::s
     return Load().Read(section, key, fallback, size);
 }
 
-void IniFile::Write(std::string_view section, std::string_view key, std::string_view value) {
+void IniFile::Write(std::string_view section, std::string_view key, std::string_view value) const {
     IniEdit edit(*this);
     edit.Write(section, key, value);
     edit.Commit();
 }
 
-void IniFile::DeleteSection(std::string_view section) {
+void IniFile::DeleteSection(std::string_view section) const {
     IniEdit edit(*this);
     edit.ReplaceSection(section, {});
     edit.Commit();
@@ -434,7 +434,7 @@ void IniEdit::Commit() {
     changed_ = false;
 }
 
-void IniFile::Create(std::string_view content) {
+void IniFile::Create(std::string_view content) const {
     WriteFileAtomic(path_, content);
 }
 

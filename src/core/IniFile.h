@@ -59,6 +59,8 @@ class IniSnapshot {
     std::vector<Section> sections_;
 };
 
+// An IniFile names a file: writing changes the file, never the object, so a
+// const one writes as well.
 class IniFile {
   public:
     explicit IniFile(std::filesystem::path path);
@@ -81,13 +83,13 @@ class IniFile {
     // Replaces the key's value, or adds the key at the end of its section, or
     // adds the section with the key at the end of the file (creating the file
     // when missing). The file is replaced atomically; throws std::system_error.
-    void Write(std::string_view section, std::string_view key, std::string_view value);
+    void Write(std::string_view section, std::string_view key, std::string_view value) const;
 
     // Removes the section's header and all its lines. Missing: nothing happens.
-    void DeleteSection(std::string_view section);
+    void DeleteSection(std::string_view section) const;
 
     // Creates the file with exactly these bytes, atomically.
-    void Create(std::string_view content);
+    void Create(std::string_view content) const;
 
   private:
     std::filesystem::path path_;

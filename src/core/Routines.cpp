@@ -141,7 +141,7 @@ int ReadIniList(const IniFile& ini, std::vector<std::string>& list, std::string_
     return ReadIniList(ini.Load(), list, prefix, section);
 }
 
-void IncCounter(IniFile& ini, std::string_view key) {
+void IncCounter(const IniFile& ini, std::string_view key) {
     // Read from the text the write starts from: another program's change
     // between a read and the write is not undone.
     IniEdit edit(ini);
@@ -154,7 +154,7 @@ void IncCounter(IniFile& ini, std::string_view key) {
     edit.Commit();
 }
 
-void CountUse(IniFile& ini, std::string_view key, View& view) {
+void CountUse(const IniFile& ini, std::string_view key, View& view) {
     try {
         IncCounter(ini, key);
     } catch (const std::exception& error) {

@@ -48,12 +48,12 @@ int ReadIniList(const IniFile& ini, std::vector<std::string>& list, std::string_
 
 // Adds one to the counter key of section Counts (missing counts as 0), read
 // and written in one edit of the file.
-void IncCounter(IniFile& ini, std::string_view key);
+void IncCounter(const IniFile& ini, std::string_view key);
 
 // Raises a usage counter after a command has done its work. A counter that
 // can't be written (a read-only Telex.Ini) never turns that success into a
 // failure: it is told as a warning (the window's status line, standard
 // error in the terminal) and the command's result stands.
-void CountUse(IniFile& ini, std::string_view key, View& view);
+void CountUse(const IniFile& ini, std::string_view key, View& view);
 
 }  // namespace marevo

@@ -19,11 +19,11 @@ const char* const kDefaultIni =
     "[InclFiles]\r\n";
 
 std::filesystem::path Settings::UpdateFolder() const {
-    const std::filesystem::path folder = PathOfName(updatePath);
+    const std::filesystem::path folder = PathOfName(updatePath_);
     // An empty one is no folder at all, and stays one.
-    if (folder.empty() || folder.is_absolute() || folder.has_root_name() || workFolder.empty())
+    if (folder.empty() || folder.is_absolute() || folder.has_root_name() || workFolder_.empty())
         return folder;
-    return workFolder / folder;
+    return workFolder_ / folder;
 }
 
 }  // namespace marevo

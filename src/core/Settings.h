@@ -19,26 +19,69 @@ struct ImportLists {
     std::vector<std::string> includeStrings{""};
 };
 
-struct Settings {
-    std::filesystem::path programFolder;  // the program's own files (the manual)
-    IniFile ini{std::filesystem::path{}};
-    std::filesystem::path workFolder;
+class Settings {
+  public:
+    // The program's own files (the manual).
+    const std::filesystem::path& programFolder() const { return programFolder_; }
+    // Telex.Ini, which the run reads and writes.
+    const IniFile& ini() const { return ini_; }
+    const std::filesystem::path& workFolder() const { return workFolder_; }
     // The work folder when Telex.Ini names none: the program folder, or for
     // an installed program the user's data folder.
-    std::filesystem::path defaultWorkFolder;
-    std::vector<std::filesystem::path> manualFolders;  // where "Instructions" looks
-    std::string updatePath;  // folder scanned for received files, as the user wrote it
-    ImportLists lists;
-    bool autoImport = false;                 // new telexes are imported as they arrive, unasked
-    std::vector<std::string> searchHistory;  // newest first, lower case
-    int decodedCount = 0;                    // telexes ever imported
-    double startTime = 0;                    // time of day at start, seconds since midnight
-    std::string lastQuery = "Search query is empty";
-    LocaleNames names = LocaleNames::English();
+    const std::filesystem::path& defaultWorkFolder() const { return defaultWorkFolder_; }
+    // Where "Instructions" looks.
+    const std::vector<std::filesystem::path>& manualFolders() const { return manualFolders_; }
+    // The folder scanned for received files, as the user wrote it.
+    const std::string& updatePath() const { return updatePath_; }
+    const ImportLists& lists() const { return lists_; }
+    // New telexes are imported as they arrive, unasked.
+    bool autoImport() const { return autoImport_; }
+    // Newest first, lower case.
+    const std::vector<std::string>& searchHistory() const { return searchHistory_; }
+    // Telexes ever imported.
+    int decodedCount() const { return decodedCount_; }
+    // Time of day at start, seconds since midnight.
+    double startTime() const { return startTime_; }
+    // What the status line says of the last search.
+    const std::string& lastQuery() const { return lastQuery_; }
+    const LocaleNames& names() const { return names_; }
 
     // The update path as a path: one written relative to a folder means the
     // work folder's.
     std::filesystem::path UpdateFolder() const;
+
+    void SetProgramFolder(std::filesystem::path folder) { programFolder_ = std::move(folder); }
+    void SetIniFile(IniFile ini) { ini_ = std::move(ini); }
+    void SetWorkFolder(std::filesystem::path folder) { workFolder_ = std::move(folder); }
+    void SetDefaultWorkFolder(std::filesystem::path folder) {
+        defaultWorkFolder_ = std::move(folder);
+    }
+    void SetManualFolders(std::vector<std::filesystem::path> folders) {
+        manualFolders_ = std::move(folders);
+    }
+    void SetUpdatePath(std::string path) { updatePath_ = std::move(path); }
+    void SetLists(ImportLists lists) { lists_ = std::move(lists); }
+    void SetAutoImport(bool on) { autoImport_ = on; }
+    void SetSearchHistory(std::vector<std::string> history) { searchHistory_ = std::move(history); }
+    void SetDecodedCount(int count) { decodedCount_ = count; }
+    void SetStartTime(double seconds) { startTime_ = seconds; }
+    void SetLastQuery(std::string note) { lastQuery_ = std::move(note); }
+    void SetNames(LocaleNames names) { names_ = std::move(names); }
+
+  private:
+    std::filesystem::path programFolder_;
+    IniFile ini_{std::filesystem::path{}};
+    std::filesystem::path workFolder_;
+    std::filesystem::path defaultWorkFolder_;
+    std::vector<std::filesystem::path> manualFolders_;
+    std::string updatePath_;
+    ImportLists lists_;
+    bool autoImport_ = false;
+    std::vector<std::string> searchHistory_;
+    int decodedCount_ = 0;
+    double startTime_ = 0;
+    std::string lastQuery_ = "Search query is empty";
+    LocaleNames names_ = LocaleNames::English();
 };
 
 // The text of a new Telex.Ini.

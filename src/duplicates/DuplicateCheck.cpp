@@ -6,15 +6,15 @@
 namespace marevo {
 
 DuplicateCheck::DuplicateCheck(Archive& archive) : archive_(archive) {
-    const LoadedFolder& loaded = archive_.loaded;
-    if (loaded.indexFolder != archive_.CurrentFolder ||
-        loaded.textFolder != archive_.CurrentFolder) {
+    const LoadedFolder& loaded = archive_.loadedFolder();
+    if (loaded.indexFolder != archive_.shownFolder() ||
+        loaded.textFolder != archive_.shownFolder()) {
         throw std::logic_error("the loaded folder is not the shown folder");
     }
 }
 
 bool DuplicateCheck::Next() {
-    const FolderIndex& index = archive_.loaded.index;
+    const FolderIndex& index = archive_.loadedFolder().index;
     for (;;) {
         ++pairPos_;
         if (pairPos_ + 1 > index.IndexCount) {
@@ -32,30 +32,30 @@ bool DuplicateCheck::Next() {
 }
 
 void DuplicateCheck::CheckPair() const {
-    if (pairPos_ < 0 || pairPos_ + 1 > archive_.loaded.IndexCount())
+    if (pairPos_ < 0 || pairPos_ + 1 > archive_.loadedFolder().IndexCount())
         throw std::logic_error("no pair on display");
 }
 
 std::int32_t DuplicateCheck::Upper() const {
     CheckPair();
-    return archive_.loaded.index.DateOrder[static_cast<std::size_t>(pairPos_)];
+    return archive_.loadedFolder().index.DateOrder[static_cast<std::size_t>(pairPos_)];
 }
 
 std::int32_t DuplicateCheck::Lower() const {
     CheckPair();
-    return archive_.loaded.index.DateOrder[static_cast<std::size_t>(pairPos_) + 1];
+    return archive_.loadedFolder().index.DateOrder[static_cast<std::size_t>(pairPos_) + 1];
 }
 
 double DuplicateCheck::Time() const {
-    return archive_.loaded.index.IndexRecords[static_cast<std::size_t>(Upper())].dTime;
+    return archive_.loadedFolder().index.IndexRecords[static_cast<std::size_t>(Upper())].dTime;
 }
 
 std::string_view DuplicateCheck::UpperText() const {
-    return archive_.loaded.TelexText(Upper());
+    return archive_.loadedFolder().TelexText(Upper());
 }
 
 std::string_view DuplicateCheck::LowerText() const {
-    return archive_.loaded.TelexText(Lower());
+    return archive_.loadedFolder().TelexText(Lower());
 }
 
 void DuplicateCheck::DeleteUpper() {
@@ -66,15 +66,15 @@ void DuplicateCheck::DeleteUpper() {
 
 void DuplicateCheck::ChangeTime() {
     archive_.CheckWritable();
-    archive_.loaded.index.IndexRecords[static_cast<std::size_t>(Upper())].dTime += kTimeStep;
+    archive_.ShiftTime(Upper(), kTimeStep);
     dataChanged_ = true;
 }
 
 void DuplicateCheck::Save() {
     if (!dataChanged_)
         return;
-    archive_.WriteIndex(archive_.CurrentFolder);
-    archive_.SaveFolderText(archive_.CurrentFolder);
+    archive_.WriteIndex(archive_.shownFolder());
+    archive_.SaveFolderText(archive_.shownFolder());
     dataChanged_ = false;
 }
 

@@ -15,7 +15,7 @@ inline constexpr double kTimeStep = 1e-5;
 
 class DuplicateCheck {
   public:
-    // Works on the loaded folder, which must be the shown one (CurrentFolder).
+    // Works on the loaded folder, which must be the shown one.
     explicit DuplicateCheck(Archive& archive);
 
     // Starts again from the newest telex.
@@ -35,7 +35,7 @@ class DuplicateCheck {
     // Whether the two texts are the same byte for byte.
     bool Identical() const { return UpperText() == LowerText(); }
     // Telexes in the folder.
-    std::int32_t Count() const { return archive_.loaded.IndexCount() + 1; }
+    std::int32_t Count() const { return archive_.loadedFolder().IndexCount() + 1; }
 
     // Deletes the upper telex (the folder's files are written at once) and
     // starts again from the newest telex, as positions have shifted.

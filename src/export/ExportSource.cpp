@@ -69,8 +69,8 @@ TelexesToExport TelexesOf(const LoadedFolder& loaded, std::string_view folderNam
 
 TelexesToExport LoadTelexesToExport(Archive& archive, int folder, const ExportScope& scope) {
     archive.LoadFolder(folder);
-    return TelexesOf(archive.loaded, archive.Folders.at(static_cast<std::size_t>(folder)).sName,
-                     folder == 0, RecordsInScope(archive.loaded.index, scope));
+    return TelexesOf(archive.loadedFolder(), archive.folder(folder).sName, folder == 0,
+                     RecordsInScope(archive.loadedFolder().index, scope));
 }
 
 }  // namespace marevo

@@ -11,11 +11,11 @@
 #include <QPushButton>
 #include <QSvgRenderer>
 
+#include "gui/AccessibleControls.h"
 #include "gui/Look.h"
 #include "gui/Prompts.h"
 #include "gui/QtView.h"
 #include "session/AboutFigures.h"
-#include "gui/AccessibleControls.h"
 
 #ifndef MAREVO_VERSION
 #define MAREVO_VERSION "0.0"
@@ -157,7 +157,7 @@ void AboutDialog::BuildLabels(const Settings& settings, double secondsNow) {
     }
 
     const UsageStatistics statistics =
-        ReadUsageStatistics(settings.ini, settings.startTime, secondsNow);
+        ReadUsageStatistics(settings.ini(), settings.startTime(), secondsNow);
     const struct {
         int n;
         const std::string& text;

@@ -17,7 +17,7 @@ inline constexpr int kAboutLabelCount = 17;
 class AboutDialog : public QDialog {
     Q_OBJECT
   public:
-    // Reads the statistics of settings.ini; secondsNow is the time of day,
+    // Reads the statistics of settings.ini(); secondsNow is the time of day,
     // for the minutes of the run so far.
     AboutDialog(const Settings& settings, double secondsNow, QWidget* parent = nullptr);
 

@@ -36,7 +36,7 @@ void ArrivalsWatch::LookLater() {
 }
 
 void ArrivalsWatch::Look() {
-    const Arrivals::Look look = arrivals_->Observe(settings_.lists);
+    const Arrivals::Look look = arrivals_->Observe(settings_.lists());
     if (look.unsettled)
         timer_.start();
     if (!look.settled.empty())

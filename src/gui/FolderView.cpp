@@ -70,7 +70,7 @@ FolderView::FolderView(Archive& archive, Settings& settings, View& view, FolderV
     : QObject(parent), archive_(archive), settings_(settings), view_(view), w_(widgets) {
     if (w_.telexModel == nullptr)
         w_.telexModel = new TelexListModel(this);
-    w_.telexModel->SetSource(&archive_.loaded);
+    w_.telexModel->SetSource(&archive_.loadedFolder());
     if (w_.telexList->model() != w_.telexModel)
         w_.telexList->setModel(w_.telexModel);
     // Equal row heights let the view lay out 100,000 entries without asking
@@ -184,7 +184,7 @@ void FolderView::SetDisplay(std::string_view text) {
 
 void FolderView::ShowWorkFolder() {
     const std::filesystem::path& folder =
-        archive_.workFolder.empty() ? settings_.workFolder : archive_.workFolder;
+        archive_.workFolder().empty() ? settings_.workFolder() : archive_.workFolder();
     view_.ShowStatus(Utf8ToCp1252(folder.string()));
 }
 
@@ -199,10 +199,10 @@ void FolderView::LoadSelectedFolder() {
     }
     const int folder = w_.folderList->currentData().toInt();
     if (folder == 0)
-        view_.ShowStatus(settings_.lastQuery);
+        view_.ShowStatus(settings_.lastQuery());
     else
         ShowWorkFolder();
-    archive_.CurrentFolder = folder;
+    archive_.SetShownFolder(folder);
 
     SetDisplay("Loading Data");
     w_.display->repaint();
@@ -215,12 +215,12 @@ void FolderView::LoadSelectedFolder() {
         throw;
     }
 
-    if (archive_.loaded.IndexCount() >= 0) {
+    if (archive_.loadedFolder().IndexCount() >= 0) {
         HideList();
         FillMonthList();
-        const auto& order = archive_.loaded.index.DateOrder;
+        const auto& order = archive_.loadedFolder().index.DateOrder;
         w_.telexModel->Set(std::vector<std::int32_t>(
-            order.begin(), order.begin() + archive_.loaded.IndexCount() + 1));
+            order.begin(), order.begin() + archive_.loadedFolder().IndexCount() + 1));
         ShowList();
     } else {
         {
@@ -237,7 +237,7 @@ void FolderView::LoadSelectedFolder() {
         SetDisplay("Nothing to display");
         // The figures of the folder shown before would describe nothing here.
         ShowCounters(-1);
-        archive_.loaded.TextMap.assign(1, TextMapEntry{});
+        archive_.BuildTextMap();
     }
 }
 
@@ -248,7 +248,7 @@ void FolderView::FillMonthList() {
     const QSignalBlocker block(w_.monthList);
     w_.monthList->clear();
     w_.monthList->addItems({kAllTelexes, kSearchResult});
-    for (const auto& [key, n] : MonthsOf(archive_.loaded)) {
+    for (const auto& [key, n] : MonthsOf(archive_.loadedFolder())) {
         const int entry = w_.monthList->count();
         w_.monthList->addItem(MonthCaption(key, n),
                               QByteArray(key.data(), static_cast<int>(key.size())));
@@ -263,11 +263,11 @@ void FolderView::FillMonthList() {
 // An emptied folder has no month entries at all, as when it is loaded.
 void FolderView::RecountMonths() {
     const QSignalBlocker block(w_.monthList);
-    if (archive_.loaded.IndexCount() < 0) {
+    if (archive_.loadedFolder().IndexCount() < 0) {
         w_.monthList->clear();
         return;
     }
-    const auto months = MonthsOf(archive_.loaded);
+    const auto months = MonthsOf(archive_.loadedFolder());
     for (int entry = w_.monthList->count() - 1; entry >= 2; --entry) {
         const std::string key = MonthKey(w_.monthList, entry);
         const auto found = std::find_if(months.begin(), months.end(),
@@ -301,14 +301,14 @@ void FolderView::FilterByMonth() {
         return;
     if (choice == 1) {
         QuickSearch();
-        view_.ShowStatus(settings_.lastQuery);
+        view_.ShowStatus(settings_.lastQuery());
         return;
     }
     const std::string key = MonthKey(w_.monthList, choice);
     ShowWorkFolder();
 
     HideList();
-    const LoadedFolder& loaded = archive_.loaded;
+    const LoadedFolder& loaded = archive_.loadedFolder();
     std::vector<std::int32_t> records;
     records.reserve(static_cast<std::size_t>(loaded.IndexCount() + 1));
     for (std::int32_t position = 0; position <= loaded.IndexCount(); ++position) {
@@ -329,7 +329,7 @@ void FolderView::ShowSelectedTelex() {
     const int row = SelectedRow();
     if (row < 0 || ListHidden())
         return;
-    const LoadedFolder& loaded = archive_.loaded;
+    const LoadedFolder& loaded = archive_.loadedFolder();
     // A record that points outside the data file shows as an empty telex.
     const std::string_view text = loaded.TelexText(w_.telexModel->RecordAt(row));
     ShowCounters(static_cast<long long>(text.size()));
@@ -341,13 +341,13 @@ void FolderView::ShowSelectedTelex() {
 }
 
 void FolderView::ShowCounters(long long telexSize) {
-    const LoadedFolder& loaded = archive_.loaded;
+    const LoadedFolder& loaded = archive_.loadedFolder();
     w_.filtered->setText(Number(w_.telexModel->rowCount()));
     w_.inFile->setText(Number(loaded.IndexCount() + 1));
     // No telex shown: the size stays blank, as before the first one.
     w_.telexSize->setText(telexSize < 0 ? QString() : Number(telexSize));
     w_.fileSize->setText(Number(static_cast<long long>(loaded.FolderText.size())));
-    w_.folderSize->setText(Number(archive_.TotalBytes));
+    w_.folderSize->setText(Number(archive_.totalBytes()));
 }
 
 void FolderView::ClearView() {
@@ -379,15 +379,15 @@ void FolderView::ChangeSelected(const std::function<void(std::int32_t)>& change)
     try {
         change(rec);
     } catch (...) {
-        const LoadedFolder& loaded = archive_.loaded;
-        if (loaded.indexFolder != archive_.CurrentFolder ||
-            loaded.textFolder != archive_.CurrentFolder) {
+        const LoadedFolder& loaded = archive_.loadedFolder();
+        if (loaded.indexFolder != archive_.shownFolder() ||
+            loaded.textFolder != archive_.shownFolder()) {
             ClearView();
         }
         throw;
     }
-    view_.ShowTotalTelexes(archive_.TotalTelexes);
-    if (archive_.loaded.IndexCount() < 0)
+    view_.ShowTotalTelexes(archive_.totalTelexes());
+    if (archive_.loadedFolder().IndexCount() < 0)
         w_.display->clear();
     RemoveFromList(row, rec);
 }

@@ -11,7 +11,7 @@
 // TelexListModel (ui/TelexListModel.h) for telexModel; FolderView sets that
 // model on telexList (it makes one itself when telexModel is null). It also
 // turns off the search box's auto-completion and item insertion, so that
-// Enter searches exactly the text typed, and keeps settings.searchHistory
+// Enter searches exactly the text typed, and keeps settings.searchHistory()
 // equal to the box's drop-down entries after every search.
 //
 // Those signals carry the user's choices only: where the program changes a

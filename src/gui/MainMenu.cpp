@@ -67,7 +67,7 @@ void MainWindow::RunCommand(Command command) {
     // command closes it, so a later pick can't use a folder table that changed.
     if (command != Command::MoveTelex && targetFolders_->isVisible())
         targetFolders_->hide();
-    if (archive_.readOnly && Writes(command)) {
+    if (archive_.readOnly() && Writes(command)) {
         // The program that held the archive may have ended since. Then the
         // window takes it over and shows it as it is now, and the user
         // chooses again: the selection may name another telex by now.
@@ -76,7 +76,7 @@ void MainWindow::RunCommand(Command command) {
         Prompts::Message(this,
                          DisplayText("\"" + std::string(NameOf(command).caption) +
                                      "\" changes the archive, which is open read-only: " +
-                                     archive_.readOnlyReason + "."),
+                                     archive_.readOnlyReason() + "."),
                          QMessageBox::Warning);
         return;
     }
@@ -141,7 +141,7 @@ void MainWindow::RunCommand(Command command) {
 void MainWindow::ReadFloppy() {
     // After "Change Folder" to a folder without an archive there is no
     // folder table to file telexes into.
-    if (archive_.FolderCount >= 1 && CheckFloppy(settings_, *view_))
+    if (archive_.lastFolder() >= 1 && CheckFloppy(settings_, *view_))
         marevo::ReadFloppy(archive_, settings_, *view_);
     // What was offered is no longer new, taken or not.
     if (arrivals_ != nullptr) {
@@ -178,15 +178,15 @@ void MainWindow::DeleteTelex() {
 }
 
 void MainWindow::ShowFolderList() {
-    if (archive_.FolderCount == 1)
+    if (archive_.lastFolder() == 1)
         return;
     targetFolders_->clear();
     // The search-result folder is never a target.
-    for (int folder = 1; folder <= archive_.FolderCount; ++folder) {
-        if (folder == archive_.CurrentFolder)
+    for (int folder = 1; folder <= archive_.lastFolder(); ++folder) {
+        if (folder == archive_.shownFolder())
             continue;
-        auto* item = new QListWidgetItem(
-            DisplayText(archive_.Folders[static_cast<std::size_t>(folder)].sName), targetFolders_);
+        auto* item =
+            new QListWidgetItem(DisplayText(archive_.folder(folder).sName), targetFolders_);
         item->setData(Qt::UserRole, folder);
     }
     targetFolders_->show();
@@ -210,19 +210,19 @@ void MainWindow::ChangeFolder() {
     // A folder that can't be entered changes nothing.
     if (const std::error_code ec = CannotEnter(chosen))
         throw std::filesystem::filesystem_error("cannot set current path", chosen, ec);
-    settings_.workFolder = chosen;
+    settings_.SetWorkFolder(chosen);
     // The loaded folder belongs to the old work folder: the shutdown must not
     // write it into the new one over a folder of the same name.
     archive_.ForgetLoaded();
-    const QString folder = QString::fromStdString(settings_.workFolder.string());
+    const QString folder = QString::fromStdString(settings_.workFolder().string());
     // A folder with no archive yet may be where the user means to start one.
-    if (FileExists(settings_.workFolder / kDefaultDataFile) ||
+    if (FileExists(settings_.workFolder() / kDefaultDataFile) ||
         Prompts::Question(this, QStringLiteral("There is no archive in ") + folder +
                                     QStringLiteral(". Start a new archive there?"))) {
         // The new table, its list, and the default folder shown: read once.
         OpenWorkFolder();
         archive_.FillFolderList(*view_);
-        view_->ShowTotalTelexes(archive_.TotalTelexes);
+        view_->ShowTotalTelexes(archive_.totalTelexes());
         view_->ShowFolder(1);
         ShowStatusText(folder);
         TellArchiveState();
@@ -252,7 +252,7 @@ void MainWindow::SearchSelection() {
 }
 
 void MainWindow::OpenInstructions() {
-    const std::filesystem::path manual = FindManual(settings_.manualFolders);
+    const std::filesystem::path manual = FindManual(settings_.manualFolders());
     if (manual.empty()) {
         Prompts::Message(this,
                          QStringLiteral("Marevo manual 'Marevo.Hht' not found in application "
@@ -265,7 +265,7 @@ void MainWindow::OpenInstructions() {
 
 void MainWindow::OpenHelp() {
     // F1: the Windows help file where there is one, else the manual.
-    const std::filesystem::path help = settings_.programFolder / "Marevo.chm";
+    const std::filesystem::path help = settings_.programFolder() / "Marevo.chm";
     if (FileExists(help))
         Prompts::OpenUrl(QUrl::fromLocalFile(QString::fromStdString(help.string())));
     else

@@ -22,13 +22,13 @@ void MainWindow::WatchArrivals() {
 void MainWindow::NewTelexes(const std::vector<std::string>& names) {
     // Only a window that may write can take them; a read-only one leaves them
     // to the program that holds the archive.
-    if (archive_.readOnly || archive_.FolderCount < 1)
+    if (archive_.readOnly() || archive_.lastFolder() < 1)
         return;
-    if (!settings_.autoImport) {
+    if (!settings_.autoImport()) {
         const std::string count = std::to_string(names.size());
         ShowStatusText(DisplayText(count +
                                    (names.size() == 1 ? " new telex in " : " new telexes in ") +
-                                   settings_.updatePath));
+                                   settings_.updatePath()));
         return;
     }
     if (busy_ > 0 || QApplication::activeModalWidget() != nullptr) {

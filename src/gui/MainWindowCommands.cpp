@@ -42,9 +42,9 @@ void MainWindow::CheckDuplicates() {
     // The view shows what the checker left on disk, however it ended: time
     // changes it did not write are dropped here, and the telexes it deleted
     // leave the total.
-    view_->ShowTotalTelexes(archive_.TotalTelexes);
+    view_->ShowTotalTelexes(archive_.totalTelexes());
     try {
-        view_->ShowFolder(archive_.CurrentFolder);
+        view_->ShowFolder(archive_.shownFolder());
     } catch (...) {
         if (!failure)
             throw;

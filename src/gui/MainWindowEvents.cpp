@@ -169,7 +169,7 @@ void MainWindow::Guarded(std::string_view doing, const std::function<void()>& wo
 }
 
 void MainWindow::CountUse(std::string_view key) {
-    marevo::CountUse(settings_.ini, key, *view_);
+    marevo::CountUse(settings_.ini(), key, *view_);
 }
 
 }  // namespace marevo

@@ -140,30 +140,19 @@ QString& ExportFolder() {
 // file isn't empty.
 long long SearchResultsToOffer(const Archive& archive, bool shown) {
     if (shown)
-        return archive.loaded.IndexCount() + 1;
-    if (archive.Folders.empty())
+        return archive.loadedFolder().IndexCount() + 1;
+    if (archive.folders().empty())
         return 0;
     std::error_code ec;
-    const auto size = std::filesystem::file_size(archive.PathOf(archive.Folders[0].sDataFile), ec);
+    const auto size = std::filesystem::file_size(archive.PathOf(archive.folder(0).sDataFile), ec);
     return ec || size == 0 ? 0 : -1;
 }
 
 // The search results, read into an archive of their own that only reads:
 // the window's loaded folder stays as its lists show it.
 std::function<TelexesToExport()> SearchResultsReader(Archive& archive) {
-    std::shared_ptr<Archive> reader;
-    // The copy leaves out the loaded folder, which may be large.
-    LoadedFolder shownFolder = std::move(archive.loaded);
-    archive.loaded = LoadedFolder{};
-    try {
-        reader = std::make_shared<Archive>(archive);
-    } catch (...) {
-        archive.loaded = std::move(shownFolder);
-        throw;
-    }
-    archive.loaded = std::move(shownFolder);
-    reader->readOnly = true;
-    reader->readOnlyReason = "an export only reads the archive";
+    auto reader =
+        std::make_shared<Archive>(archive.ReadOnlyCopy("an export only reads the archive"));
     return [reader] { return LoadTelexesToExport(*reader, 0, ExportScope{}); };
 }
 
@@ -213,10 +202,10 @@ void MainWindow::Export() {
     // The move's pop-up belongs to that command.
     if (targetFolders_->isVisible())
         HideFolderPopup();
-    const int shown = archive_.CurrentFolder;
-    const LoadedFolder& loaded = archive_.loaded;
-    const bool folderShown = shown >= 0 && shown <= archive_.FolderCount &&
-                             static_cast<std::size_t>(shown) < archive_.Folders.size() &&
+    const int shown = archive_.shownFolder();
+    const LoadedFolder& loaded = archive_.loadedFolder();
+    const bool folderShown = shown >= 0 && shown <= archive_.lastFolder() &&
+                             static_cast<std::size_t>(shown) < archive_.folders().size() &&
                              loaded.indexFolder == shown && loaded.textFolder == shown;
     const int row = folderShown ? folderView_->SelectedRow() : -1;
     const bool monthChosen = monthList_->currentIndex() >= 2;
@@ -240,8 +229,7 @@ void MainWindow::Export() {
         offer.months << DisplayText(month.key) + QStringLiteral("  [%1]").arg(month.records.size());
     }
     if (folderShown) {
-        offer.folder =
-            DisplayText(archive_.Folders[static_cast<std::size_t>(shown)].sName).trimmed();
+        offer.folder = DisplayText(archive_.folder(shown).sName).trimmed();
         offer.folderTelexes = loaded.IndexCount() + 1;
     }
     offer.searchResults = SearchResultsToOffer(archive_, folderShown && shown == 0);
@@ -255,8 +243,7 @@ void MainWindow::Export() {
     // The shown folder's telexes are read where the lists read them.
     const auto fromShown = [this, shown](std::vector<std::int32_t> records) {
         return [this, shown, records = std::move(records)] {
-            return TelexesOf(archive_.loaded,
-                             archive_.Folders[static_cast<std::size_t>(shown)].sName, shown == 0,
+            return TelexesOf(archive_.loadedFolder(), archive_.folder(shown).sName, shown == 0,
                              records);
         };
     };

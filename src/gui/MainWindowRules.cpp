@@ -52,7 +52,7 @@ void MainWindow::SetRules() {
 }
 
 void MainWindow::FilterShownFolder() {
-    if (archive_.CurrentFolder == 0) {
+    if (archive_.shownFolder() == 0) {
         // Said as marevo-cli filter 0 says it: doing nothing without a word
         // looks like a command that did not work.
         Prompts::Message(this,
@@ -63,19 +63,19 @@ void MainWindow::FilterShownFolder() {
     }
     WindowFilterDisplay display(*this);
     try {
-        FilterFolder(archive_, archive_.CurrentFolder, settings_.names, *view_, display);
+        FilterFolder(archive_, archive_.shownFolder(), settings_.names(), *view_, display);
     } catch (const FilterRefused& refused) {
         Prompts::Message(this, DisplayText(refused.what()), QMessageBox::Warning);
     }
 }
 
 void MainWindow::OfferRestore() {
-    if (archive_.readOnly)
+    if (archive_.readOnly())
         return;
     Guarded("Putting a folder back", [&] {
         for (const int folder : FoldersWithBackups(archive_)) {
             const auto backups = BackupsOf(archive_, folder);
-            const std::string name = archive_.Folders[static_cast<std::size_t>(folder)].sName;
+            const std::string name = archive_.folder(folder).sName;
             if (!Prompts::Question(
                     this, DisplayText("A re-filter of " + name +
                                       " was interrupted. Put the folder back as it was before, "
@@ -83,7 +83,7 @@ void MainWindow::OfferRestore() {
                                       NameOfPath(backups[0].filename()) + " and " +
                                       NameOfPath(backups[1].filename()) + " ?")))
                 continue;
-            const std::string said = RestoreFolder(archive_, folder, settings_.names);
+            const std::string said = RestoreFolder(archive_, folder, settings_.names());
             archive_.LoadFolders(*view_);
             Prompts::Message(this, DisplayText(said), QMessageBox::Information);
         }

@@ -25,8 +25,8 @@ void MainWindow::StartUp(const std::vector<std::string>& args) {
     Guarded("Starting Marevo", [&] {
         StartProgram(settings_, args, *view_, SecondsSinceMidnight(), Now());
         settingsRead_ = true;
-        if (!settings_.searchHistory.empty())
-            SetSearchHistory(settings_.searchHistory);
+        if (!settings_.searchHistory().empty())
+            SetSearchHistory(settings_.searchHistory());
         OpenWorkFolder();
         archive_.ShowFolderTable(*view_);
     });
@@ -34,13 +34,14 @@ void MainWindow::StartUp(const std::vector<std::string>& args) {
     TellArchiveState();
     OfferRestore();
 
-    if (!archive_.readOnly)
+    if (!archive_.readOnly())
         Guarded(NameOf(Command::ReadFloppy).caption, [&] { ReadFloppy(); });
     WatchArrivals();
 }
 
 void MainWindow::OpenWorkFolder() {
-    session_.Open(settings_.workFolder, ArchiveSession::Access::WriteWhenFree, "the Marevo window");
+    session_.Open(settings_.workFolder(), ArchiveSession::Access::WriteWhenFree,
+                  "the Marevo window");
 }
 
 bool MainWindow::RetakeWorkFolder() {
@@ -50,16 +51,16 @@ bool MainWindow::RetakeWorkFolder() {
     // The other writer changed the files behind this window's back: the
     // table and the shown folder are read again, nothing loaded is kept.
     std::string shown;
-    if (archive_.CurrentFolder >= 0 && archive_.CurrentFolder <= archive_.FolderCount)
-        shown = archive_.Folders[static_cast<std::size_t>(archive_.CurrentFolder)].sIndexFile;
+    if (archive_.shownFolder() >= 0 && archive_.shownFolder() <= archive_.lastFolder())
+        shown = archive_.folder(archive_.shownFolder()).sIndexFile;
     bool read = false;
     Guarded("Reading the archive again", [&] {
         archive_.ReadFolderTable();
         archive_.FillFolderList(*view_);
-        view_->ShowTotalTelexes(archive_.TotalTelexes);
+        view_->ShowTotalTelexes(archive_.totalTelexes());
         int folder = 1;
-        for (int f = 0; f <= archive_.FolderCount; ++f) {
-            if (archive_.Folders[static_cast<std::size_t>(f)].sIndexFile == shown)
+        for (int f = 0; f <= archive_.lastFolder(); ++f) {
+            if (archive_.folder(f).sIndexFile == shown)
                 folder = f;
         }
         view_->ShowFolder(folder);
@@ -72,7 +73,7 @@ bool MainWindow::RetakeWorkFolder() {
         return true;
     }
     WatchArrivals();
-    TellArchiveState("The archive in " + NameOfPath(archive_.workFolder) +
+    TellArchiveState("The archive in " + NameOfPath(archive_.workFolder()) +
                      " is no longer in use by " + holder +
                      ". It has been read again and can be changed now; choose the telex "
                      "and the command again.");
@@ -81,17 +82,17 @@ bool MainWindow::RetakeWorkFolder() {
 
 void MainWindow::TellArchiveState(std::string news) {
     std::string text;
-    if (archive_.readOnly) {
-        text = "The archive in " + NameOfPath(archive_.workFolder) +
-               " is open read-only: " + archive_.readOnlyReason +
+    if (archive_.readOnly()) {
+        text = "The archive in " + NameOfPath(archive_.workFolder()) +
+               " is open read-only: " + archive_.readOnlyReason() +
                ". You can browse and search it; commands that change it are refused.";
     }
-    if (!archive_.problems.empty()) {
+    if (!archive_.problems().empty()) {
         if (!text.empty())
             text += "\n\n";
-        text += "Some files of the archive in " + NameOfPath(archive_.workFolder) +
+        text += "Some files of the archive in " + NameOfPath(archive_.workFolder()) +
                 " are not as they should be:";
-        for (const std::string& problem : archive_.problems) text += "\n\n" + problem;
+        for (const std::string& problem : archive_.problems()) text += "\n\n" + problem;
     }
     if (!text.empty()) {
         Prompts::Message(this, DisplayText(news.empty() ? text : news + "\n\n" + text),
@@ -126,7 +127,7 @@ void MainWindow::ShutdownWork() {
     // over the file: the run knows neither its work folder nor its counts.
     if (!settingsRead_)
         return;
-    settings_.searchHistory = SearchHistory();
+    settings_.SetSearchHistory(SearchHistory());
     const std::vector<std::string> failures =
         marevo::SaveAndExit(archive_, settings_, SecondsSinceMidnight());
     if (failures.empty())

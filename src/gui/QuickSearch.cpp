@@ -47,7 +47,7 @@ std::string FolderView::SelectedTelexPart() const {
     const std::int32_t record = SelectedRecord();
     if (record < 0)
         return {};
-    const std::string_view text = archive_.loaded.TelexText(record);
+    const std::string_view text = archive_.loadedFolder().TelexText(record);
     const QTextCursor cursor = w_.display->textCursor();
     const std::size_t from = BytePosition(text, cursor.selectionStart());
     const std::size_t to = BytePosition(text, cursor.selectionEnd());
@@ -88,11 +88,11 @@ void FolderView::QuickSearch() {
 
     SetDisplay("Searching...");
     w_.display->repaint();
-    std::vector<std::int32_t> hits = FindInFolder(archive_.loaded, query);
+    std::vector<std::int32_t> hits = FindInFolder(archive_.loadedFolder(), query);
     w_.telexModel->Clear();
 
     if (hits.empty()) {
-        settings_.lastQuery = "Search query did not give any result";
+        settings_.SetLastQuery("Search query did not give any result");
         hitHighlight_ = false;
         SetDisplay("Search text not found !");
     } else {
@@ -100,7 +100,7 @@ void FolderView::QuickSearch() {
         w_.telexModel->Set(std::move(hits));
         hitHighlight_ = true;
         SelectRow(0);
-        settings_.lastQuery = "Search result for: " + query;
+        settings_.SetLastQuery("Search result for: " + query);
         ShowList();
         ShowSelectedTelex();
     }
@@ -115,8 +115,8 @@ void FolderView::QuickSearch() {
         }
         DropEmptyMonths();  // as choosing the entry would
     }
-    view_.ShowStatus(settings_.lastQuery);
-    CountUse(settings_.ini, "Search", view_);
+    view_.ShowStatus(settings_.lastQuery());
+    CountUse(settings_.ini(), "Search", view_);
 }
 
 // A new query goes in front; with the list full, the oldest entry makes room.
@@ -132,10 +132,11 @@ void FolderView::AddToHistory(const QString& query) {
             box->setEditText(typed);
         }
     }
-    settings_.searchHistory.clear();
+    std::vector<std::string> history;
     for (int i = 0; i < box->count(); ++i) {
-        settings_.searchHistory.push_back(Utf8ToCp1252(box->itemText(i).toStdString()));
+        history.push_back(Utf8ToCp1252(box->itemText(i).toStdString()));
     }
+    settings_.SetSearchHistory(std::move(history));
 }
 
 // Marks the first place of the shown telex that holds the search box's text,

@@ -185,9 +185,8 @@ void RulesDialog::FolderSelected() {
     filling_ = true;
     for (int i = 0; i < 4; ++i) {
         rules_[static_cast<std::size_t>(i)]->setText(
-            IsUserFolder(archive_, folder)
-                ? DisplayText(archive_.Folders[static_cast<std::size_t>(folder)].sRule[i])
-                : QString());
+            IsUserFolder(archive_, folder) ? DisplayText(archive_.folder(folder).sRule[i])
+                                           : QString());
     }
     filling_ = false;
     SetButtons(false);
@@ -223,12 +222,12 @@ void RulesDialog::UpdatePreview() {
         preview_->clear();
         return;
     }
-    std::vector<FolderRecord> folders = archive_.Folders;
+    std::vector<FolderRecord> folders = archive_.folders();
     for (int i = 0; i < 4; ++i) {
         folders[static_cast<std::size_t>(folder)].sRule[i] =
             LowerCase(Typed(rules_[static_cast<std::size_t>(i)]->text()));
     }
-    const int taken = CountTakenBy(folders, archive_.FolderCount, defaultFolder_, folder);
+    const int taken = CountTakenBy(folders, archive_.lastFolder(), defaultFolder_, folder);
     preview_->setText(QStringLiteral("These rules would take %1 of the %2 telexes of the Default "
                                      "folder.")
                           .arg(taken)
@@ -287,8 +286,8 @@ void RulesDialog::Rename() {
 
 std::string RulesDialog::RulesListing(const Archive& archive) {
     std::string text = "++ Rules ++\r\n\r\nName\tContains\tAnd\tOr\tNot\r\n\r\n";
-    for (int folder = 2; folder <= archive.FolderCount; ++folder) {
-        const FolderRecord& record = archive.Folders[static_cast<std::size_t>(folder)];
+    for (int folder = 2; folder <= archive.lastFolder(); ++folder) {
+        const FolderRecord& record = archive.folder(folder);
         text += record.sName;
         for (const std::string& rule : record.sRule) text += "\t" + rule;
         text += "\r\n";

@@ -214,11 +214,11 @@ void SearchDialog::LoadDates() {
     // A value that can't be read leaves today's date.
     fromDay_ = toDay_ = today;
     try {
-        fromDay_ = RememberedDay(settings_.ini, "SearchFrom", today);
+        fromDay_ = RememberedDay(settings_.ini(), "SearchFrom", today);
     } catch (const std::exception&) {
     }
     try {
-        toDay_ = RememberedDay(settings_.ini, "SearchTo", today);
+        toDay_ = RememberedDay(settings_.ini(), "SearchTo", today);
     } catch (const std::exception&) {
     }
     dates_[0]->setText(Text(FormatShortDate(fromDay_, format_)));
@@ -233,7 +233,7 @@ bool SearchDialog::ListMatchesTable() const {
         const QListWidgetItem* item = folders_->item(row);
         const int folder = order[static_cast<std::size_t>(row)];
         if (item->data(Qt::UserRole).toInt() != folder ||
-            item->text() != Text(archive_.Folders[static_cast<std::size_t>(folder)].sName)) {
+            item->text() != Text(archive_.folder(folder).sName)) {
             return false;
         }
     }
@@ -244,8 +244,7 @@ void SearchDialog::FillFolderList() {
     folders_->clear();
     // The search results are never offered.
     for (const int folder : FoldersInListOrder(archive_)) {
-        auto* item = new QListWidgetItem(
-            Text(archive_.Folders[static_cast<std::size_t>(folder)].sName), folders_);
+        auto* item = new QListWidgetItem(Text(archive_.folder(folder).sName), folders_);
         item->setData(Qt::UserRole, folder);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
@@ -340,7 +339,7 @@ void SearchDialog::ReloadShownFolder() {
     // The shown folder is read again, so that the window's later commands act
     // on what it shows; the search results may have changed under it.
     try {
-        view_.ShowFolder(archive_.CurrentFolder);
+        view_.ShowFolder(archive_.shownFolder());
     } catch (const std::exception& error) {
         view_.ShowMessage(FailureText("Opening the folder", error), MessageIcon::Critical);
     }
@@ -423,8 +422,8 @@ void SearchDialog::Unload() {
     // The range the boxes show is the one remembered; a box left empty keeps
     // what was remembered before.
     try {
-        settings_.ini.Write("SetUp", "SearchFrom", std::to_string(DayShown(0, fromDay_)));
-        settings_.ini.Write("SetUp", "SearchTo", std::to_string(DayShown(1, toDay_)));
+        settings_.ini().Write("SetUp", "SearchFrom", std::to_string(DayShown(0, fromDay_)));
+        settings_.ini().Write("SetUp", "SearchTo", std::to_string(DayShown(1, toDay_)));
     } catch (const std::exception& error) {
         view_.ShowStatus(FailureText("Remembering the search dates", error, ": "));
     }

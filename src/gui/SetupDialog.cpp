@@ -195,7 +195,7 @@ void SetupDialog::Apply() {
     const ImportSetup setup = Edited();
     ApplyImportSetup(settings_, setup);
     try {
-        IniEdit edit(settings_.ini);
+        IniEdit edit(settings_.ini());
         WriteImportSetup(edit, setup);
         edit.Commit();
     } catch (const std::exception& error) {

@@ -24,9 +24,10 @@ constexpr std::size_t kSmallestTelex = 3;           // 2 bytes or less is no tel
 const char* const kCrLf = "\r\n";
 
 // The update path ends with a separator from the first look on.
-void EnsureSeparator(std::string& path) {
+std::string WithSeparator(std::string path) {
     if (!path.empty() && path.back() != '/')
         path += '/';
+    return path;
 }
 
 // The failures that listing a drive without a medium, or a path that isn't
@@ -74,9 +75,9 @@ class ImportRun {
         : archive_(archive),
           settings_(settings),
           view_(view),
-          decodedBefore_(settings.decodedCount),
-          counts_(static_cast<std::size_t>(archive.FolderCount) + 1, 0),
-          appender_(archive, settings.names) {}
+          decodedBefore_(settings.decodedCount()),
+          counts_(static_cast<std::size_t>(archive.lastFolder()) + 1, 0),
+          appender_(archive, settings.names()) {}
 
     const std::vector<int>& Counts() const { return counts_; }
     FolderAppender& Appender() { return appender_; }
@@ -91,11 +92,13 @@ class ImportRun {
     }
 
     // The counter of imported telexes counts those that stayed stored.
-    void Count() { settings_.decodedCount = decodedBefore_ + static_cast<int>(appender_.Added()); }
+    void Count() {
+        settings_.SetDecodedCount(decodedBefore_ + static_cast<int>(appender_.Added()));
+    }
 
   private:
     void ImportFile(const std::filesystem::path& folder, const std::string& name) {
-        if (!AcceptFile(folder, name, settings_.lists))
+        if (!AcceptFile(folder, name, settings_.lists()))
             return;
         const std::filesystem::path path = folder / PathOfName(name);
         const double time = ModifiedTime(path);
@@ -105,15 +108,15 @@ class ImportRun {
         RefuseUnreadableFolders();
         // The rules are tested against the text as it will be stored.
         LowerInPlace(text);
-        const int number = ClassifyTelex(archive_.Folders, archive_.FolderCount, text);
+        const int number = ClassifyTelex(archive_.folders(), archive_.lastFolder(), text);
         if (appender_.Add(number, text, time) == nullptr)
             return;
-        ++settings_.decodedCount;
+        settings_.SetDecodedCount(settings_.decodedCount() + 1);
         ++newFiles_;
         ++counts_[number];
         view_.ShowTelexText("New files : " + std::to_string(newFiles_) + kCrLf + "Extracting : " +
-                            name + kCrLf + " To : " + archive_.Folders[number].sName);
-        view_.ShowTotalTelexes(archive_.TotalTelexes);
+                            name + kCrLf + " To : " + archive_.folder(number).sName);
+        view_.ShowTotalTelexes(archive_.totalTelexes());
     }
 
     // A folder left out, or unable to take telexes, because a file of it
@@ -121,9 +124,9 @@ class ImportRun {
     // go elsewhere meanwhile and be stored again then. Nothing is stored
     // until it can be read (this comes before the first telex is).
     void RefuseUnreadableFolders() const {
-        if (archive_.unreadable.empty())
+        if (archive_.unreadable().empty())
             return;
-        const FileFailure& first = archive_.unreadable.front();
+        const FileFailure& first = archive_.unreadable().front();
         throw FileFailure(first.code(), first.File(),
                           "A folder's file can't be read, so nothing was imported (its "
                           "telexes would go to other folders): can't read");
@@ -190,7 +193,7 @@ bool AcceptFile(const std::filesystem::path& folder, const std::string& name,
 }
 
 bool CheckFloppy(Settings& settings, View& view) {
-    EnsureSeparator(settings.updatePath);
+    settings.SetUpdatePath(WithSeparator(settings.updatePath()));
     std::vector<std::string> names;
     try {
         names = ListReceivedFiles(settings.UpdateFolder());
@@ -217,7 +220,7 @@ namespace {
 bool RunImport(Archive& archive, Settings& settings, View& view,
                const std::vector<std::string>* only) {
     archive.CheckWritable();
-    EnsureSeparator(settings.updatePath);
+    settings.SetUpdatePath(WithSeparator(settings.updatePath()));
     ImportRun run(archive, settings, view);
     try {
         run.Import(only);
@@ -227,11 +230,11 @@ bool RunImport(Archive& archive, Settings& settings, View& view,
         run.Count();
         run.Appender().ForgetStaleLoaded();
         view.ShowMessage(ErrorText(error), MessageIcon::Critical);
-        view.ShowFolder(archive.CurrentFolder);
+        view.ShowFolder(archive.shownFolder());
         return false;
     }
     run.Appender().ForgetStaleLoaded();
-    view.ShowFolder(archive.CurrentFolder);
+    view.ShowFolder(archive.shownFolder());
     ReportAdded(archive, run.Counts(), view);
     return true;
 }

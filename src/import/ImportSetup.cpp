@@ -28,13 +28,13 @@ std::vector<std::string> InForce(const std::vector<std::string>& entries) {
 }  // namespace
 
 ImportSetup CurrentImportSetup(const Settings& settings) {
-    return {settings.updatePath,
-            Entries(settings.lists.exemptExtensions),
-            Entries(settings.lists.exemptNames),
-            Entries(settings.lists.includeStrings),
+    return {settings.updatePath(),
+            Entries(settings.lists().exemptExtensions),
+            Entries(settings.lists().exemptNames),
+            Entries(settings.lists().includeStrings),
             false,
-            settings.autoImport,
-            settings.autoImport};
+            settings.autoImport(),
+            settings.autoImport()};
 }
 
 std::string ListEntry(std::string_view typed) {
@@ -60,11 +60,13 @@ void WriteImportSetup(IniEdit& edit, const ImportSetup& setup) {
 }
 
 void ApplyImportSetup(Settings& settings, const ImportSetup& setup) {
-    settings.updatePath = setup.updatePath;
-    settings.lists.exemptExtensions = InForce(setup.exemptExtensions);
-    settings.lists.exemptNames = InForce(setup.exemptNames);
-    settings.lists.includeStrings = InForce(setup.includeStrings);
-    settings.autoImport = setup.autoImport;
+    settings.SetUpdatePath(setup.updatePath);
+    ImportLists lists;
+    lists.exemptExtensions = InForce(setup.exemptExtensions);
+    lists.exemptNames = InForce(setup.exemptNames);
+    lists.includeStrings = InForce(setup.includeStrings);
+    settings.SetLists(std::move(lists));
+    settings.SetAutoImport(setup.autoImport);
 }
 
 }  // namespace marevo

@@ -146,17 +146,16 @@ std::vector<Telex> ListedNow(const std::string& name, const fs::path& indexPath,
 constexpr std::string_view kCountsMagic = "TlxFc0";
 
 fs::path CountsOf(const Archive& archive, int folder) {
-    return archive.PathOf(archive.Folders[static_cast<std::size_t>(folder)].sIndexFile +
-                          ".Counts.Bak");
+    return archive.PathOf(archive.folder(folder).sIndexFile + ".Counts.Bak");
 }
 
 // One line for each other folder: its index file, a tab, its telexes.
 std::string CountsText(const Archive& archive, int folder) {
     std::string text = std::string(kCountsMagic) + "\r\n";
-    for (int other = 1; other <= archive.FolderCount; ++other) {
+    for (int other = 1; other <= archive.lastFolder(); ++other) {
         if (other == folder)
             continue;
-        const FolderRecord& record = archive.Folders[static_cast<std::size_t>(other)];
+        const FolderRecord& record = archive.folder(other);
         const fs::path indexPath = archive.PathOf(record.sIndexFile);
         const IndexHeader header = ParseIndexHeader(ReadWholeFile(indexPath), indexPath);
         text += record.sIndexFile + "\t" + std::to_string(header.count + 1) + "\r\n";
@@ -245,18 +244,17 @@ long long TakeBackStoredElsewhere(Archive& archive, int folder, const LoadedFold
     LowerInPlace(lowered.FolderText);
     RebuildDateOrder(lowered.index);
     long long taken = 0;
-    for (int other = 1; other <= archive.FolderCount; ++other) {
-        const auto found = counts.find(archive.Folders[static_cast<std::size_t>(other)].sIndexFile);
+    for (int other = 1; other <= archive.lastFolder(); ++other) {
+        const auto found = counts.find(archive.folder(other).sIndexFile);
         if (other == folder || found == counts.end())
             continue;
         archive.LoadIndex(other);
-        if (archive.loaded.IndexCount() + 1 <= found->second) {
-            archive.loaded = LoadedFolder{};
+        if (archive.loadedFolder().IndexCount() + 1 <= found->second) {
+            archive.ForgetLoaded();
             continue;
         }
         archive.LoadFolderText(other);
-        LoadedFolder now = std::move(archive.loaded);
-        archive.loaded = LoadedFolder{};
+        const LoadedFolder now = archive.TakeLoaded();
         if (!RecordsNotWhole(now.index, now.FolderText).empty())
             continue;
         std::vector<bool> drop(static_cast<std::size_t>(now.IndexCount()) + 1, false);
@@ -270,15 +268,16 @@ long long TakeBackStoredElsewhere(Archive& archive, int folder, const LoadedFold
         }
         if (dropped == 0)
             continue;
-        archive.loaded = WithoutRecords(now, drop);
-        archive.loaded.indexFolder = archive.loaded.textFolder = other;
+        LoadedFolder without = WithoutRecords(now, drop);
+        without.indexFolder = without.textFolder = other;
+        archive.SetLoaded(std::move(without));
         try {
             archive.WriteFolderPair(other);
         } catch (...) {
-            archive.loaded = LoadedFolder{};
+            archive.ForgetLoaded();
             throw;
         }
-        archive.loaded = LoadedFolder{};
+        archive.ForgetLoaded();
         taken += dropped;
     }
     return taken;
@@ -294,7 +293,7 @@ class FilterRun {
     FilterRun(Archive& archive, int folder, const LocaleNames& names, bool dryRun)
         : archive_(archive),
           folder_(folder),
-          counts_(static_cast<std::size_t>(archive.FolderCount) + 1, 0),
+          counts_(static_cast<std::size_t>(archive.lastFolder()) + 1, 0),
           appender_(archive, names, dryRun) {}
 
     // Reads the folder's index; false when it holds no telex. Throws
@@ -302,11 +301,10 @@ class FilterRun {
     // The text is read as the run goes.
     bool Load() {
         archive_.LoadIndex(folder_);
-        index_ = std::move(archive_.loaded.index);
-        archive_.loaded = LoadedFolder{};
+        index_ = archive_.TakeLoaded().index;
         if (index_.IndexCount < 0)
             return false;
-        const std::string& dataFile = archive_.Folders[folder_].sDataFile;
+        const std::string& dataFile = archive_.folder(folder_).sDataFile;
         const fs::path dataPath = archive_.PathOf(dataFile);
         std::error_code ec;
         const auto size = std::filesystem::file_size(dataPath, ec);
@@ -372,10 +370,10 @@ class FilterRun {
     // run to be restored. Every other folder is looked at before anything
     // is touched.
     void RefuseTargetsCutShort() const {
-        for (int target = 1; target <= archive_.FolderCount; ++target) {
+        for (int target = 1; target <= archive_.lastFolder(); ++target) {
             if (target == folder_)
                 continue;
-            const FolderRecord& record = archive_.Folders[static_cast<std::size_t>(target)];
+            const FolderRecord& record = archive_.folder(target);
             const fs::path indexPath = archive_.PathOf(record.sIndexFile);
             const fs::path dataPath = archive_.PathOf(record.sDataFile);
             const FolderIndex index = ParseIndexRecords(ReadWholeFile(indexPath), indexPath);
@@ -416,7 +414,7 @@ class FilterRun {
             // Stored text is lower case; a data file made elsewhere may not
             // be, and a re-filter stores every telex as an import does.
             LowerInPlace(piece.bytes);
-            piece.targets = ClassifyEach(archive_.Folders, archive_.FolderCount, piece.texts);
+            piece.targets = ClassifyEach(archive_.folders(), archive_.lastFolder(), piece.texts);
         };
         std::future<void> classified;  // after the pieces: it goes first
         ReadPiece(source, records, 0, pieces[0]);
@@ -449,7 +447,7 @@ class FilterRun {
         }
     }
 
-    std::string Name() const { return archive_.Folders[folder_].sName; }
+    std::string Name() const { return archive_.folder(folder_).sName; }
     FolderAppender& Appender() { return appender_; }
     const std::vector<int>& Counts() const { return counts_; }
 
@@ -514,9 +512,9 @@ class FilterRun {
 void CheckNoBackups(const Archive& archive, int folder) {
     if (!HasBackups(archive, folder))
         return;
-    throw FilterRefused("A re-filter of " + archive.Folders[folder].sName +
+    throw FilterRefused("A re-filter of " + archive.folder(folder).sName +
                         " was interrupted: its backups " + BackupNames(BackupsOf(archive, folder)) +
-                        " are still in " + NameOfPath(archive.workFolder) +
+                        " are still in " + NameOfPath(archive.workFolder()) +
                         ". Put them back first (marevo-cli restore, or Yes when Marevo offers it "
                         "at its start); nothing was changed.");
 }
@@ -526,9 +524,9 @@ void CheckNoBackups(const Archive& archive, int folder) {
 // other folders meanwhile and be stored a second time then. As an import
 // does, the re-filter waits until every folder can be read.
 void CheckFoldersReadable(const Archive& archive, const std::string& name) {
-    if (archive.unreadable.empty())
+    if (archive.unreadable().empty())
         return;
-    const FileFailure& first = archive.unreadable.front();
+    const FileFailure& first = archive.unreadable().front();
     throw FilterRefused(NameOfPath(first.File().filename()) + " can't be read (" +
                         first.code().message() + "), so " + name +
                         " was not re-filtered: the telexes of that folder would go to other "
@@ -550,7 +548,7 @@ std::string FilterFailed::Text(const std::string& separator) const {
 }
 
 std::array<fs::path, 2> BackupsOf(const Archive& archive, int folder) {
-    const FolderRecord& record = archive.Folders[static_cast<std::size_t>(folder)];
+    const FolderRecord& record = archive.folder(folder);
     return {archive.PathOf(record.sDataFile + ".Bak"), archive.PathOf(record.sIndexFile + ".Bak")};
 }
 
@@ -561,7 +559,7 @@ bool HasBackups(const Archive& archive, int folder) {
 
 std::vector<int> FoldersWithBackups(const Archive& archive) {
     std::vector<int> folders;
-    for (int folder = 1; folder <= archive.FolderCount; ++folder) {
+    for (int folder = 1; folder <= archive.lastFolder(); ++folder) {
         if (HasBackups(archive, folder))
             folders.push_back(folder);
     }
@@ -583,11 +581,11 @@ std::vector<int> FilterFolder(Archive& archive, int folder, const LocaleNames& n
                               FilterDisplay& display) {
     // The search results are copies of telexes stored elsewhere, with their
     // folders' headings: storing them would put every one in twice.
-    if (folder < 1 || folder > archive.FolderCount)
+    if (folder < 1 || folder > archive.lastFolder())
         return {};
     archive.CheckWritable();
     CheckNoBackups(archive, folder);
-    const std::string name = archive.Folders[folder].sName;
+    const std::string name = archive.folder(folder).sName;
     CheckFoldersReadable(archive, name);
     if (!display.Confirm("Do you realy want to filter " + name + " ?"))
         return {};
@@ -597,7 +595,7 @@ std::vector<int> FilterFolder(Archive& archive, int folder, const LocaleNames& n
         return {};
 
     const auto backups = BackupsOf(archive, folder);
-    const FolderRecord& record = archive.Folders[folder];
+    const FolderRecord& record = archive.folder(folder);
     MakeBackup(archive.PathOf(record.sIndexFile), backups[1]);
     try {
         MakeBackup(archive.PathOf(record.sDataFile), backups[0]);
@@ -610,22 +608,22 @@ std::vector<int> FilterFolder(Archive& archive, int folder, const LocaleNames& n
     } catch (const std::exception& error) {
         run.Appender().SaveAfterFailure();
         run.Appender().ForgetStaleLoaded();
-        archive.loaded = LoadedFolder{};
+        archive.ForgetLoaded();
         try {
-            view.ShowFolder(archive.CurrentFolder);
+            view.ShowFolder(archive.shownFolder());
         } catch (...) {
             // The failure of the run is the one to report.
         }
         throw FilterFailed(error, "The former content of " + name + " is kept in " +
                                       BackupNames(backups) + " in " +
-                                      NameOfPath(archive.workFolder) +
+                                      NameOfPath(archive.workFolder()) +
                                       "; the next start of Marevo, or marevo-cli restore, puts "
                                       "it back.");
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     display.ShowFilterTime("Filter time = " + SecondsText(took.count()));
     run.Appender().ForgetStaleLoaded();
-    view.ShowFolder(archive.CurrentFolder);
+    view.ShowFolder(archive.shownFolder());
     // Every index is written: the backups are no longer needed, data first
     // (see the order above).
     RemoveFile(backups[0]);
@@ -636,38 +634,37 @@ std::vector<int> FilterFolder(Archive& archive, int folder, const LocaleNames& n
 }
 
 std::vector<int> DryRunFilter(Archive& archive, int folder, const LocaleNames& names) {
-    if (folder < 1 || folder > archive.FolderCount)
+    if (folder < 1 || folder > archive.lastFolder())
         throw FilterRefused("the search results are never re-filtered");
-    const long long telexes = archive.TotalTelexes;
-    const long long bytes = archive.TotalBytes;
-    const LoadedFolder loaded = archive.loaded;
+    const long long telexes = archive.totalTelexes();
+    const long long bytes = archive.totalBytes();
+    const LoadedFolder loaded = archive.loadedFolder();
     FilterRun run(archive, folder, names, true);
     if (run.Load()) {
-        run.StoreAll(archive.PathOf(archive.Folders[folder].sDataFile), [](const std::string&) {});
+        run.StoreAll(archive.PathOf(archive.folder(folder).sDataFile), [](const std::string&) {});
     }
-    archive.TotalTelexes = telexes;
-    archive.TotalBytes = bytes;
-    archive.loaded = loaded;
+    archive.SetTotals(telexes, bytes);
+    archive.SetLoaded(loaded);
     return run.Counts();
 }
 
 std::string RestoreFolder(Archive& archive, int folder, const LocaleNames& names) {
     archive.CheckWritable();
-    if (folder < 1 || folder > archive.FolderCount || !HasBackups(archive, folder)) {
+    if (folder < 1 || folder > archive.lastFolder() || !HasBackups(archive, folder)) {
         throw FilterRefused("There are no re-filter backups of " +
-                            (folder >= 0 && folder <= archive.FolderCount
-                                 ? archive.Folders[folder].sName
+                            (folder >= 0 && folder <= archive.lastFolder()
+                                 ? archive.folder(folder).sName
                                  : "folder " + std::to_string(folder)) +
                             " to put back; nothing was changed.");
     }
     const auto backups = BackupsOf(archive, folder);
-    const FolderRecord& record = archive.Folders[folder];
+    const FolderRecord& record = archive.folder(folder);
     const std::string name = record.sName;
     const fs::path indexPath = archive.PathOf(record.sIndexFile);
     const fs::path dataPath = archive.PathOf(record.sDataFile);
     const bool data = BackupExists(backups[0]);
     const bool index = BackupExists(backups[1]);
-    archive.loaded = LoadedFolder{};
+    archive.ForgetLoaded();
     if (index && !data) {
         if (BackupExists(CountsOf(archive, folder)))
             RemoveFile(CountsOf(archive, folder));
@@ -711,14 +708,14 @@ std::string RestoreFolder(Archive& archive, int folder, const LocaleNames& names
         PutBack(backups[0], dataPath);
     } else {
         former.indexFolder = former.textFolder = folder;
-        archive.loaded = std::move(former);
+        archive.SetLoaded(std::move(former));
         try {
             archive.WriteFolderPair(folder);
         } catch (...) {
-            archive.loaded = LoadedFolder{};
+            archive.ForgetLoaded();
             throw;
         }
-        archive.loaded = LoadedFolder{};
+        archive.ForgetLoaded();
         // The new pair is whole: data backup first (see the order above).
         RemoveFile(backups[0]);
         RemoveFile(backups[1]);

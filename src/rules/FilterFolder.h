@@ -56,7 +56,7 @@ class FilterFailed : public std::runtime_error {
 std::array<std::filesystem::path, 2> BackupsOf(const Archive& archive, int folder);
 // Whether either backup of folder exists.
 bool HasBackups(const Archive& archive, int folder);
-// The folders of the table (1..FolderCount) with backups left.
+// The folders of the table (1..lastFolder()) with backups left.
 std::vector<int> FoldersWithBackups(const Archive& archive);
 
 // The progress text of telex i of the records 0..n: i / n as a whole
@@ -70,7 +70,7 @@ std::string SecondsText(double seconds);
 // telexes would go elsewhere), and a folder with records that are no whole
 // telexes of its data file (outside it, or not ending in "@@@"), does
 // nothing for an empty folder or the search results. Then shows progress,
-// the time box, the folder shown (View::ShowFolder of CurrentFolder) and the
+// the time box, the folder shown (View::ShowFolder of the shown folder) and the
 // report. Deletes only its own two backups, and only after every index is
 // written. Returns the number stored in each folder, empty when it did not
 // run. Throws FilterRefused before anything is changed, FilterFailed after

@@ -88,7 +88,7 @@ std::string Problem(std::string_view name) {
 // The name of a file in the work folder that equals fileName without regard
 // to letter case (on Windows that is the same file); "" when there is none.
 std::string ExistingSpelling(const Archive& archive, const std::string& fileName) {
-    const fs::path folder = archive.workFolder.empty() ? "." : archive.workFolder;
+    const fs::path folder = archive.workFolder().empty() ? "." : archive.workFolder();
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::string name = NameOfPath(it->path().filename());
@@ -124,7 +124,7 @@ void RemoveEmptyDataFileOfNoFolder(const Archive& archive, const std::string& na
     std::error_code ec;
     if (!fs::is_regular_file(fs::symlink_status(path, ec)) || fs::file_size(path, ec) != 0 || ec)
         return;
-    const fs::path folder = archive.workFolder.empty() ? "." : archive.workFolder;
+    const fs::path folder = archive.workFolder().empty() ? "." : archive.workFolder();
     for (const fs::path& index : IndexFilesInOrder(folder)) {
         try {
             if (EqualsNoCase(ParseIndexHeader(ReadWholeFile(index), index).folder.sDataFile, found))
@@ -177,7 +177,7 @@ std::string TitleCase(std::string_view name) {
 void CheckFileName(const Archive& archive, const std::string& name) {
     if (const std::string problem = Problem(name); !problem.empty())
         throw NameRefused(name, problem);
-    const fs::path probe = archive.workFolder / PathOfName(name);
+    const fs::path probe = archive.workFolder() / PathOfName(name);
     std::error_code ec;
     if (fs::exists(fs::symlink_status(probe, ec)))
         return;  // it can be named, and is left as it is
@@ -190,8 +190,8 @@ void CheckFileName(const Archive& archive, const std::string& name) {
 }
 
 bool IsUserFolder(const Archive& archive, int folder) {
-    return folder >= 2 && folder <= archive.FolderCount &&
-           folder < static_cast<int>(archive.Folders.size());
+    return folder >= 2 && folder <= archive.lastFolder() &&
+           folder < static_cast<int>(archive.folders().size());
 }
 
 int NewFolder(Archive& archive, const std::string& name) {
@@ -222,7 +222,7 @@ void RenameFolder(Archive& archive, int folder, const std::string& name) {
     archive.CheckWritable();
     CheckUserFolder(archive, folder);
     CheckFileName(archive, name);
-    const FolderRecord old = archive.Folders[static_cast<std::size_t>(folder)];
+    const FolderRecord old = archive.folder(folder);
     if (HasBackups(archive, folder)) {
         throw NameRefused(
             name, "a re-filter of " + old.sName + " was interrupted; put its backups back first");
@@ -240,7 +240,7 @@ void RenameFolder(Archive& archive, int folder, const std::string& name) {
 void SetRules(Archive& archive, int folder, const std::array<std::string, 4>& rules) {
     archive.CheckWritable();
     CheckUserFolder(archive, folder);
-    FolderRecord record = archive.Folders[static_cast<std::size_t>(folder)];
+    FolderRecord record = archive.folder(folder);
     for (std::size_t i = 0; i < rules.size(); ++i) record.sRule[i] = LowerCase(rules[i]);
     const fs::path indexPath = archive.PathOf(record.sIndexFile);
     const FolderIndex index = ParseIndexRecords(ReadWholeFile(indexPath), indexPath);

@@ -82,9 +82,9 @@ bool ReadStored(SearchRun& run, File& data, std::uint64_t size, const IndexRecor
 
 void SearchFolder(SearchRun& run, int folder) {
     const Archive& archive = run.archive;
-    if (folder < 1 || folder > archive.FolderCount)
+    if (folder < 1 || folder > archive.lastFolder())
         throw std::out_of_range("no folder " + std::to_string(folder));
-    const FolderRecord& record = archive.Folders[static_cast<std::size_t>(folder)];
+    const FolderRecord& record = archive.folder(folder);
     const std::filesystem::path indexPath = archive.PathOf(record.sIndexFile);
     const FolderIndex index = ParseIndexRecords(ReadWholeFile(indexPath), indexPath);
     if (run.query.secondMissing)
@@ -131,10 +131,9 @@ std::int32_t RememberedDay(const IniFile& ini, std::string_view key, std::int32_
 
 std::vector<int> FoldersInListOrder(const Archive& archive) {
     std::vector<int> folders;
-    for (int f = 1; f <= archive.FolderCount; ++f) folders.push_back(f);
+    for (int f = 1; f <= archive.lastFolder(); ++f) folders.push_back(f);
     std::stable_sort(folders.begin(), folders.end(), [&archive](int a, int b) {
-        return NameBefore(archive.Folders[static_cast<std::size_t>(a)].sName,
-                          archive.Folders[static_cast<std::size_t>(b)].sName);
+        return NameBefore(archive.folder(a).sName, archive.folder(b).sName);
     });
     return folders;
 }
@@ -190,8 +189,8 @@ std::int32_t RunSearch(Archive& archive, Settings& settings, View& view,
         view.ShowMessage("Requested search action did not give any result!",
                          MessageIcon::Information);
     }
-    settings.lastQuery = NoteOf(highest, query, request);
-    CountUse(settings.ini, "ExSearch", view);
+    settings.SetLastQuery(NoteOf(highest, query, request));
+    CountUse(settings.ini(), "ExSearch", view);
     return highest;
 }
 

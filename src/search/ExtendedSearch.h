@@ -33,7 +33,7 @@ struct SearchRequest {
 // is not above 0.
 std::int32_t RememberedDay(const IniFile& ini, std::string_view key, std::int32_t today);
 
-// The folders 1..FolderCount in the order of the dialog's list, which is the
+// The folders 1..lastFolder() in the order of the dialog's list, which is the
 // order of the main window's folder list: by name without regard to letter
 // case, equal names in table order.
 std::vector<int> FoldersInListOrder(const Archive& archive);
@@ -50,7 +50,7 @@ std::vector<std::int32_t> CombineHits(SearchMode mode, const std::vector<std::in
 // Runs a search: parses the query (QuerySyntaxError before any file is
 // touched), empties the search-result folder and writes into it, folder
 // after folder in the request's order, every telex the query finds within
-// the range, told to written as it is listed. Sets settings.lastQuery, says
+// the range, told to written as it is listed. Sets settings.lastQuery(), says
 // through view when nothing was found and raises the counter "ExSearch".
 // Returns the highest result number, -1 when nothing was found. Neither the
 // loaded folder nor any folder but the search results is written or

@@ -38,7 +38,7 @@ std::uint64_t FirstRecordOffset(const std::string& index) {
 
 ResultFiles::ResultFiles(const Archive& archive, Written written) : written_(std::move(written)) {
     archive.CheckWritable();
-    const FolderRecord& folder = archive.Folders.at(0);
+    const FolderRecord& folder = archive.folder(0);
     const std::filesystem::path indexPath = archive.PathOf(folder.sIndexFile);
     dataPath_ = archive.PathOf(folder.sDataFile);
     const std::string empty = SerializeIndex(folder, -1, {IndexRecord{}});

@@ -8,29 +8,25 @@ namespace marevo {
 void ArchiveSession::TakeLock(Access access, const std::string& readReason) {
     lock_.reset();
     holder_.clear();
-    archive_.readOnly = false;
-    archive_.readOnlyReason.clear();
+    archive_.MakeWritable();
     switch (access) {
         case Access::Read:
-            archive_.readOnly = true;
-            archive_.readOnlyReason = readReason;
+            archive_.MakeReadOnly(readReason);
             return;
         case Access::Write:
-            lock_ = WorkFolderLock::Take(archive_.workFolder, who_);
+            lock_ = WorkFolderLock::Take(archive_.workFolder(), who_);
             return;
         case Access::WriteWhenFree:
             try {
-                lock_ = WorkFolderLock::Take(archive_.workFolder, who_);
+                lock_ = WorkFolderLock::Take(archive_.workFolder(), who_);
             } catch (const ArchiveInUse& error) {
                 // A second window on an archive, or a script writing it:
                 // this one may look, not write.
-                archive_.readOnly = true;
                 holder_ = error.Holder().empty() ? std::string("another Marevo") : error.Holder();
-                archive_.readOnlyReason = "it is in use by " + holder_;
+                archive_.MakeReadOnly("it is in use by " + holder_);
             } catch (const std::system_error& error) {
-                archive_.readOnly = true;
-                archive_.readOnlyReason =
-                    "its folder can't be written (" + error.code().message() + ")";
+                archive_.MakeReadOnly("its folder can't be written (" + error.code().message() +
+                                      ")");
             }
             return;
     }
@@ -41,8 +37,8 @@ void ArchiveSession::Open(const std::filesystem::path& workFolder, Access access
                           bool keepSearchResults) {
     // Reading the table forgets the loaded folder, which belongs to the work
     // folder left.
-    archive_.workFolder = workFolder;
-    archive_.keepSearchResults = keepSearchResults;
+    archive_.SetWorkFolder(workFolder);
+    archive_.KeepSearchResults(keepSearchResults);
     who_ = who;
     TakeLock(access, readReason);
     archive_.ReadFolderTable();
@@ -50,13 +46,12 @@ void ArchiveSession::Open(const std::filesystem::path& workFolder, Access access
 
 bool ArchiveSession::TakeOverWhenFree() {
     TakeLock(Access::WriteWhenFree, {});
-    return !archive_.readOnly;
+    return !archive_.readOnly();
 }
 
 void ArchiveSession::StayReadOnly(const std::string& why, const std::string& holder) {
     lock_.reset();
-    archive_.readOnly = true;
-    archive_.readOnlyReason = why;
+    archive_.MakeReadOnly(why);
     holder_ = holder;
 }
 
@@ -64,16 +59,7 @@ void ArchiveSession::CloseFor(const std::filesystem::path& workFolder) {
     lock_.reset();
     // No archive here, so none that another program holds.
     holder_.clear();
-    archive_.loaded = LoadedFolder{};
-    archive_.readOnly = false;
-    archive_.readOnlyReason.clear();
-    archive_.TotalTelexes = 0;
-    archive_.TotalBytes = 0;
-    archive_.workFolder = workFolder;
-    // The old folder table names files of the old work folder; none of them
-    // may be opened here.
-    archive_.Folders.resize(1);
-    archive_.FolderCount = 0;
+    archive_.CloseFor(workFolder);
 }
 
 }  // namespace marevo

@@ -44,7 +44,7 @@ void Try(std::vector<std::string>& failures, std::string_view doing, Step step) 
 
 // Creates the settings file only when nothing at all stands at its path: a
 // file that exists but can't be read must not be replaced by the defaults.
-void CreateDefaultIni(IniFile& ini) {
+void CreateDefaultIni(const IniFile& ini) {
     std::error_code ec;
     const auto status = std::filesystem::symlink_status(ini.Path(), ec);
     if (std::filesystem::exists(status))
@@ -54,19 +54,19 @@ void CreateDefaultIni(IniFile& ini) {
 
 std::filesystem::path ChooseWorkFolder(const Settings& settings, const IniSnapshot& stored) {
     const std::string named =
-        ReadIni(stored, "SetUp", "Work_Folder", NameOfPath(settings.defaultWorkFolder), 250);
+        ReadIni(stored, "SetUp", "Work_Folder", NameOfPath(settings.defaultWorkFolder()), 250);
     const std::filesystem::path folder = PathOfName(named);
     std::error_code ec;
     if (named.empty() || !std::filesystem::is_directory(folder, ec))
-        return settings.defaultWorkFolder;
+        return settings.defaultWorkFolder();
     // Kept as a full path: it is shown, and written back for the next start.
     const std::filesystem::path full = std::filesystem::absolute(folder, ec);
     return ec ? folder : full;
 }
 
 std::filesystem::path SearchFilePath(const Archive& archive, const Settings& settings, bool index) {
-    if (!archive.Folders.empty()) {
-        const FolderRecord& folder = archive.Folders[0];
+    if (!archive.folders().empty()) {
+        const FolderRecord& folder = archive.folder(0);
         const std::string& name = index ? folder.sIndexFile : folder.sDataFile;
         // A pattern here would delete other folders' files.
         if (name.find_first_of("*?") != std::string::npos)
@@ -74,7 +74,7 @@ std::filesystem::path SearchFilePath(const Archive& archive, const Settings& set
         return archive.PathOf(name);
     }
     const std::filesystem::path base =
-        archive.workFolder.empty() ? settings.workFolder : archive.workFolder;
+        archive.workFolder().empty() ? settings.workFolder() : archive.workFolder();
     return base / (index ? kSearchIndexFile : kSearchDataFile);
 }
 
@@ -154,19 +154,19 @@ std::optional<std::string> UpdatePathOption(const std::vector<std::string>& args
 
 void StartProgram(Settings& settings, const std::vector<std::string>& args, View& view,
                   double secondsNow, double today, bool writeSettings) {
-    settings.startTime = secondsNow;
-    if (settings.programFolder.empty())
-        settings.programFolder = ProgramFolder(nullptr);
-    settings.lastQuery = "Search query is empty";
+    settings.SetStartTime(secondsNow);
+    if (settings.programFolder().empty())
+        settings.SetProgramFolder(ProgramFolder(nullptr));
+    settings.SetLastQuery("Search query is empty");
     std::error_code ec;
-    if (!std::filesystem::is_directory(settings.programFolder, ec)) {
+    if (!std::filesystem::is_directory(settings.programFolder(), ec)) {
         throw FileError(ec ? ec : std::make_error_code(std::errc::not_a_directory),
-                        settings.programFolder, "Can't use the program folder (MAREVO_HOME)");
+                        settings.programFolder(), "Can't use the program folder (MAREVO_HOME)");
     }
-    settings.manualFolders = ManualFolders(settings.programFolder);
-    const UserFolders folders = FoldersOfUser(settings.programFolder);
-    settings.ini = IniFile(folders.settings / kIniName);
-    settings.defaultWorkFolder = folders.work;
+    settings.SetManualFolders(ManualFolders(settings.programFolder()));
+    const UserFolders folders = FoldersOfUser(settings.programFolder());
+    settings.SetIniFile(IniFile(folders.settings / kIniName));
+    settings.SetDefaultWorkFolder(folders.work);
     if (writeSettings) {
         // The user's folders of an installed program are made at its first
         // run; failing that, the defaults of a missing Telex.Ini serve.
@@ -178,50 +178,51 @@ void StartProgram(Settings& settings, const std::vector<std::string>& args, View
     // starts, with the defaults that reading a missing file gives.
     if (writeSettings) {
         try {
-            CreateDefaultIni(settings.ini);
+            CreateDefaultIni(settings.ini());
         } catch (const std::system_error&) {
         }
     }
     // Read once for the whole start. A file that is there but can't be read
     // stops the start: its work folder, update path and lists are unknown,
     // and the defaults would put telexes elsewhere without a word.
-    const IniSnapshot stored = settings.ini.Load();
+    const IniSnapshot stored = settings.ini().Load();
     if (writeSettings && ReadIni(stored, "SetUp", "Installed", "", 30).empty()) {
         try {
-            settings.ini.Write("SetUp", "Installed",
-                               FormatDate(today, "ddd, dd mmm yyyy", settings.names));
+            settings.ini().Write("SetUp", "Installed",
+                                 FormatDate(today, "ddd, dd mmm yyyy", settings.names()));
         } catch (const std::system_error&) {
         }
     }
 
-    settings.workFolder = ChooseWorkFolder(settings, stored);
+    settings.SetWorkFolder(ChooseWorkFolder(settings, stored));
     // A folder that can't be entered counts as no folder. A default that
     // isn't there yet (a reading command before the first import) stays
     // named: the command then says there is no archive there.
-    if (CannotEnter(settings.workFolder))
-        settings.workFolder = settings.defaultWorkFolder;
-    view.ShowStatus(NameOfPath(settings.workFolder));
+    if (CannotEnter(settings.workFolder()))
+        settings.SetWorkFolder(settings.defaultWorkFolder());
+    view.ShowStatus(NameOfPath(settings.workFolder()));
 
     int decoded = 0;
     if (!RoundToInt32(LeadingNumber(ReadIni(stored, "Counts", "Decoded", "0", 20)), &decoded)) {
         decoded = 0;
     }
-    settings.decodedCount = decoded;
-    settings.updatePath = ReadIni(stored, "SetUp", "Update_Path", kDefaultUpdatePath, 250);
-    settings.autoImport = ReadIni(stored, "SetUp", "Auto_Import", "0", 10) == "1";
+    settings.SetDecodedCount(decoded);
+    settings.SetUpdatePath(ReadIni(stored, "SetUp", "Update_Path", kDefaultUpdatePath, 250));
+    settings.SetAutoImport(ReadIni(stored, "SetUp", "Auto_Import", "0", 10) == "1");
 
-    settings.lists = ImportLists{};
-    ReadIniList(stored, settings.lists.exemptExtensions, "File", "ExemptExtension");
-    ReadIniList(stored, settings.lists.exemptNames, "File", "ExemptNames");
-    ReadIniList(stored, settings.lists.includeStrings, "File", "InclFiles");
+    ImportLists lists;
+    ReadIniList(stored, lists.exemptExtensions, "File", "ExemptExtension");
+    ReadIniList(stored, lists.exemptNames, "File", "ExemptNames");
+    ReadIniList(stored, lists.includeStrings, "File", "InclFiles");
+    settings.SetLists(std::move(lists));
 
     std::vector<std::string> history{""};
     const int highest = ReadIniList(stored, history, "S", "Search");
     if (highest >= 0)
-        settings.searchHistory.assign(history.begin(), history.begin() + highest + 1);
+        settings.SetSearchHistory({history.begin(), history.begin() + highest + 1});
 
     if (auto option = UpdatePathOption(args))
-        settings.updatePath = *option;
+        settings.SetUpdatePath(*option);
 }
 
 int RunMinutes(double startSeconds, double endSeconds) {
@@ -237,13 +238,13 @@ int RunMinutes(double startSeconds, double endSeconds) {
 }
 
 std::vector<std::string> SaveAndExit(Archive& archive, Settings& settings, double secondsNow) {
-    IniFile& ini = settings.ini;
+    const IniFile& ini = settings.ini();
     std::vector<std::string> failures;
 
     // The loaded state is written only into the folder it was read from, and
     // nothing into an archive opened read-only.
-    const int indexFolder = archive.readOnly ? -1 : archive.loaded.indexFolder;
-    const int textFolder = archive.readOnly ? -1 : archive.loaded.textFolder;
+    const int indexFolder = archive.readOnly() ? -1 : archive.loadedFolder().indexFolder;
+    const int textFolder = archive.readOnly() ? -1 : archive.loadedFolder().textFolder;
     Try(failures, "Saving the shown folder's index", [&] {
         if (indexFolder >= 0)
             archive.WriteIndex(indexFolder);
@@ -256,21 +257,21 @@ std::vector<std::string> SaveAndExit(Archive& archive, Settings& settings, doubl
     const char* const counting = "Saving the usage counters";
     Try(failures, counting, [&] { IncCounter(ini, "Run"); });
     Try(failures, counting,
-        [&] { ini.Write("Counts", "Decoded", std::to_string(settings.decodedCount)); });
+        [&] { ini.Write("Counts", "Decoded", std::to_string(settings.decodedCount())); });
     Try(failures, counting, [&] {
         const double old = LeadingNumber(ReadIni(ini, "Counts", "Time", "0", 10));
         int total = 0;
-        if (!RoundToInt32(old + RunMinutes(settings.startTime, secondsNow), &total))
+        if (!RoundToInt32(old + RunMinutes(settings.startTime(), secondsNow), &total))
             total = 0;
         ini.Write("Counts", "Time", std::to_string(total));
     });
     Try(failures, "Saving the work folder",
-        [&] { ini.Write("SetUp", "Work_Folder", NameOfPath(settings.workFolder)); });
+        [&] { ini.Write("SetUp", "Work_Folder", NameOfPath(settings.workFolder())); });
 
     // Deleting the search results swallows its failures: they are rebuilt
     // at the next start anyway.
     for (const bool index : {false, true}) {
-        if (archive.readOnly)
+        if (archive.readOnly())
             break;
         const auto path = SearchFilePath(archive, settings, index);
         if (!path.empty())
@@ -279,10 +280,11 @@ std::vector<std::string> SaveAndExit(Archive& archive, Settings& settings, doubl
 
     const char* const history = "Saving the search history";
     Try(failures, history, [&] { ini.DeleteSection("Search"); });
-    const int count = std::min(static_cast<int>(settings.searchHistory.size()), kMaxSearchHistory);
+    const int count =
+        std::min(static_cast<int>(settings.searchHistory().size()), kMaxSearchHistory);
     for (int i = 0; i < count; ++i) {
         Try(failures, history,
-            [&] { ini.Write("Search", "S" + std::to_string(i), settings.searchHistory[i]); });
+            [&] { ini.Write("Search", "S" + std::to_string(i), settings.searchHistory()[i]); });
     }
     return failures;
 }

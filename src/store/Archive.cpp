@@ -46,7 +46,65 @@ ReadOnlyArchive::ReadOnlyArchive(const std::filesystem::path& workFolder, const 
     : std::runtime_error("The archive in " + NameOfPath(workFolder) +
                          " is open read-only: " + why) {}
 
-Archive::Archive(std::filesystem::path folder) : workFolder(std::move(folder)) {}
+Archive::Archive(std::filesystem::path folder) : workFolder_(std::move(folder)) {}
+
+void Archive::MakeReadOnly(std::string reason) {
+    readOnly_ = true;
+    readOnlyReason_ = std::move(reason);
+}
+
+void Archive::MakeWritable() {
+    readOnly_ = false;
+    readOnlyReason_.clear();
+}
+
+void Archive::CloseFor(std::filesystem::path folder) {
+    loaded_ = LoadedFolder{};
+    MakeWritable();
+    totalTelexes_ = 0;
+    totalBytes_ = 0;
+    workFolder_ = std::move(folder);
+    // The old folder table names files of the old work folder; none of them
+    // may be opened here.
+    folders_.resize(1);
+    lastFolder_ = 0;
+}
+
+void Archive::SetTotals(long long telexes, long long bytes) {
+    totalTelexes_ = telexes;
+    totalBytes_ = bytes;
+}
+
+void Archive::AddToTotals(long long telexes, long long bytes) {
+    totalTelexes_ += telexes;
+    totalBytes_ += bytes;
+}
+
+Archive Archive::ReadOnlyCopy(std::string reason) const {
+    Archive copy(workFolder_);
+    copy.folders_ = folders_;
+    copy.lastFolder_ = lastFolder_;
+    copy.shownFolder_ = shownFolder_;
+    copy.totalTelexes_ = totalTelexes_;
+    copy.totalBytes_ = totalBytes_;
+    copy.foldersRead_ = foldersRead_;
+    copy.keepSearchResults_ = keepSearchResults_;
+    copy.problems_ = problems_;
+    copy.unreadable_ = unreadable_;
+    copy.absent_ = absent_;
+    copy.MakeReadOnly(std::move(reason));
+    return copy;
+}
+
+LoadedFolder Archive::TakeLoaded() {
+    LoadedFolder taken = std::move(loaded_);
+    loaded_ = LoadedFolder{};
+    return taken;
+}
+
+void Archive::ShiftTime(std::int32_t rec, double days) {
+    loaded_.index.IndexRecords.at(static_cast<std::size_t>(rec)).dTime += days;
+}
 
 std::filesystem::path Archive::PathOf(const std::string& fileName) const {
     // The names come from index files, which are outside input: a name that
@@ -55,25 +113,25 @@ std::filesystem::path Archive::PathOf(const std::string& fileName) const {
     // Windows a colon would name a drive ("C:x") or a stream of a file.
     if (fileName.empty() || fileName == "." || fileName == ".." ||
         fileName.find_first_of(std::string_view("/\\:\0", 4)) != std::string::npos) {
-        throw DamagedFile(workFolder, "unsafe file name \"" + fileName + "\"");
+        throw DamagedFile(workFolder_, "unsafe file name \"" + fileName + "\"");
     }
-    return workFolder / PathOfName(fileName);
+    return workFolder_ / PathOfName(fileName);
 }
 
 void Archive::CheckFolder(int folder) const {
     // Folder numbers come from the view and from other folders' operations;
     // one outside the table is a fault of the caller.
-    if (folder < 0 || folder > FolderCount || static_cast<std::size_t>(folder) >= Folders.size())
+    if (folder < 0 || folder > lastFolder_ || static_cast<std::size_t>(folder) >= folders_.size())
         throw std::out_of_range("no folder " + std::to_string(folder));
 }
 
 void Archive::CheckWritable() const {
-    if (readOnly)
-        throw ReadOnlyArchive(workFolder, readOnlyReason);
+    if (readOnly_)
+        throw ReadOnlyArchive(workFolder_, readOnlyReason_);
 }
 
 bool Archive::Absent(int folder) const {
-    return readOnly && (folder == 0 || folder == 1) && absent_[static_cast<std::size_t>(folder)];
+    return readOnly_ && (folder == 0 || folder == 1) && absent_[static_cast<std::size_t>(folder)];
 }
 
 void Archive::WriteIndex(int folder) {
@@ -81,30 +139,30 @@ void Archive::WriteIndex(int folder) {
         return;
     CheckFolder(folder);
     CheckWritable();
-    if (loaded.indexFolder != folder) {
+    if (loaded_.indexFolder != folder) {
         throw std::logic_error("the loaded index belongs to folder " +
-                               std::to_string(loaded.indexFolder) + ", not to folder " +
+                               std::to_string(loaded_.indexFolder) + ", not to folder " +
                                std::to_string(folder));
     }
-    const FolderRecord& record = Folders[folder];
+    const FolderRecord& record = folders_[folder];
     WriteFileAtomic(PathOf(record.sIndexFile),
-                    SerializeIndex(record, loaded.index.IndexCount, loaded.index.IndexRecords));
+                    SerializeIndex(record, loaded_.index.IndexCount, loaded_.index.IndexRecords));
 }
 
 void Archive::InitFolder(int folder) {
     CheckFolder(folder);
     CheckWritable();
-    TouchFile(PathOf(Folders[folder].sDataFile));
-    loaded.index = FolderIndex{};
-    loaded.indexFolder = folder;
+    TouchFile(PathOf(folders_[folder].sDataFile));
+    loaded_.index = FolderIndex{};
+    loaded_.indexFolder = folder;
     WriteIndex(folder);
 }
 
 void Archive::FillFolderCombo(View& view) {
-    if (FolderCount == 0)
+    if (lastFolder_ == 0)
         return;
     FillFolderList(view);
-    view.ShowFolder(CurrentFolder == 0 ? 1 : CurrentFolder);
+    view.ShowFolder(shownFolder_ == 0 ? 1 : shownFolder_);
 }
 
 void Archive::ReadIndexInto(LoadedFolder& into, int folder) const {
@@ -115,7 +173,7 @@ void Archive::ReadIndexInto(LoadedFolder& into, int folder) const {
         into.indexFolder = folder;
         return;
     }
-    const std::filesystem::path path = PathOf(Folders[folder].sIndexFile);
+    const std::filesystem::path path = PathOf(folders_[folder].sIndexFile);
     FolderIndex index = ParseIndexRecords(ReadWholeFile(path), path);
     RebuildDateOrder(index);
     into.index = std::move(index);
@@ -124,17 +182,17 @@ void Archive::ReadIndexInto(LoadedFolder& into, int folder) const {
 
 void Archive::ReadTextInto(LoadedFolder& into, int folder) {
     CheckFolder(folder);
-    const std::filesystem::path path = PathOf(Folders[folder].sDataFile);
-    ++foldersRead;
+    const std::filesystem::path path = PathOf(folders_[folder].sDataFile);
+    ++foldersRead_;
     // Reading creates nothing in a read-only archive: a missing data file
     // reads as empty there.
     std::error_code ec;
-    if (Absent(folder) || (readOnly && !std::filesystem::exists(path, ec))) {
+    if (Absent(folder) || (readOnly_ && !std::filesystem::exists(path, ec))) {
         into.FolderText.clear();
         into.textFolder = folder;
         return;
     }
-    if (!readOnly)
+    if (!readOnly_)
         TouchFile(path);
     // Until the read has succeeded the text belongs to no folder, so a failed
     // read can't have half a file saved over another folder's data.
@@ -149,11 +207,11 @@ void Archive::ReadTextInto(LoadedFolder& into, int folder) {
 }
 
 void Archive::LoadIndex(int folder) {
-    ReadIndexInto(loaded, folder);
+    ReadIndexInto(loaded_, folder);
 }
 
 void Archive::LoadFolderText(int folder) {
-    ReadTextInto(loaded, folder);
+    ReadTextInto(loaded_, folder);
 }
 
 void Archive::LoadFolder(int folder) {
@@ -162,7 +220,7 @@ void Archive::LoadFolder(int folder) {
 }
 
 void Archive::OpenFolder(int folder) {
-    CurrentFolder = folder;
+    shownFolder_ = folder;
     LoadFolder(folder);
     BuildTextMap();
 }
@@ -177,12 +235,12 @@ LoadedFolder Archive::ReadFolder(int folder) {
 void Archive::SaveFolderText(int folder) {
     CheckFolder(folder);
     CheckWritable();
-    if (loaded.textFolder != folder) {
+    if (loaded_.textFolder != folder) {
         throw std::logic_error("the loaded text belongs to folder " +
-                               std::to_string(loaded.textFolder) + ", not to folder " +
+                               std::to_string(loaded_.textFolder) + ", not to folder " +
                                std::to_string(folder));
     }
-    WriteFileAtomic(PathOf(Folders[folder].sDataFile), loaded.FolderText);
+    WriteFileAtomic(PathOf(folders_[folder].sDataFile), loaded_.FolderText);
 }
 
 }  // namespace marevo

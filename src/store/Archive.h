@@ -96,32 +96,61 @@ class Archive {
   public:
     explicit Archive(std::filesystem::path workFolder = {});
 
-    std::filesystem::path workFolder;
-    std::vector<FolderRecord> Folders;  // elements 0..FolderCount used
-    int FolderCount = 0;
-    int CurrentFolder = 0;
-    long long TotalTelexes = 0;  // all folders but the search results
-    long long TotalBytes = 0;    // their data files' sizes
-    LoadedFolder loaded;
-    long long foldersRead = 0;  // data files read into memory, for the view's tests
-
-    // Set before the table is read. A read-only archive creates, rewrites and
-    // deletes nothing: every write throws ReadOnlyArchive with the reason.
-    bool readOnly = false;
-    std::string readOnlyReason;
-    // Set before the table is read for writing: the search results are kept
-    // as they are (made empty only when missing), as the shell's commands
-    // want them; otherwise, as at the window's start, they are emptied.
-    bool keepSearchResults = false;
+    // The work folder, a full path.
+    const std::filesystem::path& workFolder() const { return workFolder_; }
+    // The folder table: elements 0 (the search results) to lastFolder().
+    const std::vector<FolderRecord>& folders() const { return folders_; }
+    // One folder's record; std::out_of_range outside the table's elements.
+    const FolderRecord& folder(int number) const {
+        return folders_.at(static_cast<std::size_t>(number));
+    }
+    // The highest folder number of the table.
+    int lastFolder() const { return lastFolder_; }
+    // The folder the user sees; its contents are the loaded folder's when
+    // loadedFolder() says it belongs to it.
+    int shownFolder() const { return shownFolder_; }
+    long long totalTelexes() const { return totalTelexes_; }  // all folders but the search results
+    long long totalBytes() const { return totalBytes_; }      // their data files' sizes
+    // The one folder's contents in memory.
+    const LoadedFolder& loadedFolder() const { return loaded_; }
+    // Data files read into memory, for the view's tests.
+    long long foldersRead() const { return foldersRead_; }
+    // A read-only archive creates, rewrites and deletes nothing: every write
+    // throws ReadOnlyArchive with the reason.
+    bool readOnly() const { return readOnly_; }
+    const std::string& readOnlyReason() const { return readOnlyReason_; }
+    bool keepsSearchResults() const { return keepSearchResults_; }
     // Damage found by the last reading of the table, one text per file, for
     // the user to be told: folders left out, a default index set aside, a
     // change cut off by a crash and finished or undone.
-    std::vector<std::string> problems;
+    const std::vector<std::string>& problems() const { return problems_; }
     // The files the last reading of the table could not read, as opposed to
     // damaged ones, which stay damaged. Their folders are left out or can't
     // take telexes, and may be back at any moment: telexes their rules take,
     // stored elsewhere meanwhile, would then be stored twice.
-    std::vector<FileFailure> unreadable;
+    const std::vector<FileFailure>& unreadable() const { return unreadable_; }
+
+    // Points the archive at another work folder, a full path; the next
+    // ReadFolderTable reads its table.
+    void SetWorkFolder(std::filesystem::path folder) { workFolder_ = std::move(folder); }
+    // Set before the table is read: opened read-only for reason, or open to
+    // writes.
+    void MakeReadOnly(std::string reason);
+    void MakeWritable();
+    // Set before the table is read for writing: the search results are kept
+    // as they are (made empty only when missing), as the shell's commands
+    // want them; otherwise, as at the window's start, they are emptied.
+    void KeepSearchResults(bool keep) { keepSearchResults_ = keep; }
+    // Lets go of the archive for folder, a work folder that holds none: the
+    // table emptied to the search results, the totals made 0, the loaded
+    // folder forgotten, writable. Nothing is read or written.
+    void CloseFor(std::filesystem::path folder);
+    // Makes folder the one the user sees; nothing is loaded.
+    void SetShownFolder(int folder) { shownFolder_ = folder; }
+    // The totals after a change the store did not count itself (a re-filter
+    // put back, telexes appended or taken away again).
+    void SetTotals(long long telexes, long long bytes);
+    void AddToTotals(long long telexes, long long bytes);
 
     // Throws ReadOnlyArchive when the archive is open read-only; every
     // operation that writes the work folder asks first.
@@ -150,7 +179,7 @@ class Archive {
     // only, nothing is written: a missing, damaged or unreadable default
     // folder, and search results no window has made, read as empty folders.
     void ReadFolderTable();
-    // Puts the folders of the table (1..FolderCount) in the order reading the
+    // Puts the folders of the table (1..lastFolder()) in the order reading the
     // table gives them, after folders were added or renamed during the run,
     // so that a telex goes to the same folder now as after the next start.
     // The shown and loaded folders keep their folders under new numbers.
@@ -207,7 +236,20 @@ class Archive {
     void SetFolder(int folder, FolderRecord record);
     // Forgets the loaded folder, which then belongs to no folder and is never
     // written back.
-    void ForgetLoaded() { loaded = LoadedFolder{}; }
+    void ForgetLoaded() { loaded_ = LoadedFolder{}; }
+    // A copy of the archive, without the loaded folder, which may be large,
+    // that reads the same work folder and writes nothing: read-only for
+    // reason.
+    Archive ReadOnlyCopy(std::string reason) const;
+    // Hands over the loaded folder, which is then forgotten as above.
+    LoadedFolder TakeLoaded();
+    // Puts folder in memory as the loaded one, as its caller built it: its
+    // indexFolder and textFolder say which folder's files it may be written
+    // into.
+    void SetLoaded(LoadedFolder folder) { loaded_ = std::move(folder); }
+    // Moves the time of record rec of the loaded folder by days, in memory;
+    // the index is written with the next WriteIndex. The date order stays.
+    void ShiftTime(std::int32_t rec, double days);
 
     // Gives folder an empty index (its data file is created when missing and
     // kept when present) and writes it. The loaded index is replaced.
@@ -239,7 +281,7 @@ class Archive {
     // the position just past its stored telex.
     void BuildTextMap();
 
-    // Removes record rec of the loaded folder, which must be CurrentFolder,
+    // Removes record rec of the loaded folder, which must be the shown folder,
     // from its text and index, writes both files and rebuilds the text map.
     void DeleteTelex(std::int32_t rec);
 
@@ -269,6 +311,20 @@ class Archive {
     void ReadIndexInto(LoadedFolder& into, int folder) const;
     void ReadTextInto(LoadedFolder& into, int folder);
     std::array<bool, 2> absent_{};
+
+    std::filesystem::path workFolder_;
+    std::vector<FolderRecord> folders_;  // elements 0..lastFolder_ used
+    int lastFolder_ = 0;
+    int shownFolder_ = 0;
+    long long totalTelexes_ = 0;
+    long long totalBytes_ = 0;
+    LoadedFolder loaded_;
+    long long foldersRead_ = 0;
+    bool readOnly_ = false;
+    std::string readOnlyReason_;
+    bool keepSearchResults_ = false;
+    std::vector<std::string> problems_;
+    std::vector<FileFailure> unreadable_;
 };
 
 // The text map of a folder's index: one entry per record, sorted by the

@@ -29,10 +29,9 @@ void WritePair(Archive& archive, int folder, LoadedFolder before, long long tota
     try {
         archive.WriteFolderPair(folder);
     } catch (...) {
-        if (!archive.readOnly) {
-            archive.loaded = std::move(before);
-            archive.TotalTelexes = totalTelexes;
-            archive.TotalBytes = totalBytes;
+        if (!archive.readOnly()) {
+            archive.SetLoaded(std::move(before));
+            archive.SetTotals(totalTelexes, totalBytes);
         }
         throw;
     }
@@ -86,55 +85,55 @@ bool HoldsTelex(const LoadedFolder& folder, double time, std::string_view stored
 
 void Archive::DeleteTelex(std::int32_t rec) {
     CheckWritable();
-    if (loaded.indexFolder != CurrentFolder || loaded.textFolder != CurrentFolder) {
+    if (loaded_.indexFolder != shownFolder_ || loaded_.textFolder != shownFolder_) {
         throw std::logic_error("the loaded folder is not the shown folder");
     }
-    FolderIndex& index = loaded.index;
+    FolderIndex& index = loaded_.index;
     if (rec < 0 || rec > index.IndexCount) {
         throw std::out_of_range("no record " + std::to_string(rec));
     }
-    LoadedFolder before = loaded;
-    const long long telexesBefore = TotalTelexes;
-    const long long bytesBefore = TotalBytes;
-    const std::size_t cut = CutTelex(loaded, rec);
+    LoadedFolder before = loaded_;
+    const long long telexesBefore = totalTelexes_;
+    const long long bytesBefore = totalBytes_;
+    const std::size_t cut = CutTelex(loaded_, rec);
     // The search results are no part of the work folder's totals; the bytes
     // counted are those that really left the data file.
-    if (CurrentFolder != 0) {
-        TotalTelexes -= 1;
-        TotalBytes -= static_cast<long long>(cut);
+    if (shownFolder_ != 0) {
+        totalTelexes_ -= 1;
+        totalBytes_ -= static_cast<long long>(cut);
     }
 
-    WritePair(*this, CurrentFolder, std::move(before), telexesBefore, bytesBefore);
+    WritePair(*this, shownFolder_, std::move(before), telexesBefore, bytesBefore);
     BuildTextMap();
 }
 
 void Archive::MoveTelex(std::int32_t rec, int target) {
     CheckWritable();
-    if (target < 1 || target > FolderCount || target == CurrentFolder) {
+    if (target < 1 || target > lastFolder_ || target == shownFolder_) {
         throw std::invalid_argument("can't move a telex to folder " + std::to_string(target));
     }
-    if (loaded.indexFolder != CurrentFolder || loaded.textFolder != CurrentFolder) {
+    if (loaded_.indexFolder != shownFolder_ || loaded_.textFolder != shownFolder_) {
         throw std::logic_error("the loaded folder is not the shown folder");
     }
-    if (rec < 0 || rec > loaded.IndexCount()) {
+    if (rec < 0 || rec > loaded_.IndexCount()) {
         throw std::out_of_range("no record " + std::to_string(rec));
     }
-    const std::string stored(loaded.StoredTelex(rec));
-    IndexRecord copy = loaded.index.IndexRecords[static_cast<std::size_t>(rec)];
+    const std::string stored(loaded_.StoredTelex(rec));
+    IndexRecord copy = loaded_.index.IndexRecords[static_cast<std::size_t>(rec)];
     if (stored.empty() && copy.lLength != 0) {
-        throw DamagedFile(PathOf(Folders[CurrentFolder].sDataFile),
+        throw DamagedFile(PathOf(folders_[shownFolder_].sDataFile),
                           "record " + std::to_string(rec) + " lies outside the data file");
     }
 
-    const int source = CurrentFolder;
-    LoadedFolder sourceAfter = loaded;
+    const int source = shownFolder_;
+    LoadedFolder sourceAfter = loaded_;
     const std::size_t cut = CutTelex(sourceAfter, rec);
     long long telexes = source != 0 ? -1 : 0;
     long long bytes = source != 0 ? -static_cast<long long>(cut) : 0;
     try {
         // The target is read beside the shown folder, which stays loaded.
         LoadedFolder targetAfter = ReadFolder(target);
-        const FolderRecord& to = Folders[static_cast<std::size_t>(target)];
+        const FolderRecord& to = folders_[static_cast<std::size_t>(target)];
         const auto found = static_cast<std::int64_t>(targetAfter.FolderText.size());
         // A data file cut short: the telex appended would sit where the
         // records beyond its end point.
@@ -172,7 +171,7 @@ void Archive::MoveTelex(std::int32_t rec, int target) {
         // Written whole but not in place: the archive has said so and turned
         // read-only. Otherwise nothing changed, and the shown folder is
         // shown as it was.
-        if (readOnly)
+        if (readOnly_)
             throw;
         if (const auto* damaged = dynamic_cast<const DamagedFile*>(&error)) {
             if (damaged->Reason().find("the telex was not moved") != std::string::npos)
@@ -183,10 +182,10 @@ void Archive::MoveTelex(std::int32_t rec, int target) {
             throw;
         throw std::system_error(CodeOf(error), ContextOf(error) + "; the telex was not moved");
     }
-    TotalTelexes += telexes;
-    TotalBytes += bytes;
-    LoadIndex(CurrentFolder);
-    LoadFolderText(CurrentFolder);
+    totalTelexes_ += telexes;
+    totalBytes_ += bytes;
+    LoadIndex(shownFolder_);
+    LoadFolderText(shownFolder_);
     BuildTextMap();
 }
 

@@ -28,7 +28,7 @@ bool Exists(const fs::path& path) {
 void Archive::RenameFolderFiles(int folder, const FolderRecord& renamed) {
     CheckFolder(folder);
     CheckWritable();
-    const FolderRecord& old = Folders[static_cast<std::size_t>(folder)];
+    const FolderRecord& old = folders_[static_cast<std::size_t>(folder)];
     const fs::path oldIndex = PathOf(old.sIndexFile);
     const fs::path oldData = PathOf(old.sDataFile);
     const fs::path newIndex = PathOf(renamed.sIndexFile);

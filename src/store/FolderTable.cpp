@@ -190,52 +190,52 @@ std::vector<std::filesystem::path> IndexFilesInOrder(const std::filesystem::path
 void Archive::ReadFolderTable() {
     // The loaded state belongs to a folder of the table being replaced; keeping
     // it would let it be written into a folder of the new table.
-    loaded = LoadedFolder{};
-    Folders.assign(kInitialFolders, FolderRecord{});
-    Folders[0] = SearchFolderRecord();
-    TotalTelexes = 0;
-    TotalBytes = 0;
-    problems.clear();
-    unreadable.clear();
+    loaded_ = LoadedFolder{};
+    folders_.assign(kInitialFolders, FolderRecord{});
+    folders_[0] = SearchFolderRecord();
+    totalTelexes_ = 0;
+    totalBytes_ = 0;
+    problems_.clear();
+    unreadable_.clear();
     absent_ = {};
 
     // A reader leaves the search results of a window that may be running.
     // Results kept must be a whole pair; half of one is made anew.
-    const bool keepResults = !readOnly && keepSearchResults &&
+    const bool keepResults = !readOnly_ && keepSearchResults_ &&
                              EntryExists(PathOf(kSearchIndexFile)) &&
                              EntryExists(PathOf(kSearchDataFile));
-    if (!readOnly) {
+    if (!readOnly_) {
         if (!keepResults) {
             KillFile(PathOf(kSearchDataFile));
             KillFile(PathOf(kSearchIndexFile));
         }
         FinishCutOffChanges();
     } else {
-        TellRenamesUnderWay(workFolder.empty() ? "." : workFolder, problems);
+        TellRenamesUnderWay(workFolder_.empty() ? "." : workFolder_, problems_);
     }
 
-    FolderCount = 0;
+    lastFolder_ = 0;
     int defaultAt = -1;
     std::string defaultTrouble;     // why a Default.Tx2 on disk was not taken
     std::string defaultUnreadable;  // why a Default.Tx2 on disk could not be read
     bool defaultListed = false;     // a Default.Tx2 was found among the indexes
     auto addFolder = [&](FolderRecord record) {
-        ++FolderCount;
-        if (FolderCount >= static_cast<int>(Folders.size()))
-            Folders.resize(static_cast<std::size_t>(FolderCount) + 1);
-        Folders[static_cast<std::size_t>(FolderCount)] = std::move(record);
-        return FolderCount;
+        ++lastFolder_;
+        if (lastFolder_ >= static_cast<int>(folders_.size()))
+            folders_.resize(static_cast<std::size_t>(lastFolder_) + 1);
+        folders_[static_cast<std::size_t>(lastFolder_)] = std::move(record);
+        return lastFolder_;
     };
     // A reader before the first import finds no work folder: no archive yet,
     // an empty one to show.
     std::error_code listing;
-    const bool noFolder = readOnly && !std::filesystem::is_directory(workFolder, listing);
+    const bool noFolder = readOnly_ && !std::filesystem::is_directory(workFolder_, listing);
     // Every readable index first, so that a folder found under two index
     // files can be told apart from its copy before either enters the table.
     std::vector<FoundIndex> found;
     std::vector<FoundIndexFiles> files;
     for (const std::filesystem::path& indexPath :
-         noFolder ? std::vector<std::filesystem::path>{} : IndexFilesInOrder(workFolder)) {
+         noFolder ? std::vector<std::filesystem::path>{} : IndexFilesInOrder(workFolder_)) {
         const std::string shown = NameOfPath(indexPath);
         const bool isDefaultFile =
             EqualsNoCase(NameOfPath(indexPath.filename()), kDefaultIndexFile);
@@ -251,19 +251,19 @@ void Archive::ReadFolderTable() {
             if (isDefaultFile) {
                 defaultTrouble = "is damaged (" + error.Reason() + ")";
             } else {
-                problems.push_back(shown + " is damaged (" + error.Reason() +
-                                   "): its folder is left out.");
+                problems_.push_back(shown + " is damaged (" + error.Reason() +
+                                    "): its folder is left out.");
             }
             continue;
         } catch (const std::system_error& error) {
             // The file may be back at any moment (a disk mounted again, its
             // permissions mended): nothing is done to it.
-            unreadable.emplace_back(error.code(), indexPath, "Can't read");
+            unreadable_.emplace_back(error.code(), indexPath, "Can't read");
             const std::string why = shown + " can't be read (" + error.code().message() + ")";
             if (isDefaultFile)
                 defaultUnreadable = why;
             else
-                problems.push_back(why + ": its folder is left out until it can.");
+                problems_.push_back(why + ": its folder is left out until it can.");
             continue;
         }
         found.push_back(std::move(folder));
@@ -280,27 +280,27 @@ void Archive::ReadFolderTable() {
         // what the other listed, and a move between the two loses the telex.
         // One of them enters the table; the others are left out.
         if (const std::size_t other = chosen[i]; other != i) {
-            problems.push_back(shown + " names the files of " + found[other].shown + " (" +
-                               header.folder.sIndexFile + ", " + header.folder.sDataFile +
-                               "): it is left out, so that no telex of that folder is lost.");
+            problems_.push_back(shown + " names the files of " + found[other].shown + " (" +
+                                header.folder.sIndexFile + ", " + header.folder.sDataFile +
+                                "): it is left out, so that no telex of that folder is lost.");
             continue;
         }
         const bool isDefault = header.folder.sDataFile == kDefaultDataFile;
-        if (readOnly && EntryExists(Staged(files[i].index, kRenameRecord))) {
-            problems.push_back(shown +
-                               " is being renamed, or its rename was cut off: its folder is "
-                               "left out until the archive is opened for writing.");
+        if (readOnly_ && EntryExists(Staged(files[i].index, kRenameRecord))) {
+            problems_.push_back(shown +
+                                " is being renamed, or its rename was cut off: its folder is "
+                                "left out until the archive is opened for writing.");
             continue;
         }
-        if (readOnly && (EntryExists(Staged(files[i].index, kStagedIndex)) ||
-                         EntryExists(Staged(files[i].index, kMovedIndex)))) {
+        if (readOnly_ && (EntryExists(Staged(files[i].index, kStagedIndex)) ||
+                          EntryExists(Staged(files[i].index, kMovedIndex)))) {
             // A delete or a move of this folder is under way, or was cut off:
             // its index may not describe its data file until a writer
             // finishes it.
-            problems.push_back(shown +
-                               " is being rewritten, or its rewrite was cut off: its "
-                               "folder is left out until the archive is opened for "
-                               "writing.");
+            problems_.push_back(shown +
+                                " is being rewritten, or its rewrite was cut off: its "
+                                "folder is left out until the archive is opened for "
+                                "writing.");
             continue;
         }
         if (const DataTrouble dataTrouble = DataFileTrouble(dataPath); !dataTrouble.text.empty()) {
@@ -312,22 +312,23 @@ void Archive::ReadFolderTable() {
                     defaultTrouble =
                         "lists telexes whose data file " + NameOfPath(dataPath) + " is missing";
                 else
-                    problems.push_back(data + trouble + ": the folder is left out.");
+                    problems_.push_back(data + trouble + ": the folder is left out.");
                 continue;
             }
             // The text may come back (a disk that failed to mount, a file
             // moved away by hand): the intact index stays as it is.
-            unreadable.emplace_back(dataTrouble.code, dataPath, "Can't read");
+            unreadable_.emplace_back(dataTrouble.code, dataPath, "Can't read");
             if (!isDefault) {
-                problems.push_back(data + trouble + ": the folder is left out until it can.");
+                problems_.push_back(data + trouble + ": the folder is left out until it can.");
                 continue;
             }
-            problems.push_back(data + trouble +
-                               ": the default folder can't be shown or take telexes until it can.");
+            problems_.push_back(
+                data + trouble +
+                ": the default folder can't be shown or take telexes until it can.");
         } else {
-            TotalBytes += static_cast<long long>(std::filesystem::file_size(dataPath));
+            totalBytes_ += static_cast<long long>(std::filesystem::file_size(dataPath));
         }
-        TotalTelexes += static_cast<long long>(header.count) + 1;
+        totalTelexes_ += static_cast<long long>(header.count) + 1;
         const int at = addFolder(std::move(header.folder));
         if (isDefault)
             defaultAt = at;
@@ -342,28 +343,28 @@ void Archive::ReadFolderTable() {
         // Not known to be damaged: nothing is set aside and no new default
         // folder made over it. The archive waits, read-only, until it can
         // be read.
-        if (!readOnly) {
-            readOnly = true;
-            readOnlyReason = defaultUnreadable + "; nothing is changed until it can";
+        if (!readOnly_) {
+            readOnly_ = true;
+            readOnlyReason_ = defaultUnreadable + "; nothing is changed until it can";
         }
         absent_[1] = true;
-        problems.push_back(defaultUnreadable + ": the default folder is left out until it can.");
+        problems_.push_back(defaultUnreadable + ": the default folder is left out until it can.");
         defaultAt = addFolder(DefaultFolderRecord());
     } else if (defaultAt < 0) {
         defaultAt = MakeDefaultFolder(defaultTrouble, addFolder(DefaultFolderRecord()));
     } else if (!defaultTrouble.empty() || !defaultUnreadable.empty()) {
         // Another index holds the default folder; this one is left as it is.
-        problems.push_back(defaultTrouble.empty() ? defaultUnreadable + ": it is left out."
-                                                  : NameOfPath(PathOf(kDefaultIndexFile)) + " " +
-                                                        defaultTrouble + ": it is left out.");
+        problems_.push_back(defaultTrouble.empty() ? defaultUnreadable + ": it is left out."
+                                                   : NameOfPath(PathOf(kDefaultIndexFile)) + " " +
+                                                         defaultTrouble + ": it is left out.");
     }
     if (defaultAt != 1)
-        std::swap(Folders[1], Folders[static_cast<std::size_t>(defaultAt)]);
+        std::swap(folders_[1], folders_[static_cast<std::size_t>(defaultAt)]);
 
-    if (!readOnly) {
+    if (!readOnly_) {
         if (!keepResults)
             InitFolder(0);
-        loaded = LoadedFolder{};
+        loaded_ = LoadedFolder{};
     } else if (!EntryExists(PathOf(kSearchIndexFile))) {
         absent_[0] = true;
     }
@@ -372,11 +373,11 @@ void Archive::ReadFolderTable() {
 int Archive::MakeDefaultFolder(const std::string& trouble, int at) {
     const std::filesystem::path index = PathOf(kDefaultIndexFile);
     const std::filesystem::path data = PathOf(kDefaultDataFile);
-    if (readOnly) {
+    if (readOnly_) {
         absent_[1] = true;
         if (!trouble.empty()) {
-            problems.push_back(NameOfPath(index) + " " + trouble +
-                               "; the archive is read-only, so the default folder shows empty.");
+            problems_.push_back(NameOfPath(index) + " " + trouble +
+                                "; the archive is read-only, so the default folder shows empty.");
         }
         return at;
     }
@@ -390,75 +391,75 @@ int Archive::MakeDefaultFolder(const std::string& trouble, int at) {
         std::string kept = NameOfPath(SetAside(index));
         if (dataHeld)
             kept += ", with its data file as " + NameOfPath(SetAside(data));
-        problems.push_back(NameOfPath(index) + " " + trouble + ". It is kept as " + kept +
-                           "; the telexes it lists are not shown. A new, empty default folder "
-                           "was made.");
+        problems_.push_back(NameOfPath(index) + " " + trouble + ". It is kept as " + kept +
+                            "; the telexes it lists are not shown. A new, empty default folder "
+                            "was made.");
     } else if (dataHeld) {
         const std::string kept = NameOfPath(SetAside(data));
-        problems.push_back(NameOfPath(data) + " holds telexes but its index " + NameOfPath(index) +
-                           " is missing, so no telex of it is listed. It is "
-                           "kept as " +
-                           kept + ". A new, empty default folder was made.");
+        problems_.push_back(NameOfPath(data) + " holds telexes but its index " + NameOfPath(index) +
+                            " is missing, so no telex of it is listed. It is "
+                            "kept as " +
+                            kept + ". A new, empty default folder was made.");
     }
     InitFolder(at);
     // That empty index was loaded only to be written. The swap that follows
     // gives its element number to another folder, whose index a later
     // write-back of the loaded state would otherwise empty.
-    loaded = LoadedFolder{};
+    loaded_ = LoadedFolder{};
     return at;
 }
 
 void Archive::ArrangeFolderTable() {
-    std::vector<int> order(static_cast<std::size_t>(std::max(FolderCount, 0)));
+    std::vector<int> order(static_cast<std::size_t>(std::max(lastFolder_, 0)));
     for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int>(k) + 1;
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return NameOrderLess(Folders[static_cast<std::size_t>(a)].sIndexFile,
-                             Folders[static_cast<std::size_t>(b)].sIndexFile);
+        return NameOrderLess(folders_[static_cast<std::size_t>(a)].sIndexFile,
+                             folders_[static_cast<std::size_t>(b)].sIndexFile);
     });
     // As reading the table does: the last default by name, swapped in front.
     int defaultAt = -1;
     for (std::size_t k = 0; k < order.size(); ++k) {
-        if (Folders[static_cast<std::size_t>(order[k])].sDataFile == kDefaultDataFile)
+        if (folders_[static_cast<std::size_t>(order[k])].sDataFile == kDefaultDataFile)
             defaultAt = static_cast<int>(k);
     }
     if (defaultAt > 0)
         std::swap(order[0], order[static_cast<std::size_t>(defaultAt)]);
 
-    std::vector<int> newNumber(Folders.size(), -1);
+    std::vector<int> newNumber(folders_.size(), -1);
     newNumber[0] = 0;
-    std::vector<FolderRecord> arranged = Folders;
+    std::vector<FolderRecord> arranged = folders_;
     for (std::size_t k = 0; k < order.size(); ++k) {
-        arranged[k + 1] = Folders[static_cast<std::size_t>(order[k])];
+        arranged[k + 1] = folders_[static_cast<std::size_t>(order[k])];
         newNumber[static_cast<std::size_t>(order[k])] = static_cast<int>(k) + 1;
     }
-    Folders = std::move(arranged);
+    folders_ = std::move(arranged);
     auto renumber = [&](int& folder) {
         if (folder >= 0 && static_cast<std::size_t>(folder) < newNumber.size())
             folder = newNumber[static_cast<std::size_t>(folder)];
     };
-    renumber(CurrentFolder);
-    renumber(loaded.indexFolder);
-    renumber(loaded.textFolder);
+    renumber(shownFolder_);
+    renumber(loaded_.indexFolder);
+    renumber(loaded_.textFolder);
 }
 
 void Archive::FillFolderList(View& view) const {
     view.ClearFolderList();
-    for (int i = 0; i <= FolderCount; ++i)
-        view.AddFolderEntry(Folders[static_cast<std::size_t>(i)].sName, i);
+    for (int i = 0; i <= lastFolder_; ++i)
+        view.AddFolderEntry(folders_[static_cast<std::size_t>(i)].sName, i);
 }
 
 int Archive::AddFolder(FolderRecord record) {
-    const int element = FolderCount + 1;
-    if (element >= static_cast<int>(Folders.size()))
-        Folders.resize(static_cast<std::size_t>(element) + 1);
-    Folders[static_cast<std::size_t>(element)] = std::move(record);
-    FolderCount = element;
+    const int element = lastFolder_ + 1;
+    if (element >= static_cast<int>(folders_.size()))
+        folders_.resize(static_cast<std::size_t>(element) + 1);
+    folders_[static_cast<std::size_t>(element)] = std::move(record);
+    lastFolder_ = element;
     return element;
 }
 
 void Archive::SetFolder(int folder, FolderRecord record) {
     CheckFolder(folder);
-    Folders[static_cast<std::size_t>(folder)] = std::move(record);
+    folders_[static_cast<std::size_t>(folder)] = std::move(record);
 }
 
 void Archive::LoadFolders(View& view) {
@@ -468,10 +469,10 @@ void Archive::LoadFolders(View& view) {
 
 void Archive::ShowFolderTable(View& view) {
     FillFolderList(view);
-    if (FolderCount + 1 > 2)
-        CurrentFolder = 1;
-    view.ShowFolder(CurrentFolder);
-    view.ShowTotalTelexes(TotalTelexes);
+    if (lastFolder_ + 1 > 2)
+        shownFolder_ = 1;
+    view.ShowFolder(shownFolder_);
+    view.ShowTotalTelexes(totalTelexes_);
 }
 
 }  // namespace marevo

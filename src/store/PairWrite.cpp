@@ -41,18 +41,18 @@ std::string TargetOfMoveRecord(const std::string& text, const std::filesystem::p
 void Archive::WriteFolderPair(int folder) {
     CheckFolder(folder);
     CheckWritable();
-    if (loaded.indexFolder != folder || loaded.textFolder != folder)
+    if (loaded_.indexFolder != folder || loaded_.textFolder != folder)
         throw std::logic_error("the loaded folder is not folder " + std::to_string(folder));
-    const FolderRecord& record = Folders[static_cast<std::size_t>(folder)];
+    const FolderRecord& record = folders_[static_cast<std::size_t>(folder)];
     const std::filesystem::path data = PathOf(record.sDataFile);
     const std::filesystem::path index = PathOf(record.sIndexFile);
     const std::filesystem::path stagedData = Staged(data, kStagedData);
     const std::filesystem::path stagedIndex = Staged(index, kStagedIndex);
     const std::string change = "The change of " + record.sIndexFile;
     try {
-        WriteFileAtomic(stagedData, loaded.FolderText);
-        WriteFileAtomic(stagedIndex,
-                        SerializeIndex(record, loaded.index.IndexCount, loaded.index.IndexRecords));
+        WriteFileAtomic(stagedData, loaded_.FolderText);
+        WriteFileAtomic(stagedIndex, SerializeIndex(record, loaded_.index.IndexCount,
+                                                    loaded_.index.IndexRecords));
     } catch (const std::exception& error) {
         // The sign goes first: what is left of the rest is then only staged.
         if (!RemoveStaged(stagedIndex))
@@ -74,8 +74,8 @@ void Archive::WriteMovePairs(int source, const LoadedFolder& sourceState, int ta
     CheckFolder(source);
     CheckFolder(target);
     CheckWritable();
-    const FolderRecord& from = Folders[static_cast<std::size_t>(source)];
-    const FolderRecord& to = Folders[static_cast<std::size_t>(target)];
+    const FolderRecord& from = folders_[static_cast<std::size_t>(source)];
+    const FolderRecord& to = folders_[static_cast<std::size_t>(target)];
     const std::filesystem::path record = Staged(PathOf(from.sIndexFile), kMoveRecord);
     const std::string change =
         "The move of a telex from " + from.sIndexFile + " to " + to.sIndexFile;
@@ -130,10 +130,10 @@ std::string Archive::FinishMove(const std::filesystem::path& record) {
 
 void Archive::StopUnfinished(const std::string& change, const std::exception& cause) {
     const std::string later = "it is finished the next time the archive is opened for writing";
-    readOnly = true;
-    readOnlyReason = change + " was written whole but could not be finished (" +
-                     FailureText("", cause, ": ") + "); " + later;
-    loaded = LoadedFolder{};
+    readOnly_ = true;
+    readOnlyReason_ = change + " was written whole but could not be finished (" +
+                      FailureText("", cause, ": ") + "); " + later;
+    loaded_ = LoadedFolder{};
     throw std::system_error(CodeOf(cause), change +
                                                " was written whole but could not be finished (" +
                                                ContextOf(cause) + "); " + later);
@@ -141,16 +141,16 @@ void Archive::StopUnfinished(const std::string& change, const std::exception& ca
 
 void Archive::FinishCutOffChanges() {
     CheckWritable();
-    const std::filesystem::path folder = workFolder.empty() ? "." : workFolder;
+    const std::filesystem::path folder = workFolder_.empty() ? "." : workFolder_;
     bool leftAlone = false;
     // A sign that isn't one of ours (staged files are written whole before
     // they get their names) is told and left, and so is what was staged.
     auto finish = [&](const std::filesystem::path& sign, auto&& work) {
         try {
-            problems.push_back(work());
+            problems_.push_back(work());
         } catch (const DamagedFile& error) {
-            problems.push_back(NameOfPath(sign.filename()) + " is damaged (" + error.Reason() +
-                               "): it is left as it is, and so are the files it would change.");
+            problems_.push_back(NameOfPath(sign.filename()) + " is damaged (" + error.Reason() +
+                                "): it is left as it is, and so are the files it would change.");
             leftAlone = true;
         }
     };
@@ -179,7 +179,7 @@ void Archive::FinishCutOffChanges() {
             removed += (removed.empty() ? "" : ", ") + NameOfPath(staged.filename());
     }
     if (!removed.empty()) {
-        problems.push_back(
+        problems_.push_back(
             "A delete or move was cut off before it was written whole; it has been "
             "undone, and the telexes are where they were before it (" +
             removed + " removed).");

@@ -28,7 +28,7 @@ std::vector<TextMapEntry> TextMapOf(const FolderIndex& index) {
 
 void Archive::BuildTextMap() {
     // A map left from before would name records that are gone.
-    loaded.TextMap = TextMapOf(loaded.index);
+    loaded_.TextMap = TextMapOf(loaded_.index);
 }
 
 void SortTextMap(std::vector<TextMapEntry>& map, std::int32_t lo, std::int32_t hi) {

@@ -24,7 +24,7 @@ TEST(ArchiveSessionTest, EachAccessTakesTheLockItNeeds) {
     EXPECT_TRUE(reader.ReadOnly());
     EXPECT_EQ(reader.ReadOnlyReason(), "marevo-cli list only reads it");
     EXPECT_FALSE(reader.HoldsLock());
-    EXPECT_EQ(reader.archive().TotalTelexes, 2);
+    EXPECT_EQ(reader.archive().totalTelexes(), 2);
     EXPECT_FALSE(fs::exists(work / kLockFileName));
 
     ArchiveSession writer;
@@ -40,7 +40,7 @@ TEST(ArchiveSessionTest, EachAccessTakesTheLockItNeeds) {
     EXPECT_TRUE(window.ReadOnly());
     EXPECT_EQ(window.Holder().rfind("marevo-cli import (process ", 0), 0u) << window.Holder();
     EXPECT_EQ(window.ReadOnlyReason(), "it is in use by " + window.Holder());
-    EXPECT_EQ(window.archive().TotalTelexes, 2);  // it may look
+    EXPECT_EQ(window.archive().totalTelexes(), 2);  // it may look
     EXPECT_FALSE(window.TakeOverWhenFree());
 
     // Once the writer has let go, the window takes the archive over.
@@ -62,27 +62,27 @@ TEST(ArchiveSessionTest, AnotherFolderForgetsWhatWasLoaded) {
     ArchiveSession session;
     session.Open(work.path(), Access::WriteWhenFree, "the Marevo window");
     session.archive().OpenFolder(1);
-    ASSERT_EQ(session.archive().loaded.indexFolder, 1);
+    ASSERT_EQ(session.archive().loadedFolder().indexFolder, 1);
 
     // Written back at the end, a loaded folder of the first archive would
     // land over the second's folder of the same name.
     session.Open(other.path(), Access::WriteWhenFree, "the Marevo window");
-    EXPECT_EQ(session.archive().loaded.indexFolder, -1);
-    EXPECT_EQ(session.archive().loaded.textFolder, -1);
-    EXPECT_EQ(session.archive().TotalTelexes, 3);
-    EXPECT_EQ(session.archive().workFolder, other.path());
+    EXPECT_EQ(session.archive().loadedFolder().indexFolder, -1);
+    EXPECT_EQ(session.archive().loadedFolder().textFolder, -1);
+    EXPECT_EQ(session.archive().totalTelexes(), 3);
+    EXPECT_EQ(session.archive().workFolder(), other.path());
 
     // No archive in a folder: nothing of the last one stays, and its lock is free.
     ScratchFolder empty("session-empty");
     session.archive().OpenFolder(1);
     session.CloseFor(empty.path());
     const Archive& archive = session.archive();
-    EXPECT_EQ(archive.FolderCount, 0);
-    EXPECT_EQ(archive.Folders.size(), 1u);
-    EXPECT_EQ(archive.TotalTelexes, 0);
-    EXPECT_EQ(archive.TotalBytes, 0);
-    EXPECT_EQ(archive.loaded.indexFolder, -1);
-    EXPECT_EQ(archive.workFolder, empty.path());
+    EXPECT_EQ(archive.lastFolder(), 0);
+    EXPECT_EQ(archive.folders().size(), 1u);
+    EXPECT_EQ(archive.totalTelexes(), 0);
+    EXPECT_EQ(archive.totalBytes(), 0);
+    EXPECT_EQ(archive.loadedFolder().indexFolder, -1);
+    EXPECT_EQ(archive.workFolder(), empty.path());
     EXPECT_FALSE(session.ReadOnly());
     ArchiveSession next;
     EXPECT_NO_THROW(next.Open(other.path(), Access::Write, "marevo-cli import"));

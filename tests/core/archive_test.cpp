@@ -43,7 +43,7 @@ TEST(LoadFoldersTest, EmptyWorkFolderGetsDefaultAndShowsSearchResults) {
     QuietView view;
     archive.LoadFolders(view);
 
-    EXPECT_EQ(archive.FolderCount, 1);
+    EXPECT_EQ(archive.lastFolder(), 1);
     EXPECT_EQ(Bytes(dir / "Default.Tx1"), "");
     EXPECT_EQ(Bytes(dir / "Default.Tx2"),
               EmptyIndexBytes("Default.Tx2", " 'Default", "Default.Tx1"));
@@ -55,9 +55,9 @@ TEST(LoadFoldersTest, EmptyWorkFolderGetsDefaultAndShowsSearchResults) {
     const std::vector<std::pair<std::string, int>> entries = {{" ! Search Result", 0},
                                                               {" 'Default", 1}};
     EXPECT_EQ(view.folderEntries, entries);
-    EXPECT_EQ(archive.CurrentFolder, 0);
+    EXPECT_EQ(archive.shownFolder(), 0);
     EXPECT_EQ(view.selectedFolder, 0);
-    EXPECT_EQ(archive.TotalTelexes, 0);
+    EXPECT_EQ(archive.totalTelexes(), 0);
     EXPECT_EQ(view.total, 0);
 }
 
@@ -70,14 +70,14 @@ TEST(LoadFoldersTest, DefaultAndTwoFoldersShowsTheDefault) {
     QuietView view;
     archive.LoadFolders(view);
 
-    EXPECT_EQ(archive.FolderCount, 3);
-    EXPECT_EQ(archive.Folders[1].sDataFile, "Default.Tx1");
-    EXPECT_EQ(archive.CurrentFolder, 1);
+    EXPECT_EQ(archive.lastFolder(), 3);
+    EXPECT_EQ(archive.folder(1).sDataFile, "Default.Tx1");
+    EXPECT_EQ(archive.shownFolder(), 1);
     EXPECT_EQ(view.selectedFolder, 1);
     EXPECT_EQ(view.folderEntries.size(), 4u);
-    EXPECT_EQ(archive.TotalTelexes, 3);
+    EXPECT_EQ(archive.totalTelexes(), 3);
     EXPECT_EQ(view.total, 3);
-    EXPECT_EQ(archive.TotalBytes, 6 + 6 + 8);
+    EXPECT_EQ(archive.totalBytes(), 6 + 6 + 8);
 }
 
 // The table lists the index files by name without regard to letter case
@@ -103,9 +103,9 @@ TEST(LoadFoldersTest, TableFollowsNamesWithDefaultSwappedIn) {
     archive.LoadFolders(view);
     // By name: Alpha bravo [CASE] case Default Delta echo Zulu Elan; the
     // default trades places with Alpha, the first.
-    ASSERT_EQ(archive.FolderCount + 1, static_cast<int>(expected.size()));
-    for (int i = 0; i <= archive.FolderCount; ++i) {
-        EXPECT_EQ(archive.Folders[i].sIndexFile, expected[static_cast<std::size_t>(i)])
+    ASSERT_EQ(archive.lastFolder() + 1, static_cast<int>(expected.size()));
+    for (int i = 0; i <= archive.lastFolder(); ++i) {
+        EXPECT_EQ(archive.folder(i).sIndexFile, expected[static_cast<std::size_t>(i)])
             << "element " << i;
         EXPECT_EQ(view.folderEntries[static_cast<std::size_t>(i)].second, i);
     }
@@ -122,16 +122,16 @@ TEST(LoadFoldersTest, OrderSurvivesRewritingEveryIndex) {
     QuietView view;
     archive.LoadFolders(view);
     std::vector<std::string> first;
-    for (int i = 0; i <= archive.FolderCount; ++i) first.push_back(archive.Folders[i].sIndexFile);
+    for (int i = 0; i <= archive.lastFolder(); ++i) first.push_back(archive.folder(i).sIndexFile);
 
     for (int round = 0; round < 3; ++round) {
-        for (int folder = 1; folder <= archive.FolderCount; ++folder) {
+        for (int folder = 1; folder <= archive.lastFolder(); ++folder) {
             archive.LoadIndex(folder);
             archive.WriteIndex(folder);
             archive.LoadFolders(view);
             std::vector<std::string> now;
-            for (int i = 0; i <= archive.FolderCount; ++i)
-                now.push_back(archive.Folders[i].sIndexFile);
+            for (int i = 0; i <= archive.lastFolder(); ++i)
+                now.push_back(archive.folder(i).sIndexFile);
             ASSERT_EQ(now, first) << "after rewriting folder " << folder;
         }
     }
@@ -151,18 +151,17 @@ TEST(LoadFoldersTest, ArrangedTableIsTheTableOfTheNextStart) {
     Show(archive, crew);
     // A new folder appended, as the rules window does.
     WriteFolder(dir.path(), Folder("Agents"), {});
-    archive.Folders.resize(static_cast<std::size_t>(archive.FolderCount) + 2);
-    archive.Folders[static_cast<std::size_t>(++archive.FolderCount)] = Folder("Agents");
+    archive.AddFolder(Folder("Agents"));
 
     archive.ArrangeFolderTable();
     Archive next(dir.path());
     next.ReadFolderTable();
-    ASSERT_EQ(archive.FolderCount, next.FolderCount);
-    for (int i = 0; i <= next.FolderCount; ++i)
-        EXPECT_EQ(archive.Folders[i].sIndexFile, next.Folders[i].sIndexFile) << i;
-    EXPECT_EQ(archive.Folders[archive.CurrentFolder].sDataFile, "crew.Tx1");
-    EXPECT_EQ(archive.loaded.indexFolder, archive.CurrentFolder);
-    EXPECT_EQ(archive.loaded.textFolder, archive.CurrentFolder);
+    ASSERT_EQ(archive.lastFolder(), next.lastFolder());
+    for (int i = 0; i <= next.lastFolder(); ++i)
+        EXPECT_EQ(archive.folder(i).sIndexFile, next.folder(i).sIndexFile) << i;
+    EXPECT_EQ(archive.folder(archive.shownFolder()).sDataFile, "crew.Tx1");
+    EXPECT_EQ(archive.loadedFolder().indexFolder, archive.shownFolder());
+    EXPECT_EQ(archive.loadedFolder().textFolder, archive.shownFolder());
 }
 
 // Two index files naming one folder's files would make two folders that
@@ -219,16 +218,16 @@ TEST(LoadFoldersTest, IndexesNamingTheSameFilesLetOneFolderIn) {
         QuietView view;
         archive.LoadFolders(view);
         std::vector<std::string> indexFiles;
-        for (int i = 1; i <= archive.FolderCount; ++i)
-            indexFiles.push_back(archive.Folders[static_cast<std::size_t>(i)].sIndexFile);
+        for (int i = 1; i <= archive.lastFolder(); ++i)
+            indexFiles.push_back(archive.folder(i).sIndexFile);
         EXPECT_EQ(indexFiles, c.indexFiles) << c.name;
-        EXPECT_EQ(archive.TotalTelexes, 3) << c.name;
-        ASSERT_EQ(archive.problems.size(), c.told ? 1u : 0u) << c.name;
+        EXPECT_EQ(archive.totalTelexes(), 3) << c.name;
+        ASSERT_EQ(archive.problems().size(), c.told ? 1u : 0u) << c.name;
         if (c.told) {
-            EXPECT_NE(archive.problems[0].find(std::string(c.extraFile) + " names the files of"),
+            EXPECT_NE(archive.problems()[0].find(std::string(c.extraFile) + " names the files of"),
                       std::string::npos)
-                << archive.problems[0];
-            EXPECT_NE(archive.problems[0].find("left out"), std::string::npos);
+                << archive.problems()[0];
+            EXPECT_NE(archive.problems()[0].find("left out"), std::string::npos);
         }
     }
 }
@@ -246,17 +245,17 @@ TEST(LoadFoldersTest, ThreeFoldersAddUpAndASecondWorkFolderCountsAlone) {
     Archive archive(first.path());
     QuietView view;
     archive.LoadFolders(view);
-    EXPECT_EQ(archive.TotalTelexes, 17);
-    EXPECT_EQ(archive.TotalBytes, 5 * 7 + 12 * 9);
+    EXPECT_EQ(archive.totalTelexes(), 17);
+    EXPECT_EQ(archive.totalBytes(), 5 * 7 + 12 * 9);
     EXPECT_EQ(view.total, 17);
     const int crew = FolderNumber(archive, "Crew.Tx1");
     Show(archive, crew);
 
-    archive.workFolder = second.path();
+    archive.SetWorkFolder(second.path());
     archive.LoadFolders(view);
-    EXPECT_EQ(archive.FolderCount, 3);
-    EXPECT_EQ(archive.TotalTelexes, 2);
-    EXPECT_EQ(archive.TotalBytes, 7 + 4);
+    EXPECT_EQ(archive.lastFolder(), 3);
+    EXPECT_EQ(archive.totalTelexes(), 2);
+    EXPECT_EQ(archive.totalBytes(), 7 + 4);
     EXPECT_EQ(view.total, 2);
     // The first work folder's loaded text can't be written into the folder
     // that has the same number in the second one.
@@ -318,9 +317,9 @@ TEST(LoadFoldersTest, DamagedAndForeignIndexFilesAreLeftOut) {
         Archive archive(work);
         QuietView view;
         ASSERT_NO_THROW(archive.LoadFolders(view));
-        EXPECT_EQ(archive.FolderCount, 1);
-        EXPECT_EQ(archive.TotalTelexes, 2);
-        EXPECT_EQ(archive.TotalBytes, 11);
+        EXPECT_EQ(archive.lastFolder(), 1);
+        EXPECT_EQ(archive.totalTelexes(), 2);
+        EXPECT_EQ(archive.totalBytes(), 11);
         EXPECT_EQ(view.folderEntries.size(), 2u);
         for (const auto& [name, file] : before) {
             if (name.rfind("ExSearch", 0) == 0)
@@ -345,8 +344,8 @@ TEST(LoadFoldersTest, DamagedDefaultIndexIsKeptAsideWithItsTextAndTold) {
     EXPECT_EQ(Bytes(dir / "Default.Tx1.damaged"), "abc@@@");
     EXPECT_EQ(Bytes(dir / "Default.Tx2").size(), 219u);
     EXPECT_EQ(Bytes(dir / "Default.Tx1"), "");
-    ASSERT_EQ(archive.problems.size(), 1u);
-    const std::string& told = archive.problems[0];
+    ASSERT_EQ(archive.problems().size(), 1u);
+    const std::string& told = archive.problems()[0];
     for (const char* part : {"Default.Tx2 is damaged (shorter than an index header)",
                              "Default.Tx2.damaged", "Default.Tx1.damaged", "not shown"}) {
         EXPECT_NE(told.find(part), std::string::npos) << told;
@@ -404,23 +403,24 @@ TEST(LoadFoldersTest, UnreadableDefaultIndexKeepsTheArchiveAsItIs) {
 
         for (const bool reading : {false, true}) {
             Archive archive(dir.path());
-            archive.readOnly = reading;
+            if (reading)
+                archive.MakeReadOnly({});
             QuietView view;
             ASSERT_NO_THROW(archive.LoadFolders(view));
-            EXPECT_TRUE(archive.readOnly);
+            EXPECT_TRUE(archive.readOnly());
             if (!reading) {
-                EXPECT_NE(archive.readOnlyReason.find("Default.Tx2 can't be read"),
+                EXPECT_NE(archive.readOnlyReason().find("Default.Tx2 can't be read"),
                           std::string::npos)
-                    << archive.readOnlyReason;
+                    << archive.readOnlyReason();
                 EXPECT_THROW(archive.InitFolder(1), ReadOnlyArchive);
             }
             EXPECT_TRUE(archive.Absent(1));
             EXPECT_NE(FolderNumber(archive, "Crew.Tx1"), -1);
-            ASSERT_EQ(archive.problems.size(), 1u);
-            EXPECT_NE(archive.problems[0].find("Default.Tx2 can't be read"), std::string::npos)
-                << archive.problems[0];
-            EXPECT_EQ(archive.problems[0].find("damaged"), std::string::npos)
-                << archive.problems[0];
+            ASSERT_EQ(archive.problems().size(), 1u);
+            EXPECT_NE(archive.problems()[0].find("Default.Tx2 can't be read"), std::string::npos)
+                << archive.problems()[0];
+            EXPECT_EQ(archive.problems()[0].find("damaged"), std::string::npos)
+                << archive.problems()[0];
             // Nothing set aside, made or removed; the search results of the
             // writer go as at every opening.
             std::vector<std::string> now = files();
@@ -437,9 +437,9 @@ TEST(LoadFoldersTest, UnreadableDefaultIndexKeepsTheArchiveAsItIs) {
         Archive archive(dir.path());
         QuietView view;
         archive.LoadFolders(view);
-        EXPECT_FALSE(archive.readOnly);
-        EXPECT_TRUE(archive.problems.empty());
-        EXPECT_EQ(archive.TotalTelexes, 3);
+        EXPECT_FALSE(archive.readOnly());
+        EXPECT_TRUE(archive.problems().empty());
+        EXPECT_EQ(archive.totalTelexes(), 3);
         EXPECT_EQ(Bytes(dir / "Default.Tx2"), index);
     }
 }
@@ -464,19 +464,20 @@ TEST(LoadFoldersTest, UnreadableDataFileLeavesItsIndexIntactAndIsTold) {
     EXPECT_EQ(Bytes(dir / "Crew.Tx2"), crewIndex);
     EXPECT_FALSE(fs::exists(dir / "Default.Tx2.damaged"));
     EXPECT_EQ(FolderNumber(archive, "Crew.Tx1"), -1);
-    EXPECT_EQ(archive.Folders[1].sIndexFile, "Default.Tx2");
-    ASSERT_EQ(archive.problems.size(), 2u);
-    EXPECT_NE(archive.problems[0].find("Crew.Tx1"), std::string::npos) << archive.problems[0];
-    EXPECT_NE(archive.problems[0].find("left out"), std::string::npos) << archive.problems[0];
-    EXPECT_NE(archive.problems[1].find("Default.Tx1"), std::string::npos) << archive.problems[1];
+    EXPECT_EQ(archive.folder(1).sIndexFile, "Default.Tx2");
+    ASSERT_EQ(archive.problems().size(), 2u);
+    EXPECT_NE(archive.problems()[0].find("Crew.Tx1"), std::string::npos) << archive.problems()[0];
+    EXPECT_NE(archive.problems()[0].find("left out"), std::string::npos) << archive.problems()[0];
+    EXPECT_NE(archive.problems()[1].find("Default.Tx1"), std::string::npos)
+        << archive.problems()[1];
 
     for (const char* data : {"Default.Tx1", "Crew.Tx1"}) {
         fs::remove(dir / data);
         fs::rename(dir / (std::string(data) + ".away"), dir / data);
     }
     archive.LoadFolders(view);
-    EXPECT_TRUE(archive.problems.empty());
-    EXPECT_EQ(archive.TotalTelexes, 3);
+    EXPECT_TRUE(archive.problems().empty());
+    EXPECT_EQ(archive.totalTelexes(), 3);
     EXPECT_NE(FolderNumber(archive, "Crew.Tx1"), -1);
 }
 
@@ -492,13 +493,13 @@ TEST(LoadFoldersTest, DamagedOrOrphanedFoldersAreToldOnePerFile) {
     Archive archive(dir.path());
     QuietView view;
     archive.LoadFolders(view);
-    EXPECT_EQ(archive.FolderCount, 1);
-    ASSERT_EQ(archive.problems.size(), 2u);
-    EXPECT_NE(archive.problems[0].find("Crew.Tx2 is damaged (not an index file)"),
+    EXPECT_EQ(archive.lastFolder(), 1);
+    ASSERT_EQ(archive.problems().size(), 2u);
+    EXPECT_NE(archive.problems()[0].find("Crew.Tx2 is damaged (not an index file)"),
               std::string::npos)
-        << archive.problems[0];
-    EXPECT_NE(archive.problems[1].find("Owners.Tx1"), std::string::npos) << archive.problems[1];
-    EXPECT_NE(archive.problems[1].find("is missing"), std::string::npos) << archive.problems[1];
+        << archive.problems()[0];
+    EXPECT_NE(archive.problems()[1].find("Owners.Tx1"), std::string::npos) << archive.problems()[1];
+    EXPECT_NE(archive.problems()[1].find("is missing"), std::string::npos) << archive.problems()[1];
     EXPECT_EQ(Bytes(dir / "Crew.Tx2"), flipped);  // told, never changed
 }
 
@@ -518,18 +519,18 @@ TEST(LoadFoldersTest, ReadOnlyArchiveWritesNothing) {
         const auto before = Snapshot(dir.path());
 
         Archive archive(dir.path());
-        archive.readOnly = true;
+        archive.MakeReadOnly({});
         QuietView view;
         archive.LoadFolders(view);
-        EXPECT_EQ(archive.FolderCount, 2);
-        EXPECT_EQ(archive.Folders[1].sDataFile, "Default.Tx1");
+        EXPECT_EQ(archive.lastFolder(), 2);
+        EXPECT_EQ(archive.folder(1).sDataFile, "Default.Tx1");
         Show(archive, 1);
-        EXPECT_EQ(archive.loaded.IndexCount(), withDefault ? 1 : -1);
+        EXPECT_EQ(archive.loadedFolder().IndexCount(), withDefault ? 1 : -1);
         Show(archive, 0);  // no window made results: empty
-        EXPECT_EQ(archive.loaded.IndexCount(), withDefault ? 0 : -1);
+        EXPECT_EQ(archive.loadedFolder().IndexCount(), withDefault ? 0 : -1);
         Show(archive, FolderNumber(archive, "Crew.Tx1"));
-        EXPECT_EQ(archive.loaded.TelexText(0), "three");
-        EXPECT_THROW(archive.WriteIndex(archive.CurrentFolder), ReadOnlyArchive);
+        EXPECT_EQ(archive.loadedFolder().TelexText(0), "three");
+        EXPECT_THROW(archive.WriteIndex(archive.shownFolder()), ReadOnlyArchive);
         EXPECT_THROW(archive.DeleteTelex(0), ReadOnlyArchive);
         EXPECT_EQ(Snapshot(dir.path()), before) << (withDefault ? "with" : "without");
     }
@@ -549,9 +550,9 @@ TEST(LoadFoldersTest, FailureAfterCreatingTheDefaultLeavesNoFolderToBeEmptied) {
     QuietView view;
     EXPECT_THROW(archive.LoadFolders(view), std::system_error);
 
-    ASSERT_EQ(archive.Folders[1].sDataFile, "Default.Tx1");
-    if (archive.loaded.indexFolder >= 0)
-        archive.WriteIndex(archive.loaded.indexFolder);
+    ASSERT_EQ(archive.folder(1).sDataFile, "Default.Tx1");
+    if (archive.loadedFolder().indexFolder >= 0)
+        archive.WriteIndex(archive.loadedFolder().indexFolder);
     EXPECT_EQ(Bytes(dir / "Crew.Tx2"), crewIndex);
 }
 
@@ -572,9 +573,9 @@ TEST(LoadFoldersTest, FolderWithAccentedNameOpens) {
     archive.LoadFolders(view);
     const int folder = FolderNumber(archive, cafe.sDataFile);
     ASSERT_GT(folder, 1);
-    EXPECT_EQ(archive.Folders[folder].sName, "Caf\xE9 \x80");
+    EXPECT_EQ(archive.folder(folder).sName, "Caf\xE9 \x80");
     Show(archive, folder);
-    EXPECT_EQ(archive.loaded.TelexText(0), "espresso");
+    EXPECT_EQ(archive.loadedFolder().TelexText(0), "espresso");
 }
 
 TEST(PathOfTest, OnlyPlainNamesInsideTheWorkFolder) {
@@ -629,9 +630,11 @@ TEST(WriteIndexTest, FailedWriteLeavesTheOldFilesComplete) {
     const std::string oldText = Bytes(dir / "Default.Tx1");
     FailingWritesForTests failing({"Default.Tx2", "Default.Tx1"});
 
-    archive.loaded.index.IndexRecords.push_back(Rec(12, 4, 9));
-    archive.loaded.index.IndexCount = 2;
-    archive.loaded.FolderText += "fg@@@";
+    LoadedFolder changed = archive.TakeLoaded();
+    changed.index.IndexRecords.push_back(Rec(12, 4, 9));
+    changed.index.IndexCount = 2;
+    changed.FolderText += "fg@@@";
+    archive.SetLoaded(std::move(changed));
     EXPECT_THROW(archive.WriteIndex(1), std::system_error);
     EXPECT_THROW(archive.SaveFolderText(1), std::system_error);
     EXPECT_EQ(Bytes(dir / "Default.Tx2"), oldIndex);
@@ -650,12 +653,12 @@ TEST(LoadedFolderTest, LoadsIndexAndTextOfAFolder) {
 
     archive.LoadIndex(1);
     archive.LoadFolderText(1);
-    EXPECT_EQ(archive.loaded.indexFolder, 1);
-    EXPECT_EQ(archive.loaded.textFolder, 1);
-    EXPECT_EQ(archive.loaded.FolderText, "abc@@@de@@@");
-    EXPECT_EQ(archive.loaded.TelexText(0), "abc");
-    EXPECT_EQ(archive.loaded.StoredTelex(1), "de@@@");
-    EXPECT_EQ(archive.loaded.index.DateOrder, (std::deque<std::int32_t>{1, 0}));
+    EXPECT_EQ(archive.loadedFolder().indexFolder, 1);
+    EXPECT_EQ(archive.loadedFolder().textFolder, 1);
+    EXPECT_EQ(archive.loadedFolder().FolderText, "abc@@@de@@@");
+    EXPECT_EQ(archive.loadedFolder().TelexText(0), "abc");
+    EXPECT_EQ(archive.loadedFolder().StoredTelex(1), "de@@@");
+    EXPECT_EQ(archive.loadedFolder().index.DateOrder, (std::deque<std::int32_t>{1, 0}));
 
     // An empty folder; a missing data file is created empty; a 0-byte index
     // loads empty.
@@ -663,15 +666,15 @@ TEST(LoadedFolderTest, LoadsIndexAndTextOfAFolder) {
     WriteBytes(dir / "Crew.Tx2", "");
     archive.LoadIndex(crew);
     archive.LoadFolderText(crew);
-    EXPECT_EQ(archive.loaded.IndexCount(), -1);
-    EXPECT_EQ(archive.loaded.index.IndexRecords.size(), 1u);
-    EXPECT_EQ(archive.loaded.FolderText, "");
+    EXPECT_EQ(archive.loadedFolder().IndexCount(), -1);
+    EXPECT_EQ(archive.loadedFolder().index.IndexRecords.size(), 1u);
+    EXPECT_EQ(archive.loadedFolder().FolderText, "");
     EXPECT_TRUE(fs::exists(dir / "Crew.Tx1"));
-    EXPECT_EQ(FindDate(archive.loaded.index, 5.0), 0);
+    EXPECT_EQ(FindDate(archive.loadedFolder().index, 5.0), 0);
 
     fs::remove(dir / "Crew.Tx2");
     EXPECT_THROW(archive.LoadIndex(crew), std::system_error);
-    EXPECT_EQ(archive.loaded.indexFolder, crew);  // the failed load changed nothing
+    EXPECT_EQ(archive.loadedFolder().indexFolder, crew);  // the failed load changed nothing
 }
 
 TEST(LoadedFolderTest, RecordsThatAreNoWholeTelexShowAsEmpty) {
@@ -691,15 +694,17 @@ TEST(LoadedFolderTest, RecordsThatAreNoWholeTelexShowAsEmpty) {
     Show(archive, 1);
 
     const std::string_view expected[] = {"abc", "", "", "", "", "", "", "", "de", "", "", ""};
-    for (std::int32_t r = 0; r <= 11; ++r) EXPECT_EQ(archive.loaded.TelexText(r), expected[r]) << r;
-    EXPECT_EQ(archive.loaded.StoredTelex(10), "");
-    EXPECT_EQ(archive.loaded.TelexText(12), "");
-    EXPECT_EQ(archive.loaded.TelexText(-1), "");
-    EXPECT_EQ(archive.loaded.StoredTelex(1), "");
-    EXPECT_EQ(archive.loaded.StoredTelex(8), "de@@@");
+    for (std::int32_t r = 0; r <= 11; ++r)
+        EXPECT_EQ(archive.loadedFolder().TelexText(r), expected[r]) << r;
+    EXPECT_EQ(archive.loadedFolder().StoredTelex(10), "");
+    EXPECT_EQ(archive.loadedFolder().TelexText(12), "");
+    EXPECT_EQ(archive.loadedFolder().TelexText(-1), "");
+    EXPECT_EQ(archive.loadedFolder().StoredTelex(1), "");
+    EXPECT_EQ(archive.loadedFolder().StoredTelex(8), "de@@@");
     // A search over such an index can't tell where telexes lie, but it stays
     // inside the text and names only records of the folder.
-    for (std::int32_t hit : FindInFolder(archive.loaded, "@")) EXPECT_TRUE(hit >= 0 && hit <= 11);
+    for (std::int32_t hit : FindInFolder(archive.loadedFolder(), "@"))
+        EXPECT_TRUE(hit >= 0 && hit <= 11);
 }
 
 // Builds an index whose records carry these times, its date order made as a
@@ -774,14 +779,15 @@ TEST(TextMapTest, MapsEveryTelexByTheEndOfItsText) {
     Show(archive, 1);
     const std::vector<std::pair<std::int32_t, std::int32_t>> expected = {{1, 7}, {2, 12}, {0, 19}};
     std::vector<std::pair<std::int32_t, std::int32_t>> map;
-    for (const TextMapEntry& e : archive.loaded.TextMap) map.emplace_back(e.lRecord, e.lEnd);
+    for (const TextMapEntry& e : archive.loadedFolder().TextMap)
+        map.emplace_back(e.lRecord, e.lEnd);
     EXPECT_EQ(map, expected);
 
     archive.InitFolder(1);
     archive.BuildTextMap();
-    ASSERT_EQ(archive.loaded.TextMap.size(), 1u);
-    EXPECT_EQ(archive.loaded.TextMap[0].lRecord, 0);
-    EXPECT_EQ(archive.loaded.TextMap[0].lEnd, 0);
+    ASSERT_EQ(archive.loadedFolder().TextMap.size(), 1u);
+    EXPECT_EQ(archive.loadedFolder().TextMap[0].lRecord, 0);
+    EXPECT_EQ(archive.loadedFolder().TextMap[0].lEnd, 0);
 }
 
 TEST(TextMapTest, SortsAnyOrderOfDistinctEnds) {

@@ -372,15 +372,15 @@ TEST_F(CliTest, TwoImportsAtOnceNeverCorruptTheArchive) {
         ASSERT_FALSE(completed.empty());
 
         Archive archive(work_);
-        archive.readOnly = true;
+        archive.MakeReadOnly({});
         archive.ReadFolderTable();
         archive.LoadIndex(1);
         archive.LoadFolderText(1);
         std::set<std::string> listed;
-        for (std::int32_t r = 0; r <= archive.loaded.IndexCount(); ++r) {
-            const std::string text(archive.loaded.TelexText(r));
+        for (std::int32_t r = 0; r <= archive.loadedFolder().IndexCount(); ++r) {
+            const std::string text(archive.loadedFolder().TelexText(r));
             ASSERT_TRUE(times.count(text)) << "record " << r << " points at \"" << text << '"';
-            EXPECT_EQ(archive.loaded.index.IndexRecords[static_cast<std::size_t>(r)].dTime,
+            EXPECT_EQ(archive.loadedFolder().index.IndexRecords[static_cast<std::size_t>(r)].dTime,
                       times[text]);
             listed.insert(text);
         }
@@ -389,9 +389,9 @@ TEST_F(CliTest, TwoImportsAtOnceNeverCorruptTheArchive) {
                 EXPECT_TRUE(listed.count(text)) << text;
             }
         }
-        EXPECT_EQ(ListedEnd(archive.loaded.index,
-                            static_cast<std::int64_t>(archive.loaded.FolderText.size())),
-                  static_cast<std::int64_t>(archive.loaded.FolderText.size()));
+        EXPECT_EQ(ListedEnd(archive.loadedFolder().index,
+                            static_cast<std::int64_t>(archive.loadedFolder().FolderText.size())),
+                  static_cast<std::int64_t>(archive.loadedFolder().FolderText.size()));
     }
 }
 

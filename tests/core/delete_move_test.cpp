@@ -38,7 +38,8 @@ class DeleteMoveTest : public ::testing::Test {
     }
     std::vector<std::pair<std::int32_t, std::int32_t>> Map() const {
         std::vector<std::pair<std::int32_t, std::int32_t>> map;
-        for (const TextMapEntry& e : archive.loaded.TextMap) map.emplace_back(e.lRecord, e.lEnd);
+        for (const TextMapEntry& e : archive.loadedFolder().TextMap)
+            map.emplace_back(e.lRecord, e.lEnd);
         return map;
     }
 
@@ -98,18 +99,18 @@ TEST_F(DeleteMoveTest, DeleteCutsTheTelexAndRenumbers) {
         SCOPED_TRACE(c.what);
         for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove(entry.path());
         Open(c.texts, c.times);
-        const long long telexes = archive.TotalTelexes;
-        const long long bytes = archive.TotalBytes;
+        const long long telexes = archive.totalTelexes();
+        const long long bytes = archive.totalBytes();
 
         archive.DeleteTelex(c.rec);
         EXPECT_EQ(Bytes(dir / "Default.Tx1"), c.data);
         EXPECT_EQ(Index("Default.Tx2"), SerializeIndex(DefaultFolder(), c.count, c.fileRecords));
         EXPECT_EQ(Index("Default.Tx2").size(), 178 + 41 * c.fileRecords.size());
-        EXPECT_EQ(archive.loaded.IndexCount(), c.count);
-        EXPECT_EQ(archive.loaded.FolderText, c.data);
-        EXPECT_TRUE(std::ranges::equal(archive.loaded.index.DateOrder, c.dateOrder));
-        EXPECT_EQ(archive.TotalTelexes, telexes - 1);
-        EXPECT_EQ(archive.TotalBytes, bytes - static_cast<long long>(c.texts[c.rec].size() + 3));
+        EXPECT_EQ(archive.loadedFolder().IndexCount(), c.count);
+        EXPECT_EQ(archive.loadedFolder().FolderText, c.data);
+        EXPECT_TRUE(std::ranges::equal(archive.loadedFolder().index.DateOrder, c.dateOrder));
+        EXPECT_EQ(archive.totalTelexes(), telexes - 1);
+        EXPECT_EQ(archive.totalBytes(), bytes - static_cast<long long>(c.texts[c.rec].size() + 3));
         // The text map describes the folder again.
         std::vector<std::pair<std::int32_t, std::int32_t>> map;
         for (std::int32_t i = 0; i <= c.count; ++i) {
@@ -124,9 +125,9 @@ TEST_F(DeleteMoveTest, DeleteCutsTheTelexAndRenumbers) {
 TEST_F(DeleteMoveTest, SearchFindsTheRenumberedTelexesAfterADelete) {
     Open({"alpha", "beta", "gamma"}, {1, 2, 3});
     archive.DeleteTelex(0);
-    EXPECT_EQ(FindInFolder(archive.loaded, "gamma"), (std::vector<std::int32_t>{1}));
-    EXPECT_EQ(FindInFolder(archive.loaded, "a"), (std::vector<std::int32_t>{1, 0}));
-    EXPECT_EQ(archive.loaded.TelexText(0), "beta");
+    EXPECT_EQ(FindInFolder(archive.loadedFolder(), "gamma"), (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(FindInFolder(archive.loadedFolder(), "a"), (std::vector<std::int32_t>{1, 0}));
+    EXPECT_EQ(archive.loadedFolder().TelexText(0), "beta");
 }
 
 TEST_F(DeleteMoveTest, DamagedRecordLeavesWithoutTakingText) {
@@ -138,8 +139,8 @@ TEST_F(DeleteMoveTest, DamagedRecordLeavesWithoutTakingText) {
     Show(archive, 1);
     archive.DeleteTelex(1);
     EXPECT_EQ(Bytes(dir / "Default.Tx1"), "abc@@@de@@@");
-    EXPECT_EQ(archive.loaded.TelexText(0), "abc");
-    EXPECT_EQ(archive.loaded.TelexText(1), "de");
+    EXPECT_EQ(archive.loadedFolder().TelexText(0), "abc");
+    EXPECT_EQ(archive.loadedFolder().TelexText(1), "de");
 }
 
 // A delete rewrites both files; when the data file can't be written, the
@@ -151,16 +152,16 @@ TEST_F(DeleteMoveTest, FailedDeleteLeavesBothFilesAsTheyWere) {
         for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove_all(entry.path());
         Open({"abc", "de"}, {2, 1});
         const std::string index = Index("Default.Tx2");
-        const long long telexes = archive.TotalTelexes;
+        const long long telexes = archive.totalTelexes();
         FailingWritesForTests failingWrites({failing});
 
         EXPECT_THROW(archive.DeleteTelex(0), std::system_error);
         EXPECT_EQ(Index("Default.Tx2"), index);
         EXPECT_EQ(Bytes(dir / "Default.Tx1"), "abc@@@de@@@");
-        EXPECT_EQ(archive.loaded.IndexCount(), 1);
-        EXPECT_EQ(archive.loaded.FolderText, "abc@@@de@@@");
-        EXPECT_EQ(archive.TotalTelexes, telexes);
-        EXPECT_EQ(FindInFolder(archive.loaded, "de"), (std::vector<std::int32_t>{1}));
+        EXPECT_EQ(archive.loadedFolder().IndexCount(), 1);
+        EXPECT_EQ(archive.loadedFolder().FolderText, "abc@@@de@@@");
+        EXPECT_EQ(archive.totalTelexes(), telexes);
+        EXPECT_EQ(FindInFolder(archive.loadedFolder(), "de"), (std::vector<std::int32_t>{1}));
     }
 }
 
@@ -201,11 +202,12 @@ TEST_F(DeleteMoveTest, DeleteCutOffAtAnyStepLeavesOnePairWhole) {
 
         if (step.indexStaged) {
             Archive reader(dir.path());
-            reader.readOnly = true;
+            reader.MakeReadOnly({});
             reader.ReadFolderTable();
             EXPECT_TRUE(reader.Absent(1));  // read as an empty folder
-            ASSERT_FALSE(reader.problems.empty());
-            EXPECT_NE(reader.problems[0].find("Default.Tx2 is being rewritten"), std::string::npos);
+            ASSERT_FALSE(reader.problems().empty());
+            EXPECT_NE(reader.problems()[0].find("Default.Tx2 is being rewritten"),
+                      std::string::npos);
         }
         Archive writer(dir.path());
         writer.LoadFolders(view);
@@ -213,9 +215,10 @@ TEST_F(DeleteMoveTest, DeleteCutOffAtAnyStepLeavesOnePairWhole) {
         EXPECT_EQ(Bytes(dir / "Default.Tx1"), step.finished ? newData : oldData);
         EXPECT_FALSE(fs::exists(dir / "Default.Tx1.new"));
         EXPECT_FALSE(fs::exists(dir / "Default.Tx2.next"));
-        ASSERT_EQ(writer.problems.size(), 1u);
-        EXPECT_NE(writer.problems[0].find(step.finished ? "finished" : "undone"), std::string::npos)
-            << writer.problems[0];
+        ASSERT_EQ(writer.problems().size(), 1u);
+        EXPECT_NE(writer.problems()[0].find(step.finished ? "finished" : "undone"),
+                  std::string::npos)
+            << writer.problems()[0];
     }
 }
 
@@ -229,9 +232,9 @@ TEST_F(DeleteMoveTest, DeleteRefusesALoadedStateOfAnotherFolder) {
 
 TEST_F(DeleteMoveTest, MoveIntoAnEmptyFolder) {
     Open({"abc", "de"}, {2, 1});
-    IndexRecord moved = archive.loaded.index.IndexRecords[0];
-    const long long telexes = archive.TotalTelexes;
-    const long long bytes = archive.TotalBytes;
+    IndexRecord moved = archive.loadedFolder().index.IndexRecords[0];
+    const long long telexes = archive.totalTelexes();
+    const long long bytes = archive.totalBytes();
 
     archive.MoveTelex(0, crew);
     EXPECT_EQ(Bytes(dir / "Crew.Tx1"), "abc@@@");
@@ -239,19 +242,19 @@ TEST_F(DeleteMoveTest, MoveIntoAnEmptyFolder) {
     EXPECT_EQ(Index("Crew.Tx2"), SerializeIndex(Folder("Crew"), 0, {moved}));
     EXPECT_EQ(Bytes(dir / "Default.Tx1"), "de@@@");
     EXPECT_EQ(StoredCount("Default.Tx2"), 0);
-    EXPECT_EQ(archive.TotalTelexes, telexes);
-    EXPECT_EQ(archive.TotalBytes, bytes);
+    EXPECT_EQ(archive.totalTelexes(), telexes);
+    EXPECT_EQ(archive.totalBytes(), bytes);
     // The shown folder is loaded again, with its text map.
-    EXPECT_EQ(archive.CurrentFolder, 1);
-    EXPECT_EQ(archive.loaded.indexFolder, 1);
-    EXPECT_EQ(archive.loaded.textFolder, 1);
-    EXPECT_EQ(archive.loaded.FolderText, "de@@@");
+    EXPECT_EQ(archive.shownFolder(), 1);
+    EXPECT_EQ(archive.loadedFolder().indexFolder, 1);
+    EXPECT_EQ(archive.loadedFolder().textFolder, 1);
+    EXPECT_EQ(archive.loadedFolder().FolderText, "de@@@");
     EXPECT_EQ(Map(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 6}}));
 }
 
 TEST_F(DeleteMoveTest, MoveAppendsToTheTargetUnchanged) {
     Open({"abc", "de"}, {2, 1}, {"xy"});
-    IndexRecord moved = archive.loaded.index.IndexRecords[1];
+    IndexRecord moved = archive.loadedFolder().index.IndexRecords[1];
     archive.MoveTelex(1, crew);
     EXPECT_EQ(Bytes(dir / "Crew.Tx1"), "xy@@@de@@@");
     moved.lStart = 6;
@@ -280,7 +283,7 @@ TEST_F(DeleteMoveTest, FailedMoveChangesNothingAndSaysSo) {
         for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove_all(entry.path());
         Open({"abc", "de"}, {2, 1}, {"xy"});
         const std::string defaultIndex = Index("Default.Tx2"), crewIndex = Index("Crew.Tx2");
-        const long long telexes = archive.TotalTelexes, bytes = archive.TotalBytes;
+        const long long telexes = archive.totalTelexes(), bytes = archive.totalBytes();
         FailingWritesForTests failingWrites({failing});
 
         try {
@@ -298,13 +301,13 @@ TEST_F(DeleteMoveTest, FailedMoveChangesNothingAndSaysSo) {
                                    "Default.Tx2.new", "Default.Tx2.move"}) {
             EXPECT_FALSE(fs::exists(dir / staged)) << staged;
         }
-        EXPECT_EQ(archive.TotalTelexes, telexes);
-        EXPECT_EQ(archive.TotalBytes, bytes);
-        EXPECT_FALSE(archive.readOnly);
+        EXPECT_EQ(archive.totalTelexes(), telexes);
+        EXPECT_EQ(archive.totalBytes(), bytes);
+        EXPECT_FALSE(archive.readOnly());
         // The shown folder is shown as it is on disk.
-        EXPECT_EQ(archive.loaded.indexFolder, 1);
-        EXPECT_EQ(archive.loaded.FolderText, "abc@@@de@@@");
-        EXPECT_EQ(FindInFolder(archive.loaded, "abc"), (std::vector<std::int32_t>{0}));
+        EXPECT_EQ(archive.loadedFolder().indexFolder, 1);
+        EXPECT_EQ(archive.loadedFolder().FolderText, "abc@@@de@@@");
+        EXPECT_EQ(FindInFolder(archive.loadedFolder(), "abc"), (std::vector<std::int32_t>{0}));
     }
 }
 
@@ -327,7 +330,7 @@ TEST_F(DeleteMoveTest, MoveRefusesATargetCutShort) {
     EXPECT_EQ(Bytes(dir / "Crew.Tx1"), "xy@@@");
     EXPECT_EQ(Index("Crew.Tx2"), crewIndex);
     EXPECT_EQ(Bytes(dir / "Default.Tx1"), "abc@@@de@@@");
-    EXPECT_EQ(archive.loaded.FolderText, "abc@@@de@@@");
+    EXPECT_EQ(archive.loadedFolder().FolderText, "abc@@@de@@@");
 }
 
 // Every telex of the default folder and of Crew, read from disk.
@@ -439,11 +442,11 @@ TEST_F(DeleteMoveTest, MoveCutOffAtAnyStepIsFinishedOrUndone) {
 
         if (!step.staged.empty()) {
             Archive reader(dir.path());
-            reader.readOnly = true;
+            reader.MakeReadOnly({});
             reader.ReadFolderTable();
             const int left = (FolderNumber(reader, "Crew.Tx1") == -1) + reader.Absent(1);
             EXPECT_GE(left, 1);
-            EXPECT_FALSE(reader.problems.empty());
+            EXPECT_FALSE(reader.problems().empty());
         }
         Archive writer(dir.path());
         writer.LoadFolders(view);
@@ -454,9 +457,10 @@ TEST_F(DeleteMoveTest, MoveCutOffAtAnyStepIsFinishedOrUndone) {
             const std::string name = entry.path().filename().string();
             EXPECT_TRUE(name.ends_with(".Tx1") || name.ends_with(".Tx2")) << name;
         }
-        ASSERT_EQ(writer.problems.size(), 1u);
-        EXPECT_NE(writer.problems[0].find(step.finished ? "finished" : "undone"), std::string::npos)
-            << writer.problems[0];
+        ASSERT_EQ(writer.problems().size(), 1u);
+        EXPECT_NE(writer.problems()[0].find(step.finished ? "finished" : "undone"),
+                  std::string::npos)
+            << writer.problems()[0];
     }
 }
 
@@ -491,9 +495,9 @@ TEST_F(DeleteMoveTest, ChangeWrittenWholeButNotFinishedIsFinishedAtTheNextOpenin
                       std::string::npos)
                 << error.what();
         }
-        EXPECT_TRUE(archive.readOnly);
+        EXPECT_TRUE(archive.readOnly());
         EXPECT_THROW(archive.DeleteTelex(0), ReadOnlyArchive);
-        EXPECT_EQ(archive.loaded.indexFolder, -1);
+        EXPECT_EQ(archive.loadedFolder().indexFolder, -1);
 
         fs::remove_all(dir / "Default.Tx2");
         Archive writer(dir.path());
@@ -502,9 +506,9 @@ TEST_F(DeleteMoveTest, ChangeWrittenWholeButNotFinishedIsFinishedAtTheNextOpenin
         EXPECT_EQ(Bytes(dir / "Crew.Tx1"), c.target);
         EXPECT_EQ(StoredCount("Default.Tx2"), c.sourceCount);
         EXPECT_EQ(StoredCount("Crew.Tx2"), c.targetCount);
-        EXPECT_EQ(writer.TotalTelexes, c.sourceCount + c.targetCount + 2);
-        ASSERT_EQ(writer.problems.size(), 1u);
-        EXPECT_NE(writer.problems[0].find("finished"), std::string::npos) << writer.problems[0];
+        EXPECT_EQ(writer.totalTelexes(), c.sourceCount + c.targetCount + 2);
+        ASSERT_EQ(writer.problems().size(), 1u);
+        EXPECT_NE(writer.problems()[0].find("finished"), std::string::npos) << writer.problems()[0];
     }
 }
 
@@ -521,7 +525,7 @@ TEST_F(DeleteMoveTest, MovingATelexTheTargetHoldsOnlyTakesItFromTheShownFolder) 
     EXPECT_EQ(Bytes(dir / "Crew.Tx1"), "xy@@@abc@@@");
     EXPECT_EQ(StoredCount("Crew.Tx2"), 1);
     EXPECT_EQ(Bytes(dir / "Default.Tx1"), "de@@@");
-    EXPECT_EQ(archive.TotalTelexes, 3);
+    EXPECT_EQ(archive.totalTelexes(), 3);
 }
 
 TEST_F(DeleteMoveTest, MoveRefusesTargetsOutsideTheChoice) {
@@ -540,21 +544,23 @@ TEST_F(DeleteMoveTest, SearchResultsStayOutOfTheTotals) {
     Open({"abc"}, {2});
     archive.LoadIndex(0);
     archive.LoadFolderText(0);
-    archive.loaded.index.IndexRecords = {Rec(1, 6, 5), Rec(7, 5, 4)};
-    archive.loaded.index.IndexCount = 1;
-    archive.loaded.FolderText = "abc@@@fg@@@";
+    LoadedFolder results = archive.TakeLoaded();
+    results.index.IndexRecords = {Rec(1, 6, 5), Rec(7, 5, 4)};
+    results.index.IndexCount = 1;
+    results.FolderText = "abc@@@fg@@@";
+    archive.SetLoaded(std::move(results));
     archive.WriteIndex(0);
     archive.SaveFolderText(0);
     Show(archive, 0);
-    const long long telexes = archive.TotalTelexes;
-    const long long bytes = archive.TotalBytes;
+    const long long telexes = archive.totalTelexes();
+    const long long bytes = archive.totalBytes();
 
     archive.DeleteTelex(1);
-    EXPECT_EQ(archive.TotalTelexes, telexes);
-    EXPECT_EQ(archive.TotalBytes, bytes);
+    EXPECT_EQ(archive.totalTelexes(), telexes);
+    EXPECT_EQ(archive.totalBytes(), bytes);
     archive.MoveTelex(0, crew);
-    EXPECT_EQ(archive.TotalTelexes, telexes + 1);
-    EXPECT_EQ(archive.TotalBytes, bytes + 6);
+    EXPECT_EQ(archive.totalTelexes(), telexes + 1);
+    EXPECT_EQ(archive.totalBytes(), bytes + 6);
     EXPECT_EQ(Bytes(dir / "Crew.Tx1"), "abc@@@");
     EXPECT_EQ(Bytes(dir / "ExSearch.Tx1"), "");
 }

@@ -106,7 +106,7 @@ TEST_F(DuplicateCheckTest, DeleteRemovesTheUpperTelexAtOnceAndStartsAgain) {
     EXPECT_EQ(check.PairPos(), 0);
     check.DeleteUpper();
     EXPECT_FALSE(check.Next());
-    EXPECT_EQ(archive.loaded.IndexCount(), 1);
+    EXPECT_EQ(archive.loadedFolder().IndexCount(), 1);
 }
 
 TEST_F(DuplicateCheckTest, ChangeTimeMovesTheUpperTelexOnInMemoryUntilSaved) {
@@ -115,11 +115,11 @@ TEST_F(DuplicateCheckTest, ChangeTimeMovesTheUpperTelexOnInMemoryUntilSaved) {
     DuplicateCheck check(archive);
     ASSERT_TRUE(check.Next());
     const std::int32_t upper = check.Upper();
-    const std::string label(archive.loaded.index.IndexRecords[upper].Label());
+    const std::string label(archive.loadedFolder().index.IndexRecords[upper].Label());
     check.ChangeTime();
     EXPECT_FALSE(check.Next());
 
-    const IndexRecord& changed = archive.loaded.index.IndexRecords[upper];
+    const IndexRecord& changed = archive.loadedFolder().index.IndexRecords[upper];
     EXPECT_EQ(changed.dTime, kNoon + 0.00001);
     EXPECT_EQ(changed.Label(), label);
     EXPECT_EQ(Bytes(dir / kDefaultIndexFile), indexBefore);
@@ -141,19 +141,19 @@ TEST_F(DuplicateCheckTest, ReTimedTelexIsNotComparedWithTheOneBeforeIt) {
     check.ChangeTime();
     // The two re-timed telexes now share a time; this walk doesn't go back.
     EXPECT_FALSE(check.Next());
-    const auto& records = archive.loaded.index.IndexRecords;
+    const auto& records = archive.loadedFolder().index.IndexRecords;
     EXPECT_EQ(records[first].dTime, records[second].dTime);
 }
 
 TEST_F(DuplicateCheckTest, ReadOnlyArchiveRefusesDeleteAndChangeTime) {
     Open({"a", "b"}, {3, 3});
-    archive.readOnly = true;
+    archive.MakeReadOnly({});
     DuplicateCheck check(archive);
     ASSERT_TRUE(check.Next());
     EXPECT_THROW(check.DeleteUpper(), ReadOnlyArchive);
     EXPECT_THROW(check.ChangeTime(), ReadOnlyArchive);
     EXPECT_FALSE(check.DataChanged());
-    EXPECT_EQ(archive.loaded.index.IndexRecords[check.Upper()].dTime, 3);
+    EXPECT_EQ(archive.loadedFolder().index.IndexRecords[check.Upper()].dTime, 3);
 }
 
 std::vector<std::pair<std::string, bool>> Lines(const std::vector<MarkedLine>& lines) {

@@ -70,7 +70,7 @@ class FilterFolderTest : public ::testing::Test {
     void Open() {
         archive_ = Archive(dir_.path());
         archive_.ReadFolderTable();
-        archive_.CurrentFolder = 1;
+        archive_.SetShownFolder(1);
     }
     std::vector<int> Filter(int folder = 1) {
         return FilterFolder(archive_, folder, LocaleNames::English(), view_, display_);
@@ -138,8 +138,8 @@ TEST_F(FilterFolderTest, NewRuleMovesTelexesAndReportsEveryFolder) {
     EXPECT_EQ(display_.fileSizeCleared, 1);
     EXPECT_EQ(view_.selectedFolder, -1);  // QuietView: no list, but the folder was shown
     EXPECT_GE(view_.refreshes, 1);
-    EXPECT_EQ(archive_.TotalTelexes, 5);
-    EXPECT_EQ(archive_.TotalBytes, 38 + 40);
+    EXPECT_EQ(archive_.totalTelexes(), 5);
+    EXPECT_EQ(archive_.totalBytes(), 38 + 40);
     // Only this run's backups are gone.
     EXPECT_FALSE(fs::exists(dir_ / "Default.Tx1.Bak"));
     EXPECT_FALSE(fs::exists(dir_ / "Default.Tx2.Bak"));
@@ -248,7 +248,7 @@ TEST_F(FilterFolderTest, AFolderThatCantBeReadStopsTheRunBeforeAnythingIsTouched
     });
     Open();
     SetFileStepHookForTests(nullptr);
-    ASSERT_EQ(archive_.unreadable.size(), 1u);
+    ASSERT_EQ(archive_.unreadable().size(), 1u);
     const auto before = Snapshot(dir_.path());
     try {
         Filter();

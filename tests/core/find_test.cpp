@@ -40,33 +40,36 @@ TEST_F(FindInFolderTest, EachTelexOnceNewestFirst) {
         {"whale", {}},         {"SHIP", {}},  // exact comparison: the caller lower-cases
         {"ship ship@@@", {0}},                // the marker is part of the stored telex
     };
-    for (const Case& c : cases) EXPECT_EQ(FindInFolder(archive.loaded, c.query), c.hits) << c.query;
+    for (const Case& c : cases)
+        EXPECT_EQ(FindInFolder(archive.loadedFolder(), c.query), c.hits) << c.query;
 }
 
 TEST_F(FindInFolderTest, HitAtTheStartOfTheTelexAfterAHit) {
     // "tex" is found in telex 0 and again as the very first characters of
     // telex 1, where the scan resumes.
     Open({"a tex", "tex b", "c"}, {2, 1, 3});
-    EXPECT_EQ(FindInFolder(archive.loaded, "tex"), (std::vector<std::int32_t>{0, 1}));
+    EXPECT_EQ(FindInFolder(archive.loadedFolder(), "tex"), (std::vector<std::int32_t>{0, 1}));
     // An occurrence running across a marker counts for the telex it begins in.
-    EXPECT_EQ(FindInFolder(archive.loaded, "x@@@t"), (std::vector<std::int32_t>{0}));
-    EXPECT_EQ(FindInFolder(archive.loaded, "@@@c@@@"), (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(FindInFolder(archive.loadedFolder(), "x@@@t"), (std::vector<std::int32_t>{0}));
+    EXPECT_EQ(FindInFolder(archive.loadedFolder(), "@@@c@@@"), (std::vector<std::int32_t>{1}));
 }
 
 TEST_F(FindInFolderTest, OneTelexAndEmptyFolders) {
     Open({"only one"}, {1});
-    EXPECT_EQ(FindInFolder(archive.loaded, "one"), (std::vector<std::int32_t>{0}));
-    EXPECT_EQ(FindInFolder(archive.loaded, "two"), (std::vector<std::int32_t>{}));
+    EXPECT_EQ(FindInFolder(archive.loadedFolder(), "one"), (std::vector<std::int32_t>{0}));
+    EXPECT_EQ(FindInFolder(archive.loadedFolder(), "two"), (std::vector<std::int32_t>{}));
 
     archive.DeleteTelex(0);
-    EXPECT_EQ(FindInFolder(archive.loaded, "one"), (std::vector<std::int32_t>{}));
-    EXPECT_EQ(FindInFolder(archive.loaded, "@"), (std::vector<std::int32_t>{}));
+    EXPECT_EQ(FindInFolder(archive.loadedFolder(), "one"), (std::vector<std::int32_t>{}));
+    EXPECT_EQ(FindInFolder(archive.loadedFolder(), "@"), (std::vector<std::int32_t>{}));
 }
 
 TEST_F(FindInFolderTest, RefusesAMapOfAnotherFolder) {
     Open({"abc", "de"}, {1, 2});
-    archive.loaded.TextMap = {TextMapEntry{}};  // as before any BuildTextMap
-    EXPECT_THROW(FindInFolder(archive.loaded, "de"), std::logic_error);
+    LoadedFolder stale = archive.TakeLoaded();
+    stale.TextMap = {TextMapEntry{}};  // as before any BuildTextMap
+    archive.SetLoaded(std::move(stale));
+    EXPECT_THROW(FindInFolder(archive.loadedFolder(), "de"), std::logic_error);
 }
 
 }  // namespace

@@ -90,8 +90,8 @@ TEST_F(FolderNamesTest, NewFolderTitleCasesTheNameAndKeepsTheFilesAsTyped) {
     EXPECT_EQ(TitleCase("weather REPORTS \xE9t\xE9"), "Weather Reports \xC9t\xE9");
     const int folder = NewFolder(archive_, "weather reports");
     EXPECT_EQ(folder, 3);
-    EXPECT_EQ(archive_.FolderCount, 3);
-    EXPECT_EQ(archive_.Folders[3].sName, "Weather Reports");
+    EXPECT_EQ(archive_.lastFolder(), 3);
+    EXPECT_EQ(archive_.folder(3).sName, "Weather Reports");
     EXPECT_EQ(ReadWholeFile(dir_ / "weather reports.Tx1"), "");
     EXPECT_EQ(ReadWholeFile(dir_ / "weather reports.Tx2"),
               EmptyIndexBytes("weather reports.Tx2", "Weather Reports", "weather reports.Tx1"));
@@ -106,7 +106,7 @@ TEST_F(FolderNamesTest, NewFolderWhoseFilesExistIsRefused) {
     for (const char* name : {"crew", "agents", "weather/x"}) {
         SCOPED_TRACE(name);
         EXPECT_THROW(NewFolder(archive_, name), NameRefused);
-        EXPECT_EQ(archive_.FolderCount, 2);
+        EXPECT_EQ(archive_.lastFolder(), 2);
     }
     EXPECT_EQ(Snapshot(dir_.path()), before);
 }
@@ -143,7 +143,7 @@ TEST_F(FolderNamesTest, NewFolderTakesOnlyAnEmptyDataFileOfNoFolder) {
         const auto before = Snapshot(dir_.path());
         if (c.made) {
             const int folder = NewFolder(archive_, "cargo");
-            EXPECT_EQ(archive_.Folders[folder].sDataFile, "cargo.Tx1");
+            EXPECT_EQ(archive_.folder(folder).sDataFile, "cargo.Tx1");
             EXPECT_EQ(ReadWholeFile(dir_ / "cargo.Tx1"), "");
             // By the names listed: a file system that ignores letter case
             // finds cargo.Tx1 under any spelling.
@@ -159,13 +159,13 @@ TEST_F(FolderNamesTest, NewFolderTakesOnlyAnEmptyDataFileOfNoFolder) {
 TEST_F(FolderNamesTest, RenameMovesBothFilesAndKeepsTheCaseAsTyped) {
     const std::vector<Telex> telexes = ListedIn(dir_.path(), "Agents.Tx2");
     RenameFolder(archive_, Agents(), "SHIP agents");
-    EXPECT_EQ(archive_.Folders[2].sName, "SHIP agents");
-    EXPECT_EQ(archive_.Folders[2].sDataFile, "SHIP agents.Tx1");
+    EXPECT_EQ(archive_.folder(2).sName, "SHIP agents");
+    EXPECT_EQ(archive_.folder(2).sDataFile, "SHIP agents.Tx1");
     EXPECT_FALSE(fs::exists(dir_ / "Agents.Tx1"));
     EXPECT_FALSE(fs::exists(dir_ / "Agents.Tx2"));
     EXPECT_EQ(ListedIn(dir_.path(), "SHIP agents.Tx2"), telexes);
     Open();
-    EXPECT_EQ(archive_.Folders[2].sName, "SHIP agents");
+    EXPECT_EQ(archive_.folder(2).sName, "SHIP agents");
 }
 
 TEST_F(FolderNamesTest, RenameNeverReplacesAFileAndUndoesItsFirstStep) {
@@ -178,7 +178,7 @@ TEST_F(FolderNamesTest, RenameNeverReplacesAFileAndUndoesItsFirstStep) {
     EXPECT_THROW(RenameFolder(archive_, 1, "Mine"), std::invalid_argument);
     EXPECT_THROW(RenameFolder(archive_, 0, "Mine"), std::invalid_argument);
     EXPECT_EQ(Snapshot(dir_.path()), before);
-    EXPECT_EQ(archive_.Folders[2].sName, "Agents");
+    EXPECT_EQ(archive_.folder(2).sName, "Agents");
 
     // The data file can't be renamed (it went missing): the new index,
     // written first, goes again.
@@ -186,7 +186,7 @@ TEST_F(FolderNamesTest, RenameNeverReplacesAFileAndUndoesItsFirstStep) {
     before = Snapshot(dir_.path());
     EXPECT_THROW(RenameFolder(archive_, Agents(), "Brokers"), std::exception);
     EXPECT_EQ(Snapshot(dir_.path()), before);
-    EXPECT_EQ(archive_.Folders[2].sIndexFile, "Agents.Tx2");
+    EXPECT_EQ(archive_.folder(2).sIndexFile, "Agents.Tx2");
 
     // The new index can't be written whole: no file changes its name.
     WriteBytes(dir_ / "Agents.Tx1", "agent report@@@agent invoice@@@");
@@ -196,7 +196,7 @@ TEST_F(FolderNamesTest, RenameNeverReplacesAFileAndUndoesItsFirstStep) {
         EXPECT_THROW(RenameFolder(archive_, Agents(), "Brokers"), std::system_error);
     }
     EXPECT_EQ(Snapshot(dir_.path()), before);
-    EXPECT_EQ(archive_.Folders[2].sIndexFile, "Agents.Tx2");
+    EXPECT_EQ(archive_.folder(2).sIndexFile, "Agents.Tx2");
 }
 
 // A rename is written whole as the folder's new index before any file
@@ -235,10 +235,10 @@ TEST_F(FolderNamesTest, RenameCutOffAtAnyStepIsFinished) {
             WriteBytes(dir_ / "Agents.Tx2.rename", newIndex);
 
         Archive reader(dir_.path());
-        reader.readOnly = true;
+        reader.MakeReadOnly({});
         reader.ReadFolderTable();
-        ASSERT_EQ(reader.problems.size(), 1u);
-        EXPECT_NE(reader.problems[0].find("Agents"), std::string::npos) << reader.problems[0];
+        ASSERT_EQ(reader.problems().size(), 1u);
+        EXPECT_NE(reader.problems()[0].find("Agents"), std::string::npos) << reader.problems()[0];
 
         Open();
         EXPECT_EQ(store_test::FolderNumber(archive_, "Brokers.Tx1"), 2);
@@ -247,17 +247,18 @@ TEST_F(FolderNamesTest, RenameCutOffAtAnyStepIsFinished) {
         EXPECT_EQ(store_test::Bytes(dir_ / "Brokers.Tx2"), newIndex);
         for (const char* gone : {"Agents.Tx1", "Agents.Tx2", "Agents.Tx2.rename"})
             EXPECT_FALSE(fs::exists(dir_ / gone)) << gone;
-        ASSERT_EQ(archive_.problems.size(), 1u);
-        EXPECT_NE(archive_.problems[0].find("finished"), std::string::npos) << archive_.problems[0];
+        ASSERT_EQ(archive_.problems().size(), 1u);
+        EXPECT_NE(archive_.problems()[0].find("finished"), std::string::npos)
+            << archive_.problems()[0];
     }
 }
 
 TEST_F(FolderNamesTest, RulesAreSavedLowerCaseWithTheRecordsUnchanged) {
     const std::vector<Telex> telexes = ListedIn(dir_.path(), "Agents.Tx2");
     SetRules(archive_, Agents(), {"AGENT", "Invoice", "", "Do NOT"});
-    EXPECT_EQ(archive_.Folders[2].sRule[0], "agent");
+    EXPECT_EQ(archive_.folder(2).sRule[0], "agent");
     Open();
-    const FolderRecord& agents = archive_.Folders[2];
+    const FolderRecord& agents = archive_.folder(2);
     EXPECT_EQ((std::vector<std::string>{agents.sRule[0], agents.sRule[1], agents.sRule[2],
                                         agents.sRule[3], agents.sRule[4]}),
               (std::vector<std::string>{"agent", "invoice", "", "do not", ""}));

@@ -104,22 +104,24 @@ TEST(ImportSetupTest, EmptiedListMatchesNothingNowAndAfterTheNextStart) {
     store_test::WriteBytes(dir / "Telex.Ini", kIni);
     store_test::WriteBytes(dir / "setup.exe", "program");
     Settings settings;
-    settings.ini = IniFile(dir / "Telex.Ini");
-    ReadIniList(settings.ini, settings.lists.exemptExtensions, "File", "ExemptExtension");
-    ASSERT_FALSE(AcceptFile(dir.path(), "setup.exe", settings.lists));
+    settings.SetIniFile(IniFile(dir / "Telex.Ini"));
+    ImportLists lists;
+    ReadIniList(settings.ini(), lists.exemptExtensions, "File", "ExemptExtension");
+    settings.SetLists(lists);
+    ASSERT_FALSE(AcceptFile(dir.path(), "setup.exe", settings.lists()));
 
     ImportSetup setup = CurrentImportSetup(settings);
     EXPECT_EQ(setup.exemptExtensions, (std::vector<std::string>{"exe", "com", "bat"}));
     setup.exemptExtensions.clear();
     ApplyImportSetup(settings, setup);
-    IniEdit edit(settings.ini);
+    IniEdit edit(settings.ini());
     WriteImportSetup(edit, setup);
     edit.Commit();
 
-    EXPECT_EQ(settings.lists.exemptExtensions, std::vector<std::string>{""});
-    EXPECT_TRUE(AcceptFile(dir.path(), "setup.exe", settings.lists));
+    EXPECT_EQ(settings.lists().exemptExtensions, std::vector<std::string>{""});
+    EXPECT_TRUE(AcceptFile(dir.path(), "setup.exe", settings.lists()));
     std::vector<std::string> reread{""};
-    EXPECT_EQ(ReadIniList(settings.ini, reread, "File", "ExemptExtension"), -1);
+    EXPECT_EQ(ReadIniList(settings.ini(), reread, "File", "ExemptExtension"), -1);
     EXPECT_EQ(reread, std::vector<std::string>{""});
 }
 

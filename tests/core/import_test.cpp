@@ -73,10 +73,12 @@ class ImportTest : public ::testing::Test {
         fs::create_directories(drop_);
         settings_ = Settings{};
         view_ = RecordingView{};
-        settings_.updatePath = drop_.string();
-        settings_.lists.exemptExtensions = {"exe", "com"};
-        settings_.lists.exemptNames = {"egc"};
-        settings_.lists.includeStrings = {""};
+        settings_.SetUpdatePath(drop_.string());
+        ImportLists lists;
+        lists.exemptExtensions = {"exe", "com"};
+        lists.exemptNames = {"egc"};
+        lists.includeStrings = {""};
+        settings_.SetLists(lists);
         UseWorkFolder(dir_ / "work");
     }
     void TearDown() override {
@@ -98,9 +100,11 @@ class ImportTest : public ::testing::Test {
         search.sDataFile = kSearchDataFile;
         search.sName = kSearchName;
         search.sRule[0] = kSearchRule;
-        archive_.Folders = {search};
         AddFolder("Default", "");
-        archive_.Folders[1].sName = kDefaultName;
+        archive_.SetFolder(0, search);
+        FolderRecord defaultFolder = archive_.folder(1);
+        defaultFolder.sName = kDefaultName;
+        archive_.SetFolder(1, defaultFolder);
     }
 
     // A folder with an empty index and data file, at the end of the table.
@@ -112,9 +116,14 @@ class ImportTest : public ::testing::Test {
         folder.sRule[0] = contain;
         WriteFileAtomic(work_ / folder.sIndexFile, SerializeIndex(folder, -1, {IndexRecord{}}));
         WriteFileAtomic(work_ / folder.sDataFile, "");
-        archive_.Folders.push_back(folder);
-        archive_.FolderCount = static_cast<int>(archive_.Folders.size()) - 1;
-        return archive_.FolderCount;
+        return archive_.AddFolder(folder);
+    }
+
+    // A rule changed in the table only, as between two runs of the window.
+    void SetRule(int folder, const std::string& contain) {
+        FolderRecord record = archive_.folder(folder);
+        record.sRule[0] = contain;
+        archive_.SetFolder(folder, record);
     }
 
     static void SetTime(const fs::path& path, std::time_t t) {
@@ -131,13 +140,13 @@ class ImportTest : public ::testing::Test {
     }
 
     FolderIndex OnDisk(int folder) const {
-        const fs::path path = work_ / archive_.Folders[folder].sIndexFile;
+        const fs::path path = work_ / archive_.folder(folder).sIndexFile;
         return ParseIndexRecords(ReadWholeFile(path), path);
     }
     // Every telex the folder's index lists, with its time, read from disk.
     std::multiset<std::pair<std::string, double>> Listed(int folder) const {
         const FolderIndex index = OnDisk(folder);
-        const std::string data = ReadWholeFile(work_ / archive_.Folders[folder].sDataFile);
+        const std::string data = ReadWholeFile(work_ / archive_.folder(folder).sDataFile);
         std::multiset<std::pair<std::string, double>> telexes;
         for (std::int32_t r = 0; r <= index.IndexCount; ++r) {
             const IndexRecord& record = index.IndexRecords[r];
@@ -151,8 +160,8 @@ class ImportTest : public ::testing::Test {
         return Listed(folder).size();
     }
     int FolderNumberOf(const std::string& dataFile) const {
-        for (int i = 0; i <= archive_.FolderCount; ++i) {
-            if (archive_.Folders[i].sDataFile == dataFile)
+        for (int i = 0; i <= archive_.lastFolder(); ++i) {
+            if (archive_.folder(i).sDataFile == dataFile)
                 return i;
         }
         return -1;
@@ -193,7 +202,7 @@ TEST_F(ImportTest, AcceptFileDecisionList) {
     };
     for (const Case& c : cases) {
         Drop(c.name, c.content, kFirstTime);
-        ImportLists lists = settings_.lists;
+        ImportLists lists = settings_.lists();
         lists.includeStrings = c.include;
         EXPECT_EQ(AcceptFile(drop_, c.name, lists), c.accepted) << c.name;
         fs::remove(drop_ / c.name);
@@ -214,9 +223,8 @@ TEST_F(ImportTest, StoresEachTakenFileInItsFolderAndReports) {
     Drop(".hidden", "OCEAN", kFirstTime + 420);
     fs::create_directory(drop_ / "sub");
     Drop("sub/inner.txt", "OCEAN", kFirstTime + 480);
-    archive_.TotalTelexes = 10;
-    archive_.TotalBytes = 1000;
-    settings_.decodedCount = 7;
+    archive_.SetTotals(10, 1000);
+    settings_.SetDecodedCount(7);
 
     ASSERT_TRUE(Import());
 
@@ -239,14 +247,14 @@ TEST_F(ImportTest, StoresEachTakenFileInItsFolderAndReports) {
     EXPECT_TRUE(defaults.count(
         {"big telex " + std::string(29000 - 10, 'q'), DateFromTimeT(kFirstTime + 360)}));
 
-    EXPECT_EQ(settings_.decodedCount, 12);
-    EXPECT_EQ(archive_.TotalTelexes, 15);
+    EXPECT_EQ(settings_.decodedCount(), 12);
+    EXPECT_EQ(archive_.totalTelexes(), 15);
     EXPECT_EQ(view_.total, 15);
     long long bytes = 0;
-    for (int folder = 1; folder <= archive_.FolderCount; ++folder) {
-        bytes += static_cast<long long>(fs::file_size(work_ / archive_.Folders[folder].sDataFile));
+    for (int folder = 1; folder <= archive_.lastFolder(); ++folder) {
+        bytes += static_cast<long long>(fs::file_size(work_ / archive_.folder(folder).sDataFile));
     }
-    EXPECT_EQ(archive_.TotalBytes, 1000 + bytes);
+    EXPECT_EQ(archive_.totalBytes(), 1000 + bytes);
     EXPECT_EQ(view_.refreshes, 1);
 
     // One progress text per stored telex, numbered in order.
@@ -286,7 +294,7 @@ TEST_F(ImportTest, SecondReadOfTheSameFilesStoresNothing) {
     EXPECT_EQ(Listed(1), defaults);
     EXPECT_EQ(Listed(ships), shipsBefore);
     EXPECT_EQ(fs::file_size(work_ / "Ships.Tx1"), sizeBefore);
-    EXPECT_EQ(settings_.decodedCount, 6);
+    EXPECT_EQ(settings_.decodedCount(), 6);
 }
 
 struct ShiftCase {
@@ -340,7 +348,7 @@ TEST_F(ImportTest, FilesAlternatingBetweenTwoFoldersAreAllListed) {
     EXPECT_EQ(Listed(ports), toPorts);
     // The stored date order is newest first as the archive reads it back.
     archive_.LoadIndex(ships);
-    const FolderIndex& index = archive_.loaded.index;
+    const FolderIndex& index = archive_.loadedFolder().index;
     for (std::int32_t i = 1; i <= index.IndexCount; ++i) {
         EXPECT_GT(index.IndexRecords[index.DateOrder[i - 1]].dTime,
                   index.IndexRecords[index.DateOrder[i]].dTime);
@@ -415,8 +423,8 @@ TEST_P(ImportHalfwayTest, FailureHalfwayKeepsStoredTelexesListed) {
     })) << message;
     EXPECT_FALSE(view_.ShowedReport());
     EXPECT_EQ(view_.refreshes, 1);
-    EXPECT_EQ(settings_.decodedCount, static_cast<int>(extracted.size()));
-    EXPECT_EQ(archive_.TotalTelexes, static_cast<long long>(extracted.size()));
+    EXPECT_EQ(settings_.decodedCount(), static_cast<int>(extracted.size()));
+    EXPECT_EQ(archive_.totalTelexes(), static_cast<long long>(extracted.size()));
     // Both folders filled so far list everything they received.
     EXPECT_EQ(ListedCount(ships) + ListedCount(ports), extracted.size());
     EXPECT_GE(ListedCount(ships), 1u);
@@ -495,9 +503,9 @@ TEST_P(ImportFullDiskTest, FullDiskLeavesNoTelexUnlisted) {
     // What is listed is whole, and nothing else is in the data file.
     const std::size_t listed = ListedCount(1);
     EXPECT_EQ(fs::file_size(work_ / "Default.Tx1"), listed * 29003);
-    EXPECT_EQ(settings_.decodedCount, static_cast<int>(listed));
-    EXPECT_EQ(archive_.TotalTelexes, static_cast<long long>(listed));
-    EXPECT_EQ(archive_.TotalBytes, static_cast<long long>(listed * 29003));
+    EXPECT_EQ(settings_.decodedCount(), static_cast<int>(listed));
+    EXPECT_EQ(archive_.totalTelexes(), static_cast<long long>(listed));
+    EXPECT_EQ(archive_.totalBytes(), static_cast<long long>(listed * 29003));
     if (fault == DiskFault::DataSpace) {
         EXPECT_EQ(listed, 2u);
     } else {
@@ -627,8 +635,8 @@ TEST_P(ImportCutShortTest, FolderCutShortTakesNothingAndOthersKeepTheirs) {
     EXPECT_FALSE(view_.ShowedReport());
     EXPECT_EQ(DefaultFiles(), damaged);
     EXPECT_EQ(ListedCount(ships), 1u);
-    EXPECT_EQ(settings_.decodedCount, 4);
-    EXPECT_EQ(archive_.TotalTelexes, 4);
+    EXPECT_EQ(settings_.decodedCount(), 4);
+    EXPECT_EQ(archive_.totalTelexes(), 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(, ImportCutShortTest,
@@ -649,10 +657,10 @@ TEST_F(ImportTest, RefilterTargetCutShortTakesNothing) {
     ASSERT_TRUE(Import());
     // Another ocean telex reaches the default folder while Ships' rule reads
     // otherwise.
-    archive_.Folders[ships].sRule[0] = "pacific";
+    SetRule(ships, "pacific");
     Drop("C", "MV OCEAN TWO", kFirstTime + 120);
     ASSERT_TRUE(Import());
-    archive_.Folders[ships].sRule[0] = "ocean";
+    SetRule(ships, "ocean");
     ASSERT_EQ(ReadWholeFile(work_ / "Ships.Tx1"), "mv ocean one@@@");
     fs::resize_file(work_ / "Ships.Tx1", 10);
     const std::string shipsIndex = ReadWholeFile(work_ / "Ships.Tx2");
@@ -667,9 +675,9 @@ TEST_F(ImportTest, RefilterTargetCutShortTakesNothing) {
     for (const bool dryRun : {true, false}) {
         try {
             if (dryRun)
-                DryRunFilter(archive_, 1, settings_.names);
+                DryRunFilter(archive_, 1, settings_.names());
             else
-                FilterFolder(archive_, 1, settings_.names, view_, display);
+                FilterFolder(archive_, 1, settings_.names(), view_, display);
             ADD_FAILURE() << "a re-filter stored into a damaged folder";
         } catch (const FilterRefused& error) {
             EXPECT_NE(
@@ -723,7 +731,7 @@ TEST_F(ImportTest, FolderThatCantBeReadStopsTheImportBeforeAnythingIsWritten) {
         archive_.ReadFolderTable();
         const std::string defaultIndex = ReadWholeFile(work_ / "Default.Tx2");
         view_ = RecordingView{};
-        settings_.decodedCount = 0;
+        settings_.SetDecodedCount(0);
 
         EXPECT_FALSE(Import());
         ASSERT_EQ(view_.messages.size(), 1u);
@@ -732,8 +740,8 @@ TEST_F(ImportTest, FolderThatCantBeReadStopsTheImportBeforeAnythingIsWritten) {
             << view_.messages[0];
         EXPECT_EQ(ReadWholeFile(work_ / "Default.Tx1"), "");
         EXPECT_EQ(ReadWholeFile(work_ / "Default.Tx2"), defaultIndex);
-        EXPECT_EQ(settings_.decodedCount, 0);
-        EXPECT_EQ(archive_.TotalTelexes, 0);
+        EXPECT_EQ(settings_.decodedCount(), 0);
+        EXPECT_EQ(archive_.totalTelexes(), 0);
 
         if (fs::is_regular_file(fs::symlink_status(file)))
             fs::permissions(file, fs::perms::owner_all, fs::perm_options::add);
@@ -752,20 +760,20 @@ TEST_F(ImportTest, FolderThatCantBeReadStopsTheImportBeforeAnythingIsWritten) {
 
 TEST_F(ImportTest, LoadedFolderThatReceivedTelexesIsNotKeptStale) {
     const int ships = AddFolder("Ships", "ocean");
-    archive_.CurrentFolder = 1;
+    archive_.SetShownFolder(1);
     archive_.LoadIndex(1);
     archive_.LoadFolderText(1);
     Drop("A", "MV OCEAN", kFirstTime);
     ASSERT_TRUE(Import());
     // Only Ships received a telex: the loaded default folder is still true.
-    EXPECT_EQ(archive_.loaded.indexFolder, 1);
+    EXPECT_EQ(archive_.loadedFolder().indexFolder, 1);
 
     Drop("B", "WEATHER", kFirstTime + 60);
     ASSERT_TRUE(Import());
     // The default folder changed on disk: an old copy written back would
     // drop the new telex, so nothing claims to be it until the view reloads.
-    EXPECT_EQ(archive_.loaded.indexFolder, -1);
-    EXPECT_EQ(archive_.loaded.textFolder, -1);
+    EXPECT_EQ(archive_.loadedFolder().indexFolder, -1);
+    EXPECT_EQ(archive_.loadedFolder().textFolder, -1);
     EXPECT_THROW(archive_.WriteIndex(1), std::logic_error);
     EXPECT_EQ(ListedCount(1), 1u);
     EXPECT_EQ(ListedCount(ships), 1u);
@@ -774,10 +782,10 @@ TEST_F(ImportTest, LoadedFolderThatReceivedTelexesIsNotKeptStale) {
 TEST_F(ImportTest, CheckFloppyListsAndAsks) {
     // Nothing there: no question, nothing shown.
     EXPECT_FALSE(CheckFloppy(settings_, view_));
-    EXPECT_EQ(settings_.updatePath, drop_.string() + "/");
-    settings_.updatePath = (dir_ / "missing").string();
+    EXPECT_EQ(settings_.updatePath(), drop_.string() + "/");
+    settings_.SetUpdatePath((dir_ / "missing").string());
     EXPECT_FALSE(CheckFloppy(settings_, view_));
-    settings_.updatePath = (dir_ / "work" / "Default.Tx1").string();  // a file, not a folder
+    settings_.SetUpdatePath((dir_ / "work" / "Default.Tx1").string());  // a file, not a folder
     EXPECT_FALSE(CheckFloppy(settings_, view_));
     EXPECT_TRUE(view_.questions.empty());
     EXPECT_TRUE(view_.shown.empty());
@@ -785,7 +793,7 @@ TEST_F(ImportTest, CheckFloppyListsAndAsks) {
 #ifndef _WIN32  // a link to itself: POSIX only
     // Another failure lets the import run into it and report it.
     fs::create_symlink(dir_ / "loop", dir_ / "loop");
-    settings_.updatePath = (dir_ / "loop").string();
+    settings_.SetUpdatePath((dir_ / "loop").string());
     EXPECT_TRUE(CheckFloppy(settings_, view_));
     EXPECT_FALSE(ReadFloppy(archive_, settings_, view_));
     ASSERT_EQ(view_.messages.size(), 1u);
@@ -795,7 +803,7 @@ TEST_F(ImportTest, CheckFloppyListsAndAsks) {
     view_.shown.clear();
 #endif
 
-    settings_.updatePath = drop_.string();
+    settings_.SetUpdatePath(drop_.string());
     Drop("A.TXT", "telex", kFirstTime);
     Drop("PROG.EXE", "program", kFirstTime);  // counted although it won't be taken
     const auto names = ListReceivedFiles(drop_);
@@ -809,7 +817,7 @@ TEST_F(ImportTest, CheckFloppyListsAndAsks) {
     EXPECT_EQ(
         view_.questions,
         std::vector<std::string>(2, "2  Files found on floppy. Do you want to update telex file"));
-    EXPECT_EQ(settings_.updatePath, drop_.string() + "/");
+    EXPECT_EQ(settings_.updatePath(), drop_.string() + "/");
 }
 
 TEST_F(ImportTest, ListsOrdinaryVisibleFilesInDirectoryOrder) {

@@ -56,7 +56,7 @@ TEST(IndexFuzzFixturesTest, EveryStoredInputIsReadSafely) {
         ASSERT_NO_THROW(archive.LoadFolders(view));
         EXPECT_EQ(Bytes(work / "X.Tx2"), bytes);  // reading changed nothing
         if (!headerRead) {
-            EXPECT_EQ(archive.FolderCount, 1);
+            EXPECT_EQ(archive.lastFolder(), 1);
         } else if (StartsWith(name, "valid-")) {
             EXPECT_GE(FolderNumber(archive, ParseIndexHeader(bytes, name).folder.sDataFile), 1);
         }
@@ -68,20 +68,23 @@ TEST(IndexFuzzFixturesTest, EveryStoredInputIsReadSafely) {
             EXPECT_FALSE(StartsWith(name, "valid-"));
             continue;
         }
-        archive.loaded.index = index;
-        archive.loaded.FolderText = "abc@@@de@@@";
-        const char* begin = archive.loaded.FolderText.data();
-        const char* end = begin + archive.loaded.FolderText.size();
+        LoadedFolder built;
+        built.index = index;
+        built.FolderText = "abc@@@de@@@";
+        archive.SetLoaded(built);
+        const char* begin = archive.loadedFolder().FolderText.data();
+        const char* end = begin + archive.loadedFolder().FolderText.size();
         for (std::int32_t r = -1; r <= index.IndexCount + 1; ++r) {
             for (std::string_view text :
-                 {archive.loaded.TelexText(r), archive.loaded.StoredTelex(r)}) {
+                 {archive.loadedFolder().TelexText(r), archive.loadedFolder().StoredTelex(r)}) {
                 EXPECT_TRUE(text.empty() ||
                             (text.data() >= begin && text.data() + text.size() <= end));
             }
         }
-        RebuildDateOrder(archive.loaded.index);
+        RebuildDateOrder(built.index);
+        archive.SetLoaded(std::move(built));
         archive.BuildTextMap();
-        for (std::int32_t hit : FindInFolder(archive.loaded, "@@")) {
+        for (std::int32_t hit : FindInFolder(archive.loadedFolder(), "@@")) {
             EXPECT_TRUE(hit >= 0 && hit <= index.IndexCount);
         }
     }

@@ -33,7 +33,7 @@ class StartupTest : public ::testing::Test {
                 ("marevo-startup-" + std::to_string(std::random_device{}()));
         fs::create_directories(home_);
         home_ = fs::canonical(home_);
-        settings_.programFolder = home_;
+        settings_.SetProgramFolder(home_);
     }
     void TearDown() override {
         fs::current_path(before_);
@@ -54,7 +54,7 @@ class StartupTest : public ::testing::Test {
 };
 
 TEST_F(StartupTest, FirstStartCreatesDefaultIniAndUsesProgramFolder) {
-    settings_.searchHistory = {"kept"};
+    settings_.SetSearchHistory({"kept"});
     Start({}, 3600.5);
 
     const std::string expected =
@@ -63,17 +63,17 @@ TEST_F(StartupTest, FirstStartCreatesDefaultIniAndUsesProgramFolder) {
     EXPECT_EQ(std::string(kDefaultIni),
               "'Marevo configuration file\r\n\r\n[ExemptExtension]\r\nFile0=exe\r\nFile1=com\r\n"
               "\r\n[ExemptNames]\r\nFile0=egc\r\n\r\n[InclFiles]\r\n");
-    EXPECT_EQ(settings_.workFolder, home_);
+    EXPECT_EQ(settings_.workFolder(), home_);
     EXPECT_EQ(fs::current_path(), before_);  // every path is a full one
     EXPECT_EQ(view_.status, home_.string());
-    EXPECT_EQ(settings_.updatePath, "/media/floppy/");
-    EXPECT_EQ(settings_.lists.exemptExtensions, (std::vector<std::string>{"exe", "com"}));
-    EXPECT_EQ(settings_.lists.exemptNames, (std::vector<std::string>{"egc"}));
-    EXPECT_EQ(settings_.lists.includeStrings, (std::vector<std::string>{""}));
-    EXPECT_EQ(settings_.searchHistory, (std::vector<std::string>{"kept"}));  // none stored
-    EXPECT_EQ(settings_.decodedCount, 0);
-    EXPECT_EQ(settings_.startTime, 3600.5);
-    EXPECT_EQ(settings_.lastQuery, "Search query is empty");
+    EXPECT_EQ(settings_.updatePath(), "/media/floppy/");
+    EXPECT_EQ(settings_.lists().exemptExtensions, (std::vector<std::string>{"exe", "com"}));
+    EXPECT_EQ(settings_.lists().exemptNames, (std::vector<std::string>{"egc"}));
+    EXPECT_EQ(settings_.lists().includeStrings, (std::vector<std::string>{""}));
+    EXPECT_EQ(settings_.searchHistory(), (std::vector<std::string>{"kept"}));  // none stored
+    EXPECT_EQ(settings_.decodedCount(), 0);
+    EXPECT_EQ(settings_.startTime(), 3600.5);
+    EXPECT_EQ(settings_.lastQuery(), "Search query is empty");
 
     // The installation date is written once only.
     StartProgram(settings_, {}, view_, 0, Today() + 400);
@@ -86,15 +86,17 @@ TEST_F(StartupTest, ReadsStoredSettings) {
            "\r\nUpdate_Path=/mnt/telex/\r\n[Counts]\r\nDecoded=1234.6 telexes\r\n"
            "[ExemptExtension]\r\n[ExemptNames]\r\nFile0=  EGC  \r\nFile2=lost\r\n"
            "[Search]\r\nS0=pump\r\nS1=engine\r\n");
-    settings_.lists.exemptNames = {"old", "older"};
+    ImportLists old;
+    old.exemptNames = {"old", "older"};
+    settings_.SetLists(old);
     Start();
-    EXPECT_EQ(settings_.workFolder, home_ / "archive");
+    EXPECT_EQ(settings_.workFolder(), home_ / "archive");
     EXPECT_EQ(fs::current_path(), before_);
-    EXPECT_EQ(settings_.decodedCount, 1235);
-    EXPECT_EQ(settings_.updatePath, "/mnt/telex/");
-    EXPECT_EQ(settings_.lists.exemptExtensions, (std::vector<std::string>{""}));
-    EXPECT_EQ(settings_.lists.exemptNames, (std::vector<std::string>{"EGC"}));  // reset first
-    EXPECT_EQ(settings_.searchHistory, (std::vector<std::string>{"pump", "engine"}));
+    EXPECT_EQ(settings_.decodedCount(), 1235);
+    EXPECT_EQ(settings_.updatePath(), "/mnt/telex/");
+    EXPECT_EQ(settings_.lists().exemptExtensions, (std::vector<std::string>{""}));
+    EXPECT_EQ(settings_.lists().exemptNames, (std::vector<std::string>{"EGC"}));  // reset first
+    EXPECT_EQ(settings_.searchHistory(), (std::vector<std::string>{"pump", "engine"}));
 }
 
 TEST_F(StartupTest, WorkFolderThatIsNoDirectoryFallsBack) {
@@ -103,7 +105,7 @@ TEST_F(StartupTest, WorkFolderThatIsNoDirectoryFallsBack) {
          {(home_ / "plain.txt").string(), (home_ / "gone").string(), std::string()}) {
         PutIni("[SetUp]\r\nInstalled=x\r\nWork_Folder=" + stored + "\r\n");
         Start();
-        EXPECT_EQ(settings_.workFolder, home_) << stored;
+        EXPECT_EQ(settings_.workFolder(), home_) << stored;
         EXPECT_EQ(fs::current_path(), before_) << stored;
     }
 }
@@ -142,8 +144,8 @@ TEST_F(StartupTest, UpdatePathFromCommandLine) {
     for (const Case& c : cases) {
         PutIni("[SetUp]\r\nInstalled=x\r\nUpdate_Path=/mnt/configured/\r\n");
         Start(c.args);
-        EXPECT_EQ(settings_.updatePath, c.updatePath) << ::testing::PrintToString(c.args);
-        EXPECT_EQ(ReadIni(settings_.ini, "SetUp", "Update_Path", "", 250), "/mnt/configured/");
+        EXPECT_EQ(settings_.updatePath(), c.updatePath) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(ReadIni(settings_.ini(), "SetUp", "Update_Path", "", 250), "/mnt/configured/");
     }
 }
 
@@ -168,9 +170,9 @@ class SaveAndExitTest : public StartupTest {
         StartupTest::SetUp();
         PutIni(std::string(kDefaultIni) + "[SetUp]\r\nInstalled=x\r\n");
         Start({}, 1000);
-        archive_.workFolder = home_;
+        archive_.SetWorkFolder(home_);
     }
-    std::string Counts(const char* key) { return ReadIni(settings_.ini, "Counts", key, "-", 30); }
+    std::string Counts(const char* key) { return ReadIni(settings_.ini(), "Counts", key, "-", 30); }
 
     Archive archive_;
 };
@@ -186,9 +188,9 @@ TEST_F(SaveAndExitTest, TimeCounterAddsWholeMinutes) {
         {"12.5", 1000, "12"}, {"1E+30", 4600, "0"},
     };
     for (const Case& c : cases) {
-        settings_.ini.DeleteSection("Counts");
+        settings_.ini().DeleteSection("Counts");
         if (c.stored)
-            settings_.ini.Write("Counts", "Time", c.stored);
+            settings_.ini().Write("Counts", "Time", c.stored);
         SaveAndExit(archive_, settings_, c.end);
         EXPECT_EQ(Counts("Time"), c.written) << (c.stored ? c.stored : "missing") << " " << c.end;
     }
@@ -197,13 +199,13 @@ TEST_F(SaveAndExitTest, TimeCounterAddsWholeMinutes) {
 TEST_F(SaveAndExitTest, WritesCountersWorkFolderAndDeletesSearchFiles) {
     std::ofstream(home_ / "ExSearch.Tx1") << "x";
     std::ofstream(home_ / "ExSearch.Tx2") << "x";
-    settings_.decodedCount = 77;
+    settings_.SetDecodedCount(77);
     SaveAndExit(archive_, settings_, 1061);
     SaveAndExit(archive_, settings_, 1061);
     EXPECT_EQ(Counts("Run"), "2");
     EXPECT_EQ(Counts("Decoded"), "77");
     EXPECT_EQ(Counts("Time"), "2");
-    EXPECT_EQ(ReadIni(settings_.ini, "SetUp", "Work_Folder", "", 250), home_.string());
+    EXPECT_EQ(ReadIni(settings_.ini(), "SetUp", "Work_Folder", "", 250), home_.string());
     EXPECT_FALSE(fs::exists(home_ / "ExSearch.Tx1"));
     EXPECT_FALSE(fs::exists(home_ / "ExSearch.Tx2"));
     // The default lines stay in front, byte for byte.
@@ -211,37 +213,43 @@ TEST_F(SaveAndExitTest, WritesCountersWorkFolderAndDeletesSearchFiles) {
 }
 
 TEST_F(SaveAndExitTest, SearchHistoryKeepsElevenEntries) {
-    for (int i = 0; i < 15; ++i) settings_.searchHistory.push_back("query " + std::to_string(i));
+    std::vector<std::string> history;
+    for (int i = 0; i < 15; ++i) history.push_back("query " + std::to_string(i));
+    settings_.SetSearchHistory(history);
     SaveAndExit(archive_, settings_, 1061);
     for (int i = 0; i <= 10; ++i) {
-        EXPECT_EQ(ReadIni(settings_.ini, "Search", "S" + std::to_string(i), "-", 255),
+        EXPECT_EQ(ReadIni(settings_.ini(), "Search", "S" + std::to_string(i), "-", 255),
                   "query " + std::to_string(i));
     }
-    EXPECT_EQ(ReadIni(settings_.ini, "Search", "S11", "-", 255), "-");
+    EXPECT_EQ(ReadIni(settings_.ini(), "Search", "S11", "-", 255), "-");
 
     // One entry replaces the whole section, and the next start reads it back.
-    settings_.searchHistory = {"pump"};
+    settings_.SetSearchHistory({"pump"});
     SaveAndExit(archive_, settings_, 1061);
-    EXPECT_EQ(ReadIni(settings_.ini, "Search", "S1", "-", 255), "-");
-    settings_.searchHistory = {"a", "b", "c"};
+    EXPECT_EQ(ReadIni(settings_.ini(), "Search", "S1", "-", 255), "-");
+    settings_.SetSearchHistory({"a", "b", "c"});
     Start();
-    EXPECT_EQ(settings_.searchHistory, (std::vector<std::string>{"pump"}));
+    EXPECT_EQ(settings_.searchHistory(), (std::vector<std::string>{"pump"}));
 }
 
 TEST_F(SaveAndExitTest, LoadedFolderGoesBackOnlyIntoItsOwnFiles) {
     std::ofstream(home_ / "Default.Tx1") << "default text@@@";
-    archive_.Folders.resize(3);
-    archive_.Folders[0].sDataFile = kSearchDataFile;
-    archive_.Folders[0].sIndexFile = kSearchIndexFile;
-    archive_.Folders[1].sDataFile = kDefaultDataFile;
-    archive_.Folders[1].sIndexFile = kDefaultIndexFile;
-    archive_.Folders[2].sDataFile = "Crew.Tx1";
-    archive_.Folders[2].sIndexFile = "Crew.Tx2";
-    archive_.FolderCount = 2;
-    archive_.CurrentFolder = 1;  // shown, but the loaded state is folder 2's
-    archive_.loaded.indexFolder = 2;
-    archive_.loaded.textFolder = 2;
-    archive_.loaded.FolderText = "crew text@@@";
+    FolderRecord search, defaultFolder, crew;
+    search.sDataFile = kSearchDataFile;
+    search.sIndexFile = kSearchIndexFile;
+    defaultFolder.sDataFile = kDefaultDataFile;
+    defaultFolder.sIndexFile = kDefaultIndexFile;
+    crew.sDataFile = "Crew.Tx1";
+    crew.sIndexFile = "Crew.Tx2";
+    archive_.AddFolder(defaultFolder);
+    archive_.AddFolder(crew);
+    archive_.SetFolder(0, search);
+    archive_.SetShownFolder(1);  // shown, but the loaded state is folder 2's
+    LoadedFolder crewLoaded;
+    crewLoaded.indexFolder = 2;
+    crewLoaded.textFolder = 2;
+    crewLoaded.FolderText = "crew text@@@";
+    archive_.SetLoaded(crewLoaded);
     std::ofstream(home_ / "ExSearch.Tx1") << "x";
     SaveAndExit(archive_, settings_, 1061);
     EXPECT_EQ(ReadWholeFile(home_ / "Crew.Tx1"), "crew text@@@");
@@ -256,7 +264,7 @@ TEST_F(SaveAndExitTest, EveryStepRunsAndFailedWritesKeepTheOldIni) {
     FailingWritesForTests failing({"Telex.Ini"});  // every settings write fails halfway
     std::ofstream(home_ / "ExSearch.Tx1") << "x";
     std::ofstream(home_ / "ExSearch.Tx2") << "x";
-    settings_.searchHistory = {"pump"};
+    settings_.SetSearchHistory({"pump"});
     std::vector<std::string> failures;
     EXPECT_NO_THROW(failures = SaveAndExit(archive_, settings_, 1061));
     EXPECT_EQ(Ini(), before);
@@ -298,19 +306,19 @@ TEST(ProgramFolderTest, HomeVariableOrExecutableFolder) {
 // the work folder's, where the program once stood while it ran.
 TEST(UpdateFolderTest, RelativeMeansTheWorkFolders) {
     Settings settings;
-    settings.workFolder = fs::temp_directory_path() / "work";
+    settings.SetWorkFolder(fs::temp_directory_path() / "work");
     const fs::path absolute = fs::temp_directory_path() / "floppy";
     const struct {
         std::string written;
         fs::path expected;
     } cases[] = {
         {absolute.string(), absolute},
-        {"drop", settings.workFolder / "drop"},
-        {"drop/inner/", settings.workFolder / "drop/inner/"},
+        {"drop", settings.workFolder() / "drop"},
+        {"drop/inner/", settings.workFolder() / "drop/inner/"},
         {"", fs::path()},  // no update path lists nothing, not the work folder
     };
     for (const auto& c : cases) {
-        settings.updatePath = c.written;
+        settings.SetUpdatePath(c.written);
         EXPECT_EQ(settings.UpdateFolder(), c.expected) << c.written;
     }
 }

@@ -130,8 +130,8 @@ inline void WriteFolder(const fs::path& dir, const FolderRecord& folder,
 
 // The folder number of the table entry with this data file, -1 when none.
 inline int FolderNumber(const Archive& archive, const std::string& dataFile) {
-    for (int i = 0; i <= archive.FolderCount; ++i) {
-        if (archive.Folders[i].sDataFile == dataFile)
+    for (int i = 0; i <= archive.lastFolder(); ++i) {
+        if (archive.folder(i).sDataFile == dataFile)
             return i;
     }
     return -1;
@@ -139,7 +139,7 @@ inline int FolderNumber(const Archive& archive, const std::string& dataFile) {
 
 // Loads folder as the shown one, as choosing it in the folder list does.
 inline void Show(Archive& archive, int folder) {
-    archive.CurrentFolder = folder;
+    archive.SetShownFolder(folder);
     archive.LoadIndex(folder);
     archive.LoadFolderText(folder);
     archive.BuildTextMap();

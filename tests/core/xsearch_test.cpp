@@ -157,7 +157,7 @@ struct Telex {
 // A work folder with hand-made folders, searched as the dialog searches.
 class XsearchTest : public ::testing::Test {
   protected:
-    void SetUp() override { settings.ini = IniFile(dir / "Telex.Ini"); }
+    void SetUp() override { settings.SetIniFile(IniFile(dir / "Telex.Ini")); }
 
     void Store(const std::string& name, const std::vector<Telex>& telexes) {
         std::vector<std::string> texts;
@@ -196,7 +196,7 @@ class XsearchTest : public ::testing::Test {
         std::vector<Found> found;
         highest = RunSearch(archive, settings, view, request,
                             [&](int folder, std::int32_t record, const IndexRecord&) {
-                                found.push_back({archive.Folders[folder].sName, record});
+                                found.push_back({archive.folder(folder).sName, record});
                             });
         return found;
     }
@@ -208,7 +208,7 @@ class XsearchTest : public ::testing::Test {
     FolderIndex ResultIndex() const {
         return ParseIndexRecords(Bytes(dir / kSearchIndexFile), dir / kSearchIndexFile);
     }
-    std::string Counter() const { return settings.ini.Read("Counts", "ExSearch", "", 30); }
+    std::string Counter() const { return settings.ini().Read("Counts", "ExSearch", "", 30); }
 
     ScratchFolder dir{"xsearch"};
     Archive archive;
@@ -274,9 +274,9 @@ TEST_F(XsearchTest, DateRangeIsInclusiveAndDatesAloneGoInFileOrder) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(Records(Search(c.query, {"Ships"}, true, c.from, c.to)), c.records) << c.query;
-    EXPECT_EQ(settings.lastQuery, "Search date range: from FROM to TO");
+    EXPECT_EQ(settings.lastQuery(), "Search date range: from FROM to TO");
     Search("abc", {"Ships"}, true, first, first);
-    EXPECT_EQ(settings.lastQuery, "Search result for: abc");  // the range is not mentioned
+    EXPECT_EQ(settings.lastQuery(), "Search result for: abc");  // the range is not mentioned
 }
 
 TEST_F(XsearchTest, FoldersInListOrderWithTheirHeadingsInTheResultFiles) {
@@ -286,7 +286,7 @@ TEST_F(XsearchTest, FoldersInListOrderWithTheirHeadingsInTheResultFiles) {
     Open();
     std::vector<std::string> names;
     for (const int folder : FoldersInListOrder(archive))
-        names.push_back(archive.Folders[folder].sName);
+        names.push_back(archive.folder(folder).sName);
     EXPECT_EQ(names, (std::vector<std::string>{kDefaultName, "Alpha", "beta"}));
 
     EXPECT_EQ(Search("ABC", {"Alpha", "beta"}),
@@ -308,7 +308,7 @@ TEST_F(XsearchTest, FoldersInListOrderWithTheirHeadingsInTheResultFiles) {
         EXPECT_EQ(r.Label(), std::string(17, 'l'));
         start += r.lLength;
     }
-    EXPECT_EQ(settings.lastQuery, "Search result for: ABC");  // as typed
+    EXPECT_EQ(settings.lastQuery(), "Search result for: ABC");  // as typed
 }
 
 TEST_F(XsearchTest, FirstResultRecordLiesAt196To236) {
@@ -332,7 +332,7 @@ TEST_F(XsearchTest, NothingFoundLeavesEmptyResultsAndTheShownFolder) {
     Store("Ships", {{"abc", 1}, {"def", 2}});
     Open();
     Show(archive, Number("Ships"));
-    const std::string shownText = archive.loaded.FolderText;
+    const std::string shownText = archive.loadedFolder().FolderText;
     Search("abc", {"Ships"});
     EXPECT_EQ(Counter(), "1");
     EXPECT_TRUE(view.messages.empty());
@@ -344,12 +344,12 @@ TEST_F(XsearchTest, NothingFoundLeavesEmptyResultsAndTheShownFolder) {
     EXPECT_EQ(Bytes(dir / kSearchDataFile), "");
     EXPECT_EQ(view.messages,
               (std::vector<std::string>{"Requested search action did not give any result!"}));
-    EXPECT_EQ(settings.lastQuery, "Search query did not give any result");
+    EXPECT_EQ(settings.lastQuery(), "Search query did not give any result");
     EXPECT_EQ(Counter(), "2");  // raised whether or not anything was found
     // The search read other files; the loaded folder is still the shown one.
-    EXPECT_EQ(archive.loaded.indexFolder, Number("Ships"));
-    EXPECT_EQ(archive.loaded.textFolder, Number("Ships"));
-    EXPECT_EQ(archive.loaded.FolderText, shownText);
+    EXPECT_EQ(archive.loadedFolder().indexFolder, Number("Ships"));
+    EXPECT_EQ(archive.loadedFolder().textFolder, Number("Ships"));
+    EXPECT_EQ(archive.loadedFolder().FolderText, shownText);
 }
 
 TEST_F(XsearchTest, FailuresLeaveTheResultsListedAsTheyAre) {

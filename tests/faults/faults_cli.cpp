@@ -97,7 +97,7 @@ void InstallFromEnvironment() {
 int DuplicateAction(Context& context, const std::string& folderArg, bool remove) {
     Archive& archive = context.OpenArchiveForWriting("marevo-cli-faults duplicates");
     const int folder = FolderArgument(archive, folderArg);
-    archive.CurrentFolder = folder;
+    archive.SetShownFolder(folder);
     archive.LoadIndex(folder);
     archive.LoadFolderText(folder);
     archive.BuildTextMap();
@@ -119,7 +119,7 @@ int SetupWrite(Context& context, const std::string& path, const std::string& ext
     setup.pathChosen = true;
     setup.exemptExtensions.push_back(ExtensionEntry(extension));
     ApplyImportSetup(settings, setup);
-    IniEdit edit(settings.ini);
+    IniEdit edit(settings.ini());
     WriteImportSetup(edit, setup);
     edit.Commit();
     return kExitDone;

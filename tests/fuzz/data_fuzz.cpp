@@ -41,43 +41,45 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1)
         return 0;
     const std::size_t records = std::min<std::size_t>(data[0] % 33, (size - 1) / 9);
-    marevo::Archive archive;
-    marevo::FolderIndex& index = archive.loaded.index;
-    index.IndexCount = static_cast<std::int32_t>(records) - 1;
-    index.IndexRecords.assign(std::max<std::size_t>(records, 1), marevo::IndexRecord{});
+    marevo::LoadedFolder built;
+    built.index.IndexCount = static_cast<std::int32_t>(records) - 1;
+    built.index.IndexRecords.assign(std::max<std::size_t>(records, 1), marevo::IndexRecord{});
     for (std::size_t r = 0; r < records; ++r) {
         const std::uint8_t* p = data + 1 + 9 * r;
-        index.IndexRecords[r].lStart = Int32At(p);
-        index.IndexRecords[r].lLength = Int32At(p + 4);
-        index.IndexRecords[r].dTime = p[8] / 7.0;
+        built.index.IndexRecords[r].lStart = Int32At(p);
+        built.index.IndexRecords[r].lLength = Int32At(p + 4);
+        built.index.IndexRecords[r].dTime = p[8] / 7.0;
     }
     const std::size_t textAt = 1 + 9 * records;
-    archive.loaded.FolderText.assign(reinterpret_cast<const char*>(data) + textAt, size - textAt);
-    const std::string& text = archive.loaded.FolderText;
-    marevo::RebuildDateOrder(index);
+    built.FolderText.assign(reinterpret_cast<const char*>(data) + textAt, size - textAt);
+    marevo::RebuildDateOrder(built.index);
+    marevo::Archive archive;
+    archive.SetLoaded(std::move(built));
+    const marevo::FolderIndex& index = archive.loadedFolder().index;
+    const std::string& text = archive.loadedFolder().FolderText;
 
     for (std::int32_t r = -1; r <= index.IndexCount + 1; ++r) {
-        Check(Inside(archive.loaded.TelexText(r), text));
-        Check(Inside(archive.loaded.StoredTelex(r), text));
+        Check(Inside(archive.loadedFolder().TelexText(r), text));
+        Check(Inside(archive.loadedFolder().StoredTelex(r), text));
     }
     const std::int64_t size64 = static_cast<std::int64_t>(text.size());
     const std::int64_t end = marevo::ListedEnd(index, size64);
     Check(end >= 0 && end <= size64);
     for (std::int32_t r = 0; r <= index.IndexCount; ++r) {
         // A whole telex is never behind the listed end.
-        const std::string_view stored = archive.loaded.StoredTelex(r);
+        const std::string_view stored = archive.loadedFolder().StoredTelex(r);
         if (!stored.empty())
             Check(stored.data() + stored.size() <= text.data() + end);
     }
 
     archive.BuildTextMap();
-    for (std::size_t k = 1; k < archive.loaded.TextMap.size(); ++k)
-        Check(archive.loaded.TextMap[k - 1].lEnd <= archive.loaded.TextMap[k].lEnd);
-    for (const std::string_view query : {std::string_view("@@@"), std::string_view("a"),
-                                         std::string_view(text).substr(0, 3)}) {
+    for (std::size_t k = 1; k < archive.loadedFolder().TextMap.size(); ++k)
+        Check(archive.loadedFolder().TextMap[k - 1].lEnd <= archive.loadedFolder().TextMap[k].lEnd);
+    for (const std::string_view query :
+         {std::string_view("@@@"), std::string_view("a"), std::string_view(text).substr(0, 3)}) {
         if (query.empty())
             continue;
-        for (const std::int32_t hit : marevo::FindInFolder(archive.loaded, query))
+        for (const std::int32_t hit : marevo::FindInFolder(archive.loadedFolder(), query))
             Check(hit >= 0 && hit <= index.IndexCount);
     }
 

@@ -63,27 +63,30 @@ void ExerciseRecords(std::string_view bytes) {
     }
 
     // What a loaded folder does with the records, against a small text.
+    marevo::LoadedFolder built;
+    built.index = std::move(index);
+    built.FolderText = "abc@@@de@@@";
+    marevo::RebuildDateOrder(built.index);
     marevo::Archive archive;
-    archive.loaded.index = std::move(index);
-    archive.loaded.FolderText = "abc@@@de@@@";
-    marevo::FolderIndex& loaded = archive.loaded.index;
-    marevo::RebuildDateOrder(loaded);
+    archive.SetLoaded(std::move(built));
+    const marevo::FolderIndex& loaded = archive.loadedFolder().index;
     for (std::int32_t r = -1; r <= loaded.IndexCount + 1; ++r) {
-        const std::string_view text = archive.loaded.TelexText(r);
-        const std::string_view stored = archive.loaded.StoredTelex(r);
-        Check(text.empty() || (text.data() >= archive.loaded.FolderText.data() &&
-                               text.data() + text.size() <= archive.loaded.FolderText.data() +
-                                                                archive.loaded.FolderText.size()));
-        Check(stored.size() <= archive.loaded.FolderText.size());
+        const std::string_view text = archive.loadedFolder().TelexText(r);
+        const std::string_view stored = archive.loadedFolder().StoredTelex(r);
+        Check(text.empty() ||
+              (text.data() >= archive.loadedFolder().FolderText.data() &&
+               text.data() + text.size() <= archive.loadedFolder().FolderText.data() +
+                                                archive.loadedFolder().FolderText.size()));
+        Check(stored.size() <= archive.loadedFolder().FolderText.size());
     }
     if (loaded.IndexCount >= 0) {
         marevo::FindDate(loaded, loaded.IndexRecords[0].dTime);
     }
     archive.BuildTextMap();
-    for (std::size_t k = 1; k < archive.loaded.TextMap.size(); ++k) {
-        Check(archive.loaded.TextMap[k - 1].lEnd <= archive.loaded.TextMap[k].lEnd);
+    for (std::size_t k = 1; k < archive.loadedFolder().TextMap.size(); ++k) {
+        Check(archive.loadedFolder().TextMap[k - 1].lEnd <= archive.loadedFolder().TextMap[k].lEnd);
     }
-    for (std::int32_t hit : marevo::FindInFolder(archive.loaded, "@@")) {
+    for (std::int32_t hit : marevo::FindInFolder(archive.loadedFolder(), "@@")) {
         Check(hit >= 0 && hit <= loaded.IndexCount);
     }
 }

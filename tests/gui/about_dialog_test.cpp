@@ -17,8 +17,8 @@ class Fixture {
   public:
     explicit Fixture(const std::string& ini, double startSeconds = 0, double nowSeconds = 0) {
         WriteFileAtomic(fs::path(dir.path().toStdString()) / "Telex.Ini", ini);
-        settings.ini = IniFile(fs::path(dir.path().toStdString()) / "Telex.Ini");
-        settings.startTime = startSeconds;
+        settings.SetIniFile(IniFile(fs::path(dir.path().toStdString()) / "Telex.Ini"));
+        settings.SetStartTime(startSeconds);
         dialog = std::make_unique<AboutDialog>(settings, nowSeconds);
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));

@@ -49,7 +49,7 @@ void ArrivalsTest::announcedThenReadFloppyTakesThem() {
     Drop(run.UpdatePath() / "before.txt", "zczc waiting since yesterday");
     StartWatching(run);
     QLabel* status = run.window->Label1(2);
-    const QString path = QString::fromStdString(run.settings.updatePath);
+    const QString path = QString::fromStdString(run.settings.updatePath());
 
     Drop(run.UpdatePath() / "one.txt", "zczc first new telex");
     QTRY_COMPARE(status->text(), QStringLiteral("1 new telex in ") + path);
@@ -58,11 +58,11 @@ void ArrivalsTest::announcedThenReadFloppyTakesThem() {
     QTRY_COMPARE(status->text(), QStringLiteral("2 new telexes in ") + path);
     // Without the tick nothing is stored by itself.
     QTest::qWait(5 * kSettle);
-    QCOMPARE(run.archive.TotalTelexes, 0);
+    QCOMPARE(run.archive.totalTelexes(), 0);
 
     Prompts::QueueAnswer(true);
     run.Trigger("actionReadFloppy");
-    QCOMPARE(run.archive.TotalTelexes, 3);
+    QCOMPARE(run.archive.totalTelexes(), 3);
     QVERIFY(status->text().isEmpty());
     // Taken is known: the watch does not offer them again.
     QTest::qWait(5 * kSettle);
@@ -72,7 +72,7 @@ void ArrivalsTest::announcedThenReadFloppyTakesThem() {
 void ArrivalsTest::withTheTickATelexStillBeingWrittenIsTakenWhole() {
     WindowRun run;
     StartWatching(run);
-    run.settings.autoImport = true;
+    run.settings.SetAutoImport(true);
     const std::string line = "zczc a long telex arriving line by line\r\n";
     const fs::path file = run.UpdatePath() / "slow.txt";
     std::string whole;
@@ -86,7 +86,7 @@ void ArrivalsTest::withTheTickATelexStillBeingWrittenIsTakenWhole() {
             QTest::qWait(kSettle / 3);
         }
     }
-    QTRY_COMPARE(run.archive.TotalTelexes, 1);
+    QTRY_COMPARE(run.archive.totalTelexes(), 1);
     QVERIFY(run.Shown().startsWith(QStringLiteral("Total 1  message(s) added to :")));
     // Stored lower case, and all of it.
     QCOMPARE(DefaultData(run), whole + "@@@");
@@ -95,18 +95,18 @@ void ArrivalsTest::withTheTickATelexStillBeingWrittenIsTakenWhole() {
 void ArrivalsTest::nothingIsImportedUnderAnOpenDialog() {
     WindowRun run;
     StartWatching(run);
-    run.settings.autoImport = true;
+    run.settings.SetAutoImport(true);
     long long underTheDialog = -1;
     OnNextModal([&](QWidget* about) {
         Drop(run.UpdatePath() / "meanwhile.txt", "zczc arrived while about was open");
         QTest::qWait(8 * kSettle);
-        underTheDialog = run.archive.TotalTelexes;
+        underTheDialog = run.archive.totalTelexes();
         QTest::keyClick(about, Qt::Key_Escape);
     });
     run.Trigger("actionAbout");
     QCOMPARE(underTheDialog, 0);
     // Taken once the dialog is closed.
-    QTRY_COMPARE(run.archive.TotalTelexes, 1);
+    QTRY_COMPARE(run.archive.totalTelexes(), 1);
 }
 
 QTEST_MAIN(ArrivalsTest)

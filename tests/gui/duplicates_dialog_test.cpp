@@ -49,7 +49,7 @@ class Fixture {
         WriteFolder(Dir(), DefaultFolderRecord(), telexes);
         archive = Archive(Dir());
         archive.LoadFolders(view);
-        archive.CurrentFolder = 1;
+        archive.SetShownFolder(1);
         archive.LoadIndex(1);
         archive.LoadFolderText(1);
         main.show();
@@ -180,7 +180,7 @@ void DuplicatesDialogTest::changeTimeIsWrittenByCloseNotByTheCloseBox() {
                                         {"fourth", MakeDate(2024, 3, 1, 7, 0)}};
     for (const bool closeButton : {true, false}) {
         Fixture fixture(telexes);
-        const std::int32_t upper = fixture.archive.loaded.index.DateOrder[0];
+        const std::int32_t upper = fixture.archive.loadedFolder().index.DateOrder[0];
         DuplicatesDialog dialog(fixture.archive, QStringLiteral(" 'Default"), &fixture.main);
         OnNextModal([closeButton](QWidget* shown) {
             Click(shown, "cmdBt2");  // Change Time on the noon pair
@@ -197,7 +197,7 @@ void DuplicatesDialogTest::changeTimeIsWrittenByCloseNotByTheCloseBox() {
         // 12:00:00 becomes 12:00:00.864; the caption still reads 12:00.
         QVERIFY(record.dTime == (closeButton ? kNoon + 0.00001 : kNoon));
         QCOMPARE(std::string(record.Label()), std::string("05 Mar 2024 12:00"));
-        QVERIFY(fixture.archive.loaded.index.IndexRecords[upper].dTime == kNoon + 0.00001);
+        QVERIFY(fixture.archive.loadedFolder().index.IndexRecords[upper].dTime == kNoon + 0.00001);
     }
 }
 
@@ -218,7 +218,7 @@ void DuplicatesDialogTest::commandReloadsTheFolderAndCounts() {
     });
     QTest::keyClick(run.window.get(), Qt::Key_H, Qt::AltModifier);
     QCOMPARE(run.Counter("Duplicates"), std::string("1"));
-    const auto& records = run.archive.loaded.index.IndexRecords;
+    const auto& records = run.archive.loadedFolder().index.IndexRecords;
     QVERIFY(records[0].dTime == kPairs[0].time);
     QVERIFY(records[1].dTime == kPairs[1].time);
 

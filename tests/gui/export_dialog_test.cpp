@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "core/Dates.h"
-#include "store/WorkFolderLock.h"
 #include "gui/ExportDialog.h"
 #include "gui/ExportRun.h"
+#include "store/WorkFolderLock.h"
 #include "window_support.h"
 
 using namespace marevo;
@@ -310,7 +310,7 @@ void ExportDialogTest::readOnlyArchiveExportsTheSearchResultsOnly() {
                  {"*** 'Default ***\r\n\r\nmarch two", MakeDate(2024, 3, 20, 9, 30)}});
     std::optional<WorkFolderLock> other = WorkFolderLock::Take(run.Home(), "marevo-cli watch");
     run.Start();
-    QVERIFY(run.archive.readOnly);
+    QVERIFY(run.archive.readOnly());
     const std::string index = ReadBytes(run.Home() / "ExSearch.Tx2");
     const QString shownBefore = run.Shown();
     auto* list = run.Find<QListView>("lstFiles");

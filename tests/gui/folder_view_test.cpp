@@ -80,8 +80,8 @@ class Fixture {
         dir = fs::temp_directory_path() / ("marevo-fv-" + std::to_string(std::random_device{}()) +
                                            "-" + std::to_string(std::random_device{}()));
         fs::create_directories(dir);
-        settings.ini = IniFile(dir / "Telex.Ini");
-        settings.workFolder = dir;
+        settings.SetIniFile(IniFile(dir / "Telex.Ini"));
+        settings.SetWorkFolder(dir);
         archive = std::make_unique<Archive>(dir);
 
         window.resize(800, 600);
@@ -157,7 +157,7 @@ class Fixture {
     QString Shown() const { return display->toPlainText(); }
     QAbstractItemModel* telexModel() const { return telexList->model(); }
     int Counter(const char* key) const {
-        return std::stoi(ReadIni(settings.ini, "Counts", key, "0", 30));
+        return std::stoi(ReadIni(settings.ini(), "Counts", key, "0", 30));
     }
 
     fs::path dir;
@@ -269,8 +269,8 @@ void FolderViewTest::twoMonthsListNewestFirstWithCounts() {
     QCOMPARE(f.counters.filtered->text(), QString("5"));
     QCOMPARE(f.counters.inFile->text(), QString("5"));
     QCOMPARE(f.counters.fileSize->text(), QString::number(fs::file_size(f.dir / kDefaultDataFile)));
-    QCOMPARE(f.counters.folderSize->text(), QString::number(f.archive->TotalBytes));
-    QCOMPARE(f.archive->loaded.TextMap.size(), std::size_t{5});
+    QCOMPARE(f.counters.folderSize->text(), QString::number(f.archive->totalBytes()));
+    QCOMPARE(f.archive->loadedFolder().TextMap.size(), std::size_t{5});
 }
 
 void FolderViewTest::choosingAMonthNarrowsTheList() {
@@ -385,7 +385,7 @@ void FolderViewTest::monthAndFolderListsByMouseAndKeys() {
     QCOMPARE(f.Shown(), TextOf(TwoMonths(), 4));
 
     PickWithMouse(f.folderList, f.folderList->findText("Other"));
-    QCOMPARE(f.archive->CurrentFolder, f.folderList->currentData().toInt());
+    QCOMPARE(f.archive->shownFolder(), f.folderList->currentData().toInt());
     QCOMPARE(f.Shown(), QString("other telex"));
     QCOMPARE(f.Listed(), std::vector<std::int32_t>{0});
     f.folderList->setFocus();
@@ -425,10 +425,10 @@ void FolderViewTest::statusLineAndEmptyFolder() {
     f.Open();
     QCOMPARE(f.view.status, f.dir.string());
 
-    f.settings.lastQuery = "Search result for: xyz";
+    f.settings.SetLastQuery("Search result for: xyz");
     f.ChooseFolder(kSearchName);
-    QCOMPARE(f.archive->CurrentFolder, 0);
-    QCOMPARE(f.view.status, f.settings.lastQuery);
+    QCOMPARE(f.archive->shownFolder(), 0);
+    QCOMPARE(f.view.status, f.settings.lastQuery());
     QCOMPARE(f.Shown(), QString("Nothing to display"));
 
     f.ChooseFolder(kDefaultName);
@@ -445,8 +445,8 @@ void FolderViewTest::statusLineAndEmptyFolder() {
     QCOMPARE(f.counters.inFile->text(), QStringLiteral("0"));
     QCOMPARE(f.counters.telexSize->text(), QString());
     QCOMPARE(f.counters.fileSize->text(), QStringLiteral("0"));
-    QCOMPARE(f.archive->loaded.TextMap.size(), std::size_t{1});
-    QCOMPARE(f.archive->loaded.TextMap[0].lEnd, 0);
+    QCOMPARE(f.archive->loadedFolder().TextMap.size(), std::size_t{1});
+    QCOMPARE(f.archive->loadedFolder().TextMap[0].lEnd, 0);
 }
 
 void FolderViewTest::failedLoadLeavesNoStaleList() {
@@ -472,10 +472,10 @@ void FolderViewTest::quickSearchInCapitals() {
     QCOMPARE(f.Listed(), (std::vector<std::int32_t>{3, 1}));
     QCOMPARE(f.monthList->currentIndex(), 1);
     QVERIFY(f.folderView->hitHighlight());
-    QCOMPARE(f.settings.lastQuery, std::string("Search result for: north"));
-    QCOMPARE(f.view.status, f.settings.lastQuery);
+    QCOMPARE(f.settings.lastQuery(), std::string("Search result for: north"));
+    QCOMPARE(f.view.status, f.settings.lastQuery());
     QCOMPARE(f.Items(f.searchBox), QStringList{"north"});
-    QCOMPARE(f.settings.searchHistory, std::vector<std::string>{"north"});
+    QCOMPARE(f.settings.searchHistory(), std::vector<std::string>{"north"});
     QCOMPARE(f.searchBox->currentText(), QString("NORTH"));
     QCOMPARE(f.Shown(), TextOf(TwoMonths(), 3));
     QTextCursor cursor = f.display->textCursor();
@@ -519,8 +519,8 @@ void FolderViewTest::quickSearchFindsNothing() {
     QCOMPARE(f.telexList->model()->rowCount(), 0);
     QCOMPARE(f.folderView->SelectedRecord(), -1);
     QVERIFY(!f.folderView->hitHighlight());
-    QCOMPARE(f.settings.lastQuery, std::string("Search query did not give any result"));
-    QCOMPARE(f.view.status, f.settings.lastQuery);  // not the search before
+    QCOMPARE(f.settings.lastQuery(), std::string("Search query did not give any result"));
+    QCOMPARE(f.view.status, f.settings.lastQuery());  // not the search before
     QCOMPARE(f.Counter("Search"), before + 1);
     QCOMPARE(f.Items(f.searchBox), (QStringList{"iceberg", "north"}));
 }
@@ -551,16 +551,16 @@ void FolderViewTest::historyKeepsTwelveLowerCaseEntries() {
 
     f.Search("q5");  // already there: keeps its place
     QCOMPARE(f.Items(f.searchBox), history);
-    QCOMPARE(f.settings.searchHistory.size(), std::size_t{12});
-    QCOMPARE(f.settings.searchHistory[0], std::string("new"));
-    QCOMPARE(f.settings.searchHistory[11], std::string("q10"));
+    QCOMPARE(f.settings.searchHistory().size(), std::size_t{12});
+    QCOMPARE(f.settings.searchHistory()[0], std::string("new"));
+    QCOMPARE(f.settings.searchHistory()[11], std::string("q10"));
 
     // A pick from the drop-down searches the picked entry.
     const int before = f.Counter("Search");
     f.searchBox->setCurrentIndex(1);
     emit f.searchBox->activated(1);
     QCOMPARE(f.Counter("Search"), before + 1);
-    QCOMPARE(f.settings.lastQuery, std::string("Search query did not give any result"));
+    QCOMPARE(f.settings.lastQuery(), std::string("Search query did not give any result"));
 }
 
 void FolderViewTest::deleteSelectsNextEntry() {
@@ -568,7 +568,7 @@ void FolderViewTest::deleteSelectsNextEntry() {
     const std::vector<Telex> telexes = TwoMonths();
     f.WriteFolder(DefaultFolder(), telexes);
     f.Open();
-    const long long bytes = f.archive->TotalBytes;
+    const long long bytes = f.archive->totalBytes();
 
     // The last entry: the one above takes the selection.
     f.telexList->setFocus();
@@ -579,7 +579,7 @@ void FolderViewTest::deleteSelectsNextEntry() {
     QCOMPARE(f.folderView->SelectedRow(), 3);
     QCOMPARE(f.Shown(), TextOf(telexes, 1));
     QCOMPARE(f.view.total, 4LL);
-    QCOMPARE(f.archive->TotalBytes, bytes - static_cast<long long>(telexes[0].text.size() + 3));
+    QCOMPARE(f.archive->totalBytes(), bytes - static_cast<long long>(telexes[0].text.size() + 3));
     QCOMPARE(f.counters.filtered->text(), QString("4"));
 
     // Another entry: the one that moved up takes its place.
@@ -614,11 +614,11 @@ void FolderViewTest::deleteLastTelexOfFolder() {
     QCOMPARE(f.telexList->model()->rowCount(), 0);
     QCOMPARE(f.Shown(), QString());
     f.folderView->DeleteSelected();  // nothing selected: nothing happens
-    QCOMPARE(f.archive->loaded.IndexCount(), 2);
+    QCOMPARE(f.archive->loadedFolder().IndexCount(), 2);
 
     f.monthList->setCurrentIndex(0);
     for (int i = 0; i < 3; ++i) f.folderView->DeleteSelected();
-    QCOMPARE(f.archive->loaded.IndexCount(), -1);
+    QCOMPARE(f.archive->loadedFolder().IndexCount(), -1);
     QCOMPARE(fs::file_size(f.dir / kDefaultDataFile), std::uintmax_t{0});
     QCOMPARE(f.Shown(), QString());
     QCOMPARE(f.view.total, 0LL);
@@ -630,18 +630,18 @@ void FolderViewTest::moveKeepsTotals() {
     f.WriteFolder(DefaultFolder(), telexes);
     f.WriteFolder(Folder("Other"), {});
     f.Open();
-    const long long total = f.archive->TotalTelexes;
-    const long long bytes = f.archive->TotalBytes;
+    const long long total = f.archive->totalTelexes();
+    const long long bytes = f.archive->totalBytes();
     int other = -1;
-    for (int i = 0; i <= f.archive->FolderCount; ++i) {
-        if (f.archive->Folders[i].sName == "Other")
+    for (int i = 0; i <= f.archive->lastFolder(); ++i) {
+        if (f.archive->folder(i).sName == "Other")
             other = i;
     }
     QVERIFY(other > 1);
 
     f.folderView->MoveSelected(other);
-    QCOMPARE(f.archive->TotalTelexes, total);
-    QCOMPARE(f.archive->TotalBytes, bytes);
+    QCOMPARE(f.archive->totalTelexes(), total);
+    QCOMPARE(f.archive->totalBytes(), bytes);
     QCOMPARE(f.view.total, total);
     QCOMPARE(f.Listed(), (std::vector<std::int32_t>{3, 2, 1, 0}));
     QCOMPARE(f.folderView->SelectedRow(), 0);

@@ -340,7 +340,7 @@ void MainWindowTest::commandsActOnTheClickedTelex() {
     QuietView quiet;
     check.LoadFolders(quiet);
     check.LoadIndex(1);
-    QCOMPARE(check.loaded.IndexCount(), 3);
+    QCOMPARE(check.loadedFolder().IndexCount(), 3);
 
     // Move: the clicked telex goes to the folder picked with the mouse.
     run.ClickTelex(2);  // "bunker quantity confirmed", now third
@@ -440,10 +440,10 @@ void MainWindowTest::changeFolderReadsTheShownFolderOnce() {
     WriteImportedFolder(run.Home(), "Default", " 'Default", kFiveTelexes);
     WriteImportedFolder(run.Home(), "Agents", "Agents", {});
     run.Start();
-    const long long before = run.archive.foldersRead;
+    const long long before = run.archive.foldersRead();
     Prompts::QueueFolder(QString::fromStdString(run.Home().string()));
     run.Trigger("actionChangeFolder");
-    QCOMPARE(run.archive.foldersRead, before + 1);
+    QCOMPARE(run.archive.foldersRead(), before + 1);
     QCOMPARE(run.Find<QComboBox>("cmbFilter1")->currentIndex(), 1);
     QCOMPARE(run.Find<QListView>("lstFiles")->model()->rowCount(), 5);
     QCOMPARE(run.Shown(), QStringLiteral("owners greetings"));
@@ -505,8 +505,8 @@ void MainWindowTest::duplicatesCheckerLeavesTheTotalRight() {
     });
     QTest::keyClick(run.Find<QListView>("lstFiles"), Qt::Key_H, Qt::AltModifier);
     QCOMPARE(run.Find<QLabel>("Label1_3")->text(), total);
-    QCOMPARE(QString::number(run.archive.TotalTelexes), total);
-    QCOMPARE(run.archive.readOnly, end == CheckEnd::UnfinishedWrite);
+    QCOMPARE(QString::number(run.archive.totalTelexes()), total);
+    QCOMPARE(run.archive.readOnly(), end == CheckEnd::UnfinishedWrite);
 }
 
 void MainWindowTest::deleteAndMoveKeepTheFiguresTrue() {
@@ -637,7 +637,7 @@ void MainWindowTest::windowHoldsTheArchiveAgainstOtherWriters() {
     // shows the telexes but changes nothing.
     ArchiveSession secondSession;
     Settings secondSettings;
-    secondSettings.programFolder = run.Home();
+    secondSettings.SetProgramFolder(run.Home());
     Prompts::Shown().clear();
     MainWindow second(secondSession, secondSettings);
     second.StartUp({"/F:" + run.UpdatePath().string()});
@@ -706,7 +706,7 @@ void MainWindowTest::readOnlyWindowTakesTheArchiveWhenTheOtherWriterHasGone() {
         Archive writer(run.Home());
         QuietView quiet;
         writer.LoadFolders(quiet);
-        writer.CurrentFolder = 1;
+        writer.SetShownFolder(1);
         writer.LoadIndex(1);
         writer.LoadFolderText(1);
         writer.DeleteTelex(4);
@@ -760,7 +760,7 @@ void MainWindowTest::readOnlyWindowTakesTheArchiveWhenTheOtherWriterHasGone() {
     std::ofstream(run.UpdatePath() / "fresh.txt") << "ZCZC NEW ONE";
     QTRY_COMPARE(
         run.Find<QLabel>("Label1_2")->text(),
-        QStringLiteral("1 new telex in ") + QString::fromStdString(run.settings.updatePath));
+        QStringLiteral("1 new telex in ") + QString::fromStdString(run.settings.updatePath()));
 }
 
 void MainWindowTest::damageIsToldOnceAtStart() {
@@ -893,7 +893,7 @@ void MainWindowTest::changeFolderToAFolderWithoutFiles() {
     // A cancelled choice changes nothing.
     run.Trigger("actionChangeFolder");
     QCOMPARE(run.Find<QComboBox>("cmbFilter1")->count(), 2);
-    QCOMPARE(run.settings.workFolder, run.Home());
+    QCOMPARE(run.settings.workFolder(), run.Home());
 
     // No archive there: the user is asked whether to start one. No leaves
     // the window empty, without the figures of the archive left behind.
@@ -910,7 +910,7 @@ void MainWindowTest::changeFolderToAFolderWithoutFiles() {
     QCOMPARE(run.Find<QListView>("lstFiles")->model()->rowCount(), 0);
     QCOMPARE(run.Find<QPlainTextEdit>("txtTelex")->toPlainText(),
              QStringLiteral("No files in ") + otherName);
-    QCOMPARE(run.settings.workFolder, other);
+    QCOMPARE(run.settings.workFolder(), other);
     QCOMPARE(fs::current_path(), current);  // every path is a full one
 
     // With no archive here "Read floppy" has no folders to file into: it
@@ -977,7 +977,7 @@ void MainWindowTest::instructionsWithoutTheManualWarns() {
     }
 
     // Where there is none, the warning.
-    run.settings.manualFolders = {run.Home()};
+    run.settings.SetManualFolders({run.Home()});
     Prompts::Shown().clear();
     QTest::mouseClick(run.Menu(14), Qt::LeftButton);
     QCOMPARE(

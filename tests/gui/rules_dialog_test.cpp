@@ -48,7 +48,7 @@ class Run {
   public:
     Run() {
         qputenv("MAREVO_HOME", home.path().toUtf8());
-        settings.programFolder = ProgramFolder(nullptr);
+        settings.SetProgramFolder(ProgramFolder(nullptr));
         fs::create_directory(Home() / "floppy");
         Prompts::Script();
     }

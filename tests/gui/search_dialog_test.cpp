@@ -71,8 +71,8 @@ void StoreFolder(const fs::path& work, const std::string& file, const std::strin
 }
 
 int FolderNumberOf(const Archive& archive, const std::string& name) {
-    for (int folder = 0; folder <= archive.FolderCount; ++folder) {
-        if (archive.Folders[static_cast<std::size_t>(folder)].sName == name)
+    for (int folder = 0; folder <= archive.lastFolder(); ++folder) {
+        if (archive.folder(folder).sName == name)
             return folder;
     }
     return -1;
@@ -82,7 +82,7 @@ class Window {
   public:
     Window() {
         qputenv("MAREVO_HOME", home.path().toUtf8());
-        settings.programFolder = ProgramFolder(nullptr);
+        settings.SetProgramFolder(ProgramFolder(nullptr));
         Prompts::Script();
         StoreFolder(Home(), "Default", " 'Default", {"nothing here"});
         StoreFolder(Home(), "Owners", "Owners", {"abc def", "abc", "xyz"});
@@ -426,7 +426,7 @@ void SearchDialogTest::messagesKeepTheDialogOpen() {
     });
     // Nothing shown from the search: the window shows its folder, read again.
     QCOMPARE(run.Main<QComboBox>("cmbFilter1")->currentIndex(), shownFolder);
-    QCOMPARE(run.archive.loaded.indexFolder, run.archive.CurrentFolder);
+    QCOMPARE(run.archive.loadedFolder().indexFolder, run.archive.shownFolder());
 }
 
 void SearchDialogTest::dateBoxLeftWithAWrongDate() {

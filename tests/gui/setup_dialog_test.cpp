@@ -44,11 +44,13 @@ class Fixture {
     Fixture() {
         Prompts::Script();
         WriteFileAtomic(Ini(), kIni);
-        settings.ini = IniFile(Ini());
-        settings.updatePath = ReadIni(settings.ini, "SetUp", "Update_Path", "", 250);
-        ReadIniList(settings.ini, settings.lists.exemptExtensions, "File", "ExemptExtension");
-        ReadIniList(settings.ini, settings.lists.exemptNames, "File", "ExemptNames");
-        ReadIniList(settings.ini, settings.lists.includeStrings, "File", "InclFiles");
+        settings.SetIniFile(IniFile(Ini()));
+        settings.SetUpdatePath(ReadIni(settings.ini(), "SetUp", "Update_Path", "", 250));
+        ImportLists lists;
+        ReadIniList(settings.ini(), lists.exemptExtensions, "File", "ExemptExtension");
+        ReadIniList(settings.ini(), lists.exemptNames, "File", "ExemptNames");
+        ReadIniList(settings.ini(), lists.includeStrings, "File", "InclFiles");
+        settings.SetLists(lists);
         dialog = std::make_unique<SetupDialog>(settings);
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
@@ -113,7 +115,7 @@ void SetupDialogTest::addKeepsWhatFollowsTheLastDot() {
                           "Add string contained in ignored files to be saved. For example "
                           "'IMBPCI' for piracy report"}));
     // Nothing is applied before "&Ok".
-    QCOMPARE(fixture.settings.lists.exemptExtensions, (std::vector<std::string>{"exe", "com"}));
+    QCOMPARE(fixture.settings.lists().exemptExtensions, (std::vector<std::string>{"exe", "com"}));
     QCOMPARE(fixture.Bytes(), kIni);
 }
 
@@ -129,8 +131,8 @@ void SetupDialogTest::removingEveryEntryDropsTheSection() {
     fixture.Click(3);
     QVERIFY(!fixture.dialog->isVisible());
     QVERIFY(fixture.Bytes().find("ExemptExtension") == std::string::npos);
-    QCOMPARE(fixture.settings.lists.exemptExtensions, std::vector<std::string>{""});
-    QVERIFY(AcceptFile(fixture.dir.path().toStdString(), "update.exe", fixture.settings.lists));
+    QCOMPARE(fixture.settings.lists().exemptExtensions, std::vector<std::string>{""});
+    QVERIFY(AcceptFile(fixture.dir.path().toStdString(), "update.exe", fixture.settings.lists()));
 }
 
 void SetupDialogTest::removingTheFirstOfThreeRenumbers() {
@@ -140,7 +142,7 @@ void SetupDialogTest::removingTheFirstOfThreeRenumbers() {
     fixture.Click(3);
     QVERIFY(fixture.Bytes().find("[ExemptNames]\r\nFile0=safetynet\r\nFile1=nav\r\n\r\n") !=
             std::string::npos);
-    QCOMPARE(fixture.settings.lists.exemptNames, (std::vector<std::string>{"safetynet", "nav"}));
+    QCOMPARE(fixture.settings.lists().exemptNames, (std::vector<std::string>{"safetynet", "nav"}));
 }
 
 void SetupDialogTest::cancelAndEscapeKeepTheOldPathEnterWritesTheNew() {
@@ -155,7 +157,7 @@ void SetupDialogTest::cancelAndEscapeKeepTheOldPathEnterWritesTheNew() {
         else
             fixture.Click(4);
         QVERIFY(!fixture.dialog->isVisible());
-        QCOMPARE(fixture.settings.updatePath, std::string("/media/floppy/"));
+        QCOMPARE(fixture.settings.updatePath(), std::string("/media/floppy/"));
         QCOMPARE(fixture.Bytes(), kIni);
         fixture.dialog = std::make_unique<SetupDialog>(fixture.settings);
         fixture.dialog->show();
@@ -169,8 +171,9 @@ void SetupDialogTest::cancelAndEscapeKeepTheOldPathEnterWritesTheNew() {
     Prompts::QueueFolder(picked);
     fixture.Click(0);
     QTest::keyClick(fixture.Find<QListWidget>("lstExt"), Qt::Key_Return);
-    QCOMPARE(fixture.settings.updatePath, picked.toStdString());
-    QCOMPARE(ReadIni(fixture.settings.ini, "SetUp", "Update_Path", "", 250), picked.toStdString());
+    QCOMPARE(fixture.settings.updatePath(), picked.toStdString());
+    QCOMPARE(ReadIni(fixture.settings.ini(), "SetUp", "Update_Path", "", 250),
+             picked.toStdString());
 }
 
 void SetupDialogTest::okWithoutChangesRewritesTheSameContent() {
@@ -198,7 +201,7 @@ void SetupDialogTest::failedWriteIsTold() {
     QVERIFY2(told.endsWith(QStringLiteral("The new settings hold until Marevo ends.")),
              qPrintable(told));
     QCOMPARE(fixture.Bytes(), kIni);
-    QCOMPARE(fixture.settings.lists.exemptExtensions,
+    QCOMPARE(fixture.settings.lists().exemptExtensions,
              (std::vector<std::string>{"exe", "com", "doc"}));
 }
 
@@ -208,15 +211,15 @@ void SetupDialogTest::tickForNewTelexesIsKeptByOkAlone() {
     QVERIFY(!tick->isChecked());
     QTest::mouseClick(tick, Qt::LeftButton);
     QTest::keyClick(fixture.dialog.get(), Qt::Key_Escape);
-    QVERIFY(!fixture.settings.autoImport);
+    QVERIFY(!fixture.settings.autoImport());
     QCOMPARE(fixture.Bytes(), kIni);
 
     fixture.dialog = std::make_unique<SetupDialog>(fixture.settings);
     fixture.dialog->show();
     QTest::mouseClick(fixture.Find<QCheckBox>("chkAutoImport"), Qt::LeftButton);
     fixture.Click(3);
-    QVERIFY(fixture.settings.autoImport);
-    QCOMPARE(ReadIni(fixture.settings.ini, "SetUp", "Auto_Import", "", 10), std::string("1"));
+    QVERIFY(fixture.settings.autoImport());
+    QCOMPARE(ReadIni(fixture.settings.ini(), "SetUp", "Auto_Import", "", 10), std::string("1"));
 
     // Shown ticked next time; unticked, written as off.
     fixture.dialog = std::make_unique<SetupDialog>(fixture.settings);
@@ -225,8 +228,8 @@ void SetupDialogTest::tickForNewTelexesIsKeptByOkAlone() {
     QVERIFY(tick->isChecked());
     QTest::mouseClick(tick, Qt::LeftButton);
     fixture.Click(3);
-    QVERIFY(!fixture.settings.autoImport);
-    QCOMPARE(ReadIni(fixture.settings.ini, "SetUp", "Auto_Import", "", 10), std::string("0"));
+    QVERIFY(!fixture.settings.autoImport());
+    QCOMPARE(ReadIni(fixture.settings.ini(), "SetUp", "Auto_Import", "", 10), std::string("0"));
 }
 
 void SetupDialogTest::configureProgramOpensTheWindow() {

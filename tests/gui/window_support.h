@@ -111,7 +111,7 @@ class WindowRun {
   public:
     WindowRun() {
         qputenv("MAREVO_HOME", home.path().toUtf8());
-        settings.programFolder = ProgramFolder(nullptr);
+        settings.SetProgramFolder(ProgramFolder(nullptr));
         fs::create_directory(UpdatePath());
         Prompts::Script();
     }
