@@ -30,13 +30,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "cli/Cli.h"
 #include "core/Dates.h"
 #include "core/Files.h"
 #include "core/Platform.h"
@@ -73,8 +76,9 @@ class Runner {
     Runner(fs::path home, fs::path scratch)
         : home_(std::move(home)), scratch_(std::move(scratch)) {}
 
-    // Runs program with args; env holds extra NAME=value settings. tick, when
-    // given, is called every few milliseconds while it runs, with its id.
+    // Runs program with args; env holds extra NAME=value settings, in place
+    // of this process's own of those names. tick, when given, is called every
+    // few milliseconds while it runs, with its id.
     Outcome Run(const std::string& program, const std::vector<std::string>& args,
                 const std::vector<std::string>& env = {},
                 const std::function<void(pid_t)>& tick = {}) const {
@@ -85,7 +89,10 @@ class Runner {
         std::vector<std::string> envs;
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string setting = *e;
-            if (setting.rfind("MAREVO_", 0) != 0)
+            const std::string name = setting.substr(0, setting.find('=') + 1);
+            const bool replaced = std::any_of(
+                env.begin(), env.end(), [&](const std::string& s) { return s.starts_with(name); });
+            if (setting.rfind("MAREVO_", 0) != 0 && !replaced)
                 envs.push_back(setting);
         }
         envs.push_back("MAREVO_HOME=" + home_.string());
@@ -137,7 +144,55 @@ class Runner {
         return outcome;
     }
 
+    // Runs marevo-cli's command line in this process: the shipped program's
+    // code, its status and what it says, without a start of its own. Under
+    // the sanitizers a start costs more than the command, and the cuts open,
+    // check and put back the archive thousands of times.
+    Outcome RunHere(const std::vector<std::string>& args) const {
+        std::vector<std::string> argv{MAREVO_CLI};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> argvp;
+        for (std::string& a : argv) argvp.push_back(a.data());
+        argvp.push_back(nullptr);
+
+        std::optional<std::string> home;
+        if (const char* set = std::getenv("MAREVO_HOME"))
+            home = set;
+        ::setenv("MAREVO_HOME", home_.c_str(), 1);
+        std::cout.flush();
+        std::fflush(nullptr);
+        const int savedOut = ::dup(1), savedErr = ::dup(2);
+        Redirect(1, scratch_ / "stdout");
+        Redirect(2, scratch_ / "stderr");
+        std::streambuf* const coutBuffer = std::cout.rdbuf();
+
+        Outcome outcome;
+        outcome.status = cli::RunCommandLine(static_cast<int>(argv.size()), argvp.data());
+
+        std::cout.flush();
+        std::fflush(nullptr);
+        std::cout.rdbuf(coutBuffer);
+        ::dup2(savedOut, 1);
+        ::dup2(savedErr, 2);
+        ::close(savedOut);
+        ::close(savedErr);
+        if (home)
+            ::setenv("MAREVO_HOME", home->c_str(), 1);
+        else
+            ::unsetenv("MAREVO_HOME");
+        outcome.out = ReadWholeFile(scratch_ / "stdout");
+        outcome.err = ReadWholeFile(scratch_ / "stderr");
+        return outcome;
+    }
+
   private:
+    static void Redirect(int fd, const fs::path& path) {
+        const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(file, 0) << path;
+        ::dup2(file, fd);
+        ::close(file);
+    }
+
     fs::path home_, scratch_;
 };
 
@@ -440,8 +495,9 @@ class CrashPoints {
         for (const std::string& arg : args) all.push_back(arg == "{drop}" ? drop_.string() : arg);
         return all;
     }
+    // A command of the shipped program, run in this process.
     Outcome Shipped(const std::vector<std::string>& args) const {
-        return runner_.Run(MAREVO_CLI, OnWork(args));
+        return runner_.RunHere(OnWork(args));
     }
 
     // The arrival a watch imports after its first import.
@@ -503,8 +559,17 @@ class CrashPoints {
     }
 
     Outcome Faulted(const Command& command, const std::string& fault, long step) const {
-        return RunCommand(command,
-                          {"MAREVO_FAULT=" + fault, "MAREVO_FAULT_AT=" + std::to_string(step)});
+        std::vector<std::string> env{"MAREVO_FAULT=" + fault,
+                                     "MAREVO_FAULT_AT=" + std::to_string(step)};
+        // A killed run never reaches AddressSanitizer's leak check at its
+        // end, and without it a run starts a third quicker. A run that ends
+        // by itself (a failure) is checked.
+        if (fault == "kill") {
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            env.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
+                          (asan != nullptr && *asan != '\0' ? ":" : "") + "detect_leaks=0");
+        }
+        return RunCommand(command, env);
     }
 
     // Opens the archive for writing with a command that has nothing to do,
