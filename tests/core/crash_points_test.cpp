@@ -17,12 +17,15 @@
 
 #if defined(MAREVO_CLI_FAULTS) && !defined(_WIN32)
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -121,6 +124,8 @@ class Runner {
         }
         const auto start = std::chrono::steady_clock::now();
         int raw = 0;
+        // Ended or hung once waited for: the loop below tells which at once.
+        const bool waited = !tick && WaitFor(pid);
         for (;;) {
             const pid_t done = ::waitpid(pid, &raw, WNOHANG);
             if (done == pid)
@@ -133,7 +138,7 @@ class Runner {
             }
             if (tick)
                 tick(pid);
-            std::this_thread::sleep_for(std::chrono::microseconds(tick ? 2000 : 300));
+            std::this_thread::sleep_for(std::chrono::microseconds(tick || waited ? 2000 : 300));
         }
         if (WIFEXITED(raw))
             outcome.status = WEXITSTATUS(raw);
@@ -186,6 +191,32 @@ class Runner {
     }
 
   private:
+    // Sleeps until pid ends or counts as hung, where the system can say when
+    // a process ends (a Linux pidfd); false where it can't. Looking every
+    // few hundred microseconds instead woke this process thousands of times
+    // a second beside the child it waits for.
+    static bool WaitFor(pid_t pid) {
+#if defined(__linux__) && defined(SYS_pidfd_open)
+        const int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+        if (ended < 0)
+            return false;
+        const auto until = std::chrono::steady_clock::now() + kHung;
+        pollfd wait{ended, POLLIN, 0};
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                until - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || ::poll(&wait, 1, static_cast<int>(left.count()) + 1) >= 0 ||
+                errno != EINTR)
+                break;
+        }
+        ::close(ended);
+        return true;
+#else
+        static_cast<void>(pid);
+        return false;
+#endif
+    }
+
     static void Redirect(int fd, const fs::path& path) {
         const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ASSERT_GE(file, 0) << path;
