@@ -27,7 +27,7 @@ cmake --build build-asan -j2 --target marevo_core_tests marevo-cli
 # (the package's tools and lintian, wine), and side by side they keep both
 # busy. Their packages come first, as one apt runs at a time.
 ensure_packages build-essential debhelper dpkg-dev lintian g++-mingw-w64-x86-64-posix wine64 wine
-windows_log=build-windows-check.log
+windows_log=build/windows-check.log  # build/ is the main build's
 bash scripts/windows-check.sh >"$windows_log" 2>&1 &
 windows=$!
 # Its report follows the package's, and a failed package waits for it too.
