@@ -6,7 +6,9 @@
 // it stores must be those of before the command or those of after it (an
 // import may have stored part of its files): none lost, none invented, none
 // stored twice. `check` must find it sound, and the command run again must
-// finish. A failure the command met must not be reported as success.
+// finish. A failure the command met must not be reported as success. The
+// cut run and the run again are processes of their own; the opening, the
+// putting back and `check` run marevo-cli's command line in this process.
 //
 // The archive is small and has telexes of equal times. Prints a table of the
 // steps tried and what was found, and each failing case. With
