@@ -3,7 +3,8 @@
 # again under AddressSanitizer and UndefinedBehaviorSanitizer, the Debian
 # package (a packager's optimised build, checked by lintian, unpacked into a
 # scratch root and used), then cross built for Windows and run under wine
-# (windows-check.sh). Warnings are errors but in the package build. Every build uses Ninja; the main and the sanitizer builds
+# (windows-check.sh), beside the package. Warnings are errors but in the
+# package build. Every build uses Ninja; the main and the sanitizer builds
 # link with mold (configure_build in deps.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,7 +22,23 @@ configure_build build-asan -DCMAKE_BUILD_TYPE=Debug -DMAREVO_WERROR=ON -DMAREVO_
 cmake --build build-asan -j2 --target marevo_core_tests marevo-cli
 (cd build-asan && ctest --output-on-failure -j3 --timeout 600)
 # A packager's plain optimised build (warnings not errors) must compile: the
-# Debian package, checked by lintian, then unpacked and used.
+# Debian package, checked by lintian, then unpacked and used. Beside it the
+# Windows check: after their builds both run on one core for a good while
+# (the package's tools and lintian, wine), and side by side they keep both
+# busy. Their packages come first, as one apt runs at a time.
+ensure_packages build-essential debhelper dpkg-dev lintian g++-mingw-w64-x86-64-posix wine64 wine
+windows_log=build/windows-check.log  # build/ is the main build's
+bash scripts/windows-check.sh >"$windows_log" 2>&1 &
+windows=$!
+# Its report follows the package's, and a failed package waits for it too.
+finish_windows() {
+    local status=0
+    wait "$windows" || status=$?
+    cat "$windows_log"
+    return "$status"
+}
+trap 'finish_windows || true' EXIT
 bash scripts/package.sh
 bash tests/install/package_test.sh build-deb/marevo_*_amd64.deb
-bash scripts/windows-check.sh
+trap - EXIT
+finish_windows || { echo "test.sh: windows-check.sh failed" >&2; exit 1; }

@@ -12,6 +12,8 @@ namespace {
 
 // The pieces whole files are read in: small enough to stay in the cache.
 constexpr std::size_t kReadBuffer = std::size_t{256} << 10;
+// Pieces no smaller than this, should a file grow while it is read.
+constexpr std::size_t kSmallestRead = std::size_t{4} << 10;
 
 std::vector<std::string>& FailingNames() {
     static std::vector<std::string> names;
@@ -63,7 +65,10 @@ void ReadWholeFileInto(const std::filesystem::path& path, std::string& content) 
         content.reserve(size);
         PrepareToFill(content.data(), content.capacity());
     }
-    std::vector<char> buffer(kReadBuffer);
+    // A small file (an index, Telex.Ini) needs no more than its size and the
+    // byte that finds its end: zero-filling the whole buffer for it cost more
+    // than the read.
+    std::vector<char> buffer(std::clamp(size + 1, kSmallestRead, kReadBuffer));
     std::size_t got;
     while ((got = file.Read(buffer.data(), buffer.size())) > 0) {
         content.append(buffer.data(), got);

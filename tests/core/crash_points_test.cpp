@@ -6,7 +6,9 @@
 // it stores must be those of before the command or those of after it (an
 // import may have stored part of its files): none lost, none invented, none
 // stored twice. `check` must find it sound, and the command run again must
-// finish. A failure the command met must not be reported as success.
+// finish. A failure the command met must not be reported as success. The
+// cut run and the run again are processes of their own; the opening, the
+// putting back and `check` run marevo-cli's command line in this process.
 //
 // The archive is small and has telexes of equal times. Prints a table of the
 // steps tried and what was found, and each failing case. With
@@ -17,12 +19,15 @@
 
 #if defined(MAREVO_CLI_FAULTS) && !defined(_WIN32)
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,13 +35,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "cli/Cli.h"
 #include "core/Dates.h"
 #include "core/Files.h"
 #include "core/Platform.h"
@@ -73,8 +81,9 @@ class Runner {
     Runner(fs::path home, fs::path scratch)
         : home_(std::move(home)), scratch_(std::move(scratch)) {}
 
-    // Runs program with args; env holds extra NAME=value settings. tick, when
-    // given, is called every few milliseconds while it runs, with its id.
+    // Runs program with args; env holds extra NAME=value settings, in place
+    // of this process's own of those names. tick, when given, is called every
+    // few milliseconds while it runs, with its id.
     Outcome Run(const std::string& program, const std::vector<std::string>& args,
                 const std::vector<std::string>& env = {},
                 const std::function<void(pid_t)>& tick = {}) const {
@@ -85,7 +94,10 @@ class Runner {
         std::vector<std::string> envs;
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string setting = *e;
-            if (setting.rfind("MAREVO_", 0) != 0)
+            const std::string name = setting.substr(0, setting.find('=') + 1);
+            const bool replaced = std::any_of(
+                env.begin(), env.end(), [&](const std::string& s) { return s.starts_with(name); });
+            if (setting.rfind("MAREVO_", 0) != 0 && !replaced)
                 envs.push_back(setting);
         }
         envs.push_back("MAREVO_HOME=" + home_.string());
@@ -114,6 +126,8 @@ class Runner {
         }
         const auto start = std::chrono::steady_clock::now();
         int raw = 0;
+        // Ended or hung once waited for: the loop below tells which at once.
+        const bool waited = !tick && WaitFor(pid);
         for (;;) {
             const pid_t done = ::waitpid(pid, &raw, WNOHANG);
             if (done == pid)
@@ -126,7 +140,7 @@ class Runner {
             }
             if (tick)
                 tick(pid);
-            std::this_thread::sleep_for(std::chrono::microseconds(tick ? 2000 : 300));
+            std::this_thread::sleep_for(std::chrono::microseconds(tick || waited ? 2000 : 300));
         }
         if (WIFEXITED(raw))
             outcome.status = WEXITSTATUS(raw);
@@ -137,7 +151,81 @@ class Runner {
         return outcome;
     }
 
+    // Runs marevo-cli's command line in this process: the shipped program's
+    // code, its status and what it says, without a start of its own. Under
+    // the sanitizers a start costs more than the command, and the cuts open,
+    // check and put back the archive thousands of times.
+    Outcome RunHere(const std::vector<std::string>& args) const {
+        std::vector<std::string> argv{MAREVO_CLI};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> argvp;
+        for (std::string& a : argv) argvp.push_back(a.data());
+        argvp.push_back(nullptr);
+
+        std::optional<std::string> home;
+        if (const char* set = std::getenv("MAREVO_HOME"))
+            home = set;
+        ::setenv("MAREVO_HOME", home_.c_str(), 1);
+        std::cout.flush();
+        std::fflush(nullptr);
+        const int savedOut = ::dup(1), savedErr = ::dup(2);
+        Redirect(1, scratch_ / "stdout");
+        Redirect(2, scratch_ / "stderr");
+        std::streambuf* const coutBuffer = std::cout.rdbuf();
+
+        Outcome outcome;
+        outcome.status = cli::RunCommandLine(static_cast<int>(argv.size()), argvp.data());
+
+        std::cout.flush();
+        std::fflush(nullptr);
+        std::cout.rdbuf(coutBuffer);
+        ::dup2(savedOut, 1);
+        ::dup2(savedErr, 2);
+        ::close(savedOut);
+        ::close(savedErr);
+        if (home)
+            ::setenv("MAREVO_HOME", home->c_str(), 1);
+        else
+            ::unsetenv("MAREVO_HOME");
+        outcome.out = ReadWholeFile(scratch_ / "stdout");
+        outcome.err = ReadWholeFile(scratch_ / "stderr");
+        return outcome;
+    }
+
   private:
+    // Sleeps until pid ends or counts as hung, where the system can say when
+    // a process ends (a Linux pidfd); false where it can't. Looking every
+    // few hundred microseconds instead woke this process thousands of times
+    // a second beside the child it waits for.
+    static bool WaitFor(pid_t pid) {
+#if defined(__linux__) && defined(SYS_pidfd_open)
+        const int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+        if (ended < 0)
+            return false;
+        const auto until = std::chrono::steady_clock::now() + kHung;
+        pollfd wait{ended, POLLIN, 0};
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                until - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || ::poll(&wait, 1, static_cast<int>(left.count()) + 1) >= 0 ||
+                errno != EINTR)
+                break;
+        }
+        ::close(ended);
+        return true;
+#else
+        static_cast<void>(pid);
+        return false;
+#endif
+    }
+
+    static void Redirect(int fd, const fs::path& path) {
+        const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(file, 0) << path;
+        ::dup2(file, fd);
+        ::close(file);
+    }
+
     fs::path home_, scratch_;
 };
 
@@ -440,8 +528,9 @@ class CrashPoints {
         for (const std::string& arg : args) all.push_back(arg == "{drop}" ? drop_.string() : arg);
         return all;
     }
+    // A command of the shipped program, run in this process.
     Outcome Shipped(const std::vector<std::string>& args) const {
-        return runner_.Run(MAREVO_CLI, OnWork(args));
+        return runner_.RunHere(OnWork(args));
     }
 
     // The arrival a watch imports after its first import.
@@ -503,8 +592,17 @@ class CrashPoints {
     }
 
     Outcome Faulted(const Command& command, const std::string& fault, long step) const {
-        return RunCommand(command,
-                          {"MAREVO_FAULT=" + fault, "MAREVO_FAULT_AT=" + std::to_string(step)});
+        std::vector<std::string> env{"MAREVO_FAULT=" + fault,
+                                     "MAREVO_FAULT_AT=" + std::to_string(step)};
+        // A killed run never reaches AddressSanitizer's leak check at its
+        // end, and without it a run starts a third quicker. A run that ends
+        // by itself (a failure) is checked.
+        if (fault == "kill") {
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            env.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
+                          (asan != nullptr && *asan != '\0' ? ":" : "") + "detect_leaks=0");
+        }
+        return RunCommand(command, env);
     }
 
     // Opens the archive for writing with a command that has nothing to do,
