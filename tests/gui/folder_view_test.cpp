@@ -220,10 +220,14 @@ void PickWithMouse(QComboBox* box, int row) {
     QTest::mouseClick(box, Qt::LeftButton, {}, arrow.center());
     QAbstractItemView* popup = box->view();
     QTRY_VERIFY(popup->isVisible());
-    // The drop-down ignores a release that comes right after it opened.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
-    ClickRow(popup, row);
-    QTRY_VERIFY(!popup->isVisible());
+    // The drop-down ignores a release that comes right after it opened; on a
+    // busy machine "right after" can stretch, and a user then clicks again.
+    for (int attempt = 0; attempt < 3 && popup->isVisible(); ++attempt) {
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        ClickRow(popup, row);
+        (void)QTest::qWaitFor([popup] { return !popup->isVisible(); }, 1000);
+    }
+    QVERIFY(!popup->isVisible());
 }
 
 QString TextOf(const std::vector<Telex>& telexes, int k) {
