@@ -69,8 +69,8 @@ int main(int argc, char** argv) {
     bench.settings.SetIniFile(marevo::IniFile(home / "Telex.Ini"));
     bench.archive = marevo::Archive(bench.work);
     bench.archive.LoadFolders(bench.view);
-    std::printf("%d folders, %.1f MB of telexes in %s\n", bench.archive.lastFolder(), bytes / 1e6,
-                bench.work.c_str());
+    std::printf("%d folders, %.1f MB of telexes in %s\n", bench.archive.folderCount() - 1,
+                bytes / 1e6, bench.work.c_str());
 
     const std::string common = marevo::bench::kCommonWord;
     const std::string both = common + " AND " + kOtherCommonWord;

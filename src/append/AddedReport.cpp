@@ -14,7 +14,7 @@ std::string ReportText(const Archive& archive, const std::vector<int>& counts) {
     long long total = 0;
     for (const int count : counts) total += count;
     std::string text = "Total " + std::to_string(total) + "  message(s) added to :" + kCrLf;
-    for (int folder = 0; folder <= archive.lastFolder(); ++folder) {
+    for (int folder = 0; folder < archive.folderCount(); ++folder) {
         const int count = folder < static_cast<int>(counts.size()) ? counts[folder] : 0;
         const std::string& name =
             folder < static_cast<int>(archive.folders().size()) ? archive.folder(folder).sName : "";

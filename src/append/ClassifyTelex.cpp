@@ -46,7 +46,7 @@ int ClassifyTelex(const std::vector<FolderRecord>& folders, int folderCount,
     // The walk goes downwards and the first match wins, so a folder later in
     // the table takes the telex over an earlier one. Element 0, the search
     // results, is never a target.
-    const int last = std::min<int>(folderCount, static_cast<int>(folders.size()) - 1);
+    const int last = std::min<int>(folderCount, static_cast<int>(folders.size())) - 1;
     for (int folder = last; folder >= 1; --folder) {
         if (MatchesRules(folders[folder], text))
             return folder;

@@ -14,7 +14,7 @@ namespace marevo {
 bool MatchesRules(const FolderRecord& folder, std::string_view text);
 
 // The folder a lower-case telex text goes to: the last folder of the table
-// (elements folderCount down to 1) whose rules it meets, else 1, the default.
+// (elements folderCount - 1 down to 1) whose rules it meets, else 1, the default.
 int ClassifyTelex(const std::vector<FolderRecord>& folders, int folderCount, std::string_view text);
 
 }  // namespace marevo

@@ -37,7 +37,7 @@ FolderAppender::FolderAppender(Archive& archive, const LocaleNames& names, bool 
     : archive_(archive), names_(names), dryRun_(dryRun) {}
 
 void FolderAppender::CheckFolder(int folder) const {
-    if (folder < 1 || folder > archive_.lastFolder() ||
+    if (folder < 1 || folder >= archive_.folderCount() ||
         folder >= static_cast<int>(archive_.folders().size())) {
         throw std::logic_error("no folder " + std::to_string(folder) + " to store into");
     }

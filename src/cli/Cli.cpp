@@ -185,12 +185,12 @@ std::optional<std::int32_t> DateRange::ToDay() const {
 int FolderArgument(const Archive& archive, const std::string& arg) {
     if (AllDigits(arg)) {
         const int folder = std::stoi(arg);
-        if (folder > archive.lastFolder())
+        if (folder >= archive.folderCount())
             throw UsageError("no folder " + arg);
         return folder;
     }
     const std::string name = Utf8ToCp1252(arg);
-    for (int folder = 0; folder <= archive.lastFolder(); ++folder) {
+    for (int folder = 0; folder < archive.folderCount(); ++folder) {
         if (archive.folder(folder).sName == name)
             return folder;
     }

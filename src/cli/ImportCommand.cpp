@@ -52,8 +52,8 @@ bool ImportAll(Context& context, Archive& archive) {
     if (CheckFloppy(settings, view)) {
         stored = ReadFloppy(archive, settings, view);
     } else {
-        ReportAdded(archive,
-                    std::vector<int>(static_cast<std::size_t>(archive.lastFolder()) + 1, 0), view);
+        ReportAdded(archive, std::vector<int>(static_cast<std::size_t>(archive.folderCount()), 0),
+                    view);
     }
     KeepCount(settings, decodedBefore);
     if (stored)

@@ -29,7 +29,7 @@ void ReadCounts(const Archive& archive, const FolderRecord& record, std::string&
 
 int Folders(Context& context) {
     const Archive& archive = context.OpenArchive();
-    for (int folder = 0; folder <= archive.lastFolder(); ++folder) {
+    for (int folder = 0; folder < archive.folderCount(); ++folder) {
         const FolderRecord& record = archive.folder(folder);
         std::string count = "?";
         std::string bytes = "?";

@@ -45,7 +45,7 @@ auto Named(Work work) {
 // a copy: arranging moves the records.)
 void PrintPlace(Archive& archive, std::string indexFile) {
     archive.ArrangeFolderTable();
-    for (int folder = 1; folder <= archive.lastFolder(); ++folder) {
+    for (int folder = 1; folder < archive.folderCount(); ++folder) {
         const FolderRecord& record = archive.folder(folder);
         if (record.sIndexFile == indexFile)
             std::cout << folder << '\t' << ForTerminal(record.sName) << '\n';
@@ -58,7 +58,7 @@ bool IsNumber(const std::string& arg) {
 
 int Rules(Context& context) {
     const Archive& archive = context.OpenArchive();
-    for (int folder = 2; folder <= archive.lastFolder(); ++folder) {
+    for (int folder = 2; folder < archive.folderCount(); ++folder) {
         const FolderRecord& record = archive.folder(folder);
         std::cout << ForTerminal(record.sName);
         for (int rule = 0; rule < 4; ++rule) std::cout << '\t' << ForTerminal(record.sRule[rule]);
@@ -135,7 +135,7 @@ int Filter(Context& context, const std::string& folderArg, bool dryRun) {
         std::vector<int> counts =
             FilterFolder(archive, folder, context.settings.names(), context.view, display);
         if (counts.empty())  // an empty folder: nothing to re-distribute
-            counts.assign(static_cast<std::size_t>(archive.lastFolder()) + 1, 0);
+            counts.assign(static_cast<std::size_t>(archive.folderCount()), 0);
         std::cout << ForTerminal(ReportText(archive, counts)) << '\n';
     } catch (const FilterFailed& error) {
         std::cerr << "marevo-cli: filter failed: " << ForTerminal(error.Text(": ")) << '\n';

@@ -141,7 +141,7 @@ void MainWindow::RunCommand(Command command) {
 void MainWindow::ReadFloppy() {
     // After "Change Folder" to a folder without an archive there is no
     // folder table to file telexes into.
-    if (archive_.lastFolder() >= 1 && CheckFloppy(settings_, *view_))
+    if (archive_.folderCount() > 1 && CheckFloppy(settings_, *view_))
         marevo::ReadFloppy(archive_, settings_, *view_);
     // What was offered is no longer new, taken or not.
     if (arrivals_ != nullptr) {
@@ -178,11 +178,11 @@ void MainWindow::DeleteTelex() {
 }
 
 void MainWindow::ShowFolderList() {
-    if (archive_.lastFolder() == 1)
+    if (archive_.folderCount() == 2)
         return;
     targetFolders_->clear();
     // The search-result folder is never a target.
-    for (int folder = 1; folder <= archive_.lastFolder(); ++folder) {
+    for (int folder = 1; folder < archive_.folderCount(); ++folder) {
         if (folder == archive_.shownFolder())
             continue;
         auto* item =

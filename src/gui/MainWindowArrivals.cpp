@@ -22,7 +22,7 @@ void MainWindow::WatchArrivals() {
 void MainWindow::NewTelexes(const std::vector<std::string>& names) {
     // Only a window that may write can take them; a read-only one leaves them
     // to the program that holds the archive.
-    if (archive_.readOnly() || archive_.lastFolder() < 1)
+    if (archive_.readOnly() || archive_.folderCount() < 2)
         return;
     if (!settings_.autoImport()) {
         const std::string count = std::to_string(names.size());

@@ -204,7 +204,7 @@ void MainWindow::Export() {
         HideFolderPopup();
     const int shown = archive_.shownFolder();
     const LoadedFolder& loaded = archive_.loadedFolder();
-    const bool folderShown = shown >= 0 && shown <= archive_.lastFolder() &&
+    const bool folderShown = shown >= 0 && shown < archive_.folderCount() &&
                              static_cast<std::size_t>(shown) < archive_.folders().size() &&
                              loaded.indexFolder == shown && loaded.textFolder == shown;
     const int row = folderShown ? folderView_->SelectedRow() : -1;

@@ -51,7 +51,7 @@ bool MainWindow::RetakeWorkFolder() {
     // The other writer changed the files behind this window's back: the
     // table and the shown folder are read again, nothing loaded is kept.
     std::string shown;
-    if (archive_.shownFolder() >= 0 && archive_.shownFolder() <= archive_.lastFolder())
+    if (archive_.shownFolder() >= 0 && archive_.shownFolder() < archive_.folderCount())
         shown = archive_.folder(archive_.shownFolder()).sIndexFile;
     bool read = false;
     Guarded("Reading the archive again", [&] {
@@ -59,7 +59,7 @@ bool MainWindow::RetakeWorkFolder() {
         archive_.FillFolderList(*view_);
         view_->ShowTotalTelexes(archive_.totalTelexes());
         int folder = 1;
-        for (int f = 0; f <= archive_.lastFolder(); ++f) {
+        for (int f = 0; f < archive_.folderCount(); ++f) {
             if (archive_.folder(f).sIndexFile == shown)
                 folder = f;
         }

@@ -227,7 +227,7 @@ void RulesDialog::UpdatePreview() {
         folders[static_cast<std::size_t>(folder)].sRule[i] =
             LowerCase(Typed(rules_[static_cast<std::size_t>(i)]->text()));
     }
-    const int taken = CountTakenBy(folders, archive_.lastFolder(), defaultFolder_, folder);
+    const int taken = CountTakenBy(folders, archive_.folderCount(), defaultFolder_, folder);
     preview_->setText(QStringLiteral("These rules would take %1 of the %2 telexes of the Default "
                                      "folder.")
                           .arg(taken)
@@ -286,7 +286,7 @@ void RulesDialog::Rename() {
 
 std::string RulesDialog::RulesListing(const Archive& archive) {
     std::string text = "++ Rules ++\r\n\r\nName\tContains\tAnd\tOr\tNot\r\n\r\n";
-    for (int folder = 2; folder <= archive.lastFolder(); ++folder) {
+    for (int folder = 2; folder < archive.folderCount(); ++folder) {
         const FolderRecord& record = archive.folder(folder);
         text += record.sName;
         for (const std::string& rule : record.sRule) text += "\t" + rule;

@@ -76,7 +76,7 @@ class ImportRun {
           settings_(settings),
           view_(view),
           decodedBefore_(settings.decodedCount()),
-          counts_(static_cast<std::size_t>(archive.lastFolder()) + 1, 0),
+          counts_(static_cast<std::size_t>(archive.folderCount()), 0),
           appender_(archive, settings.names()) {}
 
     const std::vector<int>& Counts() const { return counts_; }
@@ -108,7 +108,7 @@ class ImportRun {
         RefuseUnreadableFolders();
         // The rules are tested against the text as it will be stored.
         LowerInPlace(text);
-        const int number = ClassifyTelex(archive_.folders(), archive_.lastFolder(), text);
+        const int number = ClassifyTelex(archive_.folders(), archive_.folderCount(), text);
         if (appender_.Add(number, text, time) == nullptr)
             return;
         settings_.SetDecodedCount(settings_.decodedCount() + 1);

@@ -152,7 +152,7 @@ fs::path CountsOf(const Archive& archive, int folder) {
 // One line for each other folder: its index file, a tab, its telexes.
 std::string CountsText(const Archive& archive, int folder) {
     std::string text = std::string(kCountsMagic) + "\r\n";
-    for (int other = 1; other <= archive.lastFolder(); ++other) {
+    for (int other = 1; other < archive.folderCount(); ++other) {
         if (other == folder)
             continue;
         const FolderRecord& record = archive.folder(other);
@@ -244,7 +244,7 @@ long long TakeBackStoredElsewhere(Archive& archive, int folder, const LoadedFold
     LowerInPlace(lowered.FolderText);
     RebuildDateOrder(lowered.index);
     long long taken = 0;
-    for (int other = 1; other <= archive.lastFolder(); ++other) {
+    for (int other = 1; other < archive.folderCount(); ++other) {
         const auto found = counts.find(archive.folder(other).sIndexFile);
         if (other == folder || found == counts.end())
             continue;
@@ -293,7 +293,7 @@ class FilterRun {
     FilterRun(Archive& archive, int folder, const LocaleNames& names, bool dryRun)
         : archive_(archive),
           folder_(folder),
-          counts_(static_cast<std::size_t>(archive.lastFolder()) + 1, 0),
+          counts_(static_cast<std::size_t>(archive.folderCount()), 0),
           appender_(archive, names, dryRun) {}
 
     // Reads the folder's index; false when it holds no telex. Throws
@@ -370,7 +370,7 @@ class FilterRun {
     // run to be restored. Every other folder is looked at before anything
     // is touched.
     void RefuseTargetsCutShort() const {
-        for (int target = 1; target <= archive_.lastFolder(); ++target) {
+        for (int target = 1; target < archive_.folderCount(); ++target) {
             if (target == folder_)
                 continue;
             const FolderRecord& record = archive_.folder(target);
@@ -414,7 +414,7 @@ class FilterRun {
             // Stored text is lower case; a data file made elsewhere may not
             // be, and a re-filter stores every telex as an import does.
             LowerInPlace(piece.bytes);
-            piece.targets = ClassifyEach(archive_.folders(), archive_.lastFolder(), piece.texts);
+            piece.targets = ClassifyEach(archive_.folders(), archive_.folderCount(), piece.texts);
         };
         std::future<void> classified;  // after the pieces: it goes first
         ReadPiece(source, records, 0, pieces[0]);
@@ -559,7 +559,7 @@ bool HasBackups(const Archive& archive, int folder) {
 
 std::vector<int> FoldersWithBackups(const Archive& archive) {
     std::vector<int> folders;
-    for (int folder = 1; folder <= archive.lastFolder(); ++folder) {
+    for (int folder = 1; folder < archive.folderCount(); ++folder) {
         if (HasBackups(archive, folder))
             folders.push_back(folder);
     }
@@ -581,7 +581,7 @@ std::vector<int> FilterFolder(Archive& archive, int folder, const LocaleNames& n
                               FilterDisplay& display) {
     // The search results are copies of telexes stored elsewhere, with their
     // folders' headings: storing them would put every one in twice.
-    if (folder < 1 || folder > archive.lastFolder())
+    if (folder < 1 || folder >= archive.folderCount())
         return {};
     archive.CheckWritable();
     CheckNoBackups(archive, folder);
@@ -634,7 +634,7 @@ std::vector<int> FilterFolder(Archive& archive, int folder, const LocaleNames& n
 }
 
 std::vector<int> DryRunFilter(Archive& archive, int folder, const LocaleNames& names) {
-    if (folder < 1 || folder > archive.lastFolder())
+    if (folder < 1 || folder >= archive.folderCount())
         throw FilterRefused("the search results are never re-filtered");
     const long long telexes = archive.totalTelexes();
     const long long bytes = archive.totalBytes();
@@ -650,9 +650,9 @@ std::vector<int> DryRunFilter(Archive& archive, int folder, const LocaleNames& n
 
 std::string RestoreFolder(Archive& archive, int folder, const LocaleNames& names) {
     archive.CheckWritable();
-    if (folder < 1 || folder > archive.lastFolder() || !HasBackups(archive, folder)) {
+    if (folder < 1 || folder >= archive.folderCount() || !HasBackups(archive, folder)) {
         throw FilterRefused("There are no re-filter backups of " +
-                            (folder >= 0 && folder <= archive.lastFolder()
+                            (folder >= 0 && folder < archive.folderCount()
                                  ? archive.folder(folder).sName
                                  : "folder " + std::to_string(folder)) +
                             " to put back; nothing was changed.");

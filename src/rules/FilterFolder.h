@@ -56,7 +56,7 @@ class FilterFailed : public std::runtime_error {
 std::array<std::filesystem::path, 2> BackupsOf(const Archive& archive, int folder);
 // Whether either backup of folder exists.
 bool HasBackups(const Archive& archive, int folder);
-// The folders of the table (1..lastFolder()) with backups left.
+// The folders of the table (1 to folderCount() - 1) with backups left.
 std::vector<int> FoldersWithBackups(const Archive& archive);
 
 // The progress text of telex i of the records 0..n: i / n as a whole

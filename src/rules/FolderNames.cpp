@@ -190,7 +190,7 @@ void CheckFileName(const Archive& archive, const std::string& name) {
 }
 
 bool IsUserFolder(const Archive& archive, int folder) {
-    return folder >= 2 && folder <= archive.lastFolder() &&
+    return folder >= 2 && folder < archive.folderCount() &&
            folder < static_cast<int>(archive.folders().size());
 }
 

@@ -46,7 +46,7 @@ std::string TitleCase(std::string_view name);
 // file of that name is left as it is).
 void CheckFileName(const Archive& archive, const std::string& name);
 
-// Whether folder is one of the user's folders (2..lastFolder()): the default
+// Whether folder is one of the user's folders (2 to folderCount() - 1): the default
 // folder and the search results are never renamed nor given rules.
 bool IsUserFolder(const Archive& archive, int folder);
 

@@ -11,13 +11,13 @@
 namespace marevo {
 
 // The folder each of the lower-case texts goes to by the rules of folders
-// (elements folderCount down to 1), as ClassifyTelex picks it; many texts
+// (elements folderCount - 1 down to 1), as ClassifyTelex picks it; many texts
 // are shared out between the processors.
 std::vector<int> ClassifyEach(const std::vector<FolderRecord>& folders, int folderCount,
                               const std::vector<std::string_view>& texts);
 
 // The folder each telex of source goes to by the rules of folders (elements
-// folderCount down to 1), in record order; -1 for a record whose text lies
+// folderCount - 1 down to 1), in record order; -1 for a record whose text lies
 // outside source's text (a damaged index).
 std::vector<int> TargetsOf(const std::vector<FolderRecord>& folders, int folderCount,
                            const LoadedFolder& source);

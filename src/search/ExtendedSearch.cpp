@@ -82,7 +82,7 @@ bool ReadStored(SearchRun& run, File& data, std::uint64_t size, const IndexRecor
 
 void SearchFolder(SearchRun& run, int folder) {
     const Archive& archive = run.archive;
-    if (folder < 1 || folder > archive.lastFolder())
+    if (folder < 1 || folder >= archive.folderCount())
         throw std::out_of_range("no folder " + std::to_string(folder));
     const FolderRecord& record = archive.folder(folder);
     const std::filesystem::path indexPath = archive.PathOf(record.sIndexFile);
@@ -131,7 +131,7 @@ std::int32_t RememberedDay(const IniFile& ini, std::string_view key, std::int32_
 
 std::vector<int> FoldersInListOrder(const Archive& archive) {
     std::vector<int> folders;
-    for (int f = 1; f <= archive.lastFolder(); ++f) folders.push_back(f);
+    for (int f = 1; f < archive.folderCount(); ++f) folders.push_back(f);
     std::stable_sort(folders.begin(), folders.end(), [&archive](int a, int b) {
         return NameBefore(archive.folder(a).sName, archive.folder(b).sName);
     });

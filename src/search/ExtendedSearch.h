@@ -33,7 +33,7 @@ struct SearchRequest {
 // is not above 0.
 std::int32_t RememberedDay(const IniFile& ini, std::string_view key, std::int32_t today);
 
-// The folders 1..lastFolder() in the order of the dialog's list, which is the
+// The folders 1 to folderCount() - 1 in the order of the dialog's list, which is the
 // order of the main window's folder list: by name without regard to letter
 // case, equal names in table order.
 std::vector<int> FoldersInListOrder(const Archive& archive);

@@ -67,7 +67,7 @@ void Archive::CloseFor(std::filesystem::path folder) {
     // The old folder table names files of the old work folder; none of them
     // may be opened here.
     folders_.resize(1);
-    lastFolder_ = 0;
+    folderCount_ = 1;
 }
 
 void Archive::SetTotals(long long telexes, long long bytes) {
@@ -83,7 +83,7 @@ void Archive::AddToTotals(long long telexes, long long bytes) {
 Archive Archive::ReadOnlyCopy(std::string reason) const {
     Archive copy(workFolder_);
     copy.folders_ = folders_;
-    copy.lastFolder_ = lastFolder_;
+    copy.folderCount_ = folderCount_;
     copy.shownFolder_ = shownFolder_;
     copy.totalTelexes_ = totalTelexes_;
     copy.totalBytes_ = totalBytes_;
@@ -121,7 +121,7 @@ std::filesystem::path Archive::PathOf(const std::string& fileName) const {
 void Archive::CheckFolder(int folder) const {
     // Folder numbers come from the view and from other folders' operations;
     // one outside the table is a fault of the caller.
-    if (folder < 0 || folder > lastFolder_ || static_cast<std::size_t>(folder) >= folders_.size())
+    if (folder < 0 || folder >= folderCount_ || static_cast<std::size_t>(folder) >= folders_.size())
         throw std::out_of_range("no folder " + std::to_string(folder));
 }
 
@@ -159,7 +159,7 @@ void Archive::InitFolder(int folder) {
 }
 
 void Archive::FillFolderCombo(View& view) {
-    if (lastFolder_ == 0)
+    if (folderCount_ == 1)
         return;
     FillFolderList(view);
     view.ShowFolder(shownFolder_ == 0 ? 1 : shownFolder_);

@@ -98,14 +98,15 @@ class Archive {
 
     // The work folder, a full path.
     const std::filesystem::path& workFolder() const { return workFolder_; }
-    // The folder table: elements 0 (the search results) to lastFolder().
+    // The folder table: its first folderCount() elements, 0 the search
+    // results; elements past them are unused.
     const std::vector<FolderRecord>& folders() const { return folders_; }
     // One folder's record; std::out_of_range outside the table's elements.
     const FolderRecord& folder(int number) const {
         return folders_.at(static_cast<std::size_t>(number));
     }
-    // The highest folder number of the table.
-    int lastFolder() const { return lastFolder_; }
+    // How many folders the table holds, the search results included.
+    int folderCount() const { return folderCount_; }
     // The folder the user sees; its contents are the loaded folder's when
     // loadedFolder() says it belongs to it.
     int shownFolder() const { return shownFolder_; }
@@ -179,7 +180,7 @@ class Archive {
     // only, nothing is written: a missing, damaged or unreadable default
     // folder, and search results no window has made, read as empty folders.
     void ReadFolderTable();
-    // Puts the folders of the table (1..lastFolder()) in the order reading the
+    // Puts the folders of the table (1 to folderCount() - 1) in the order reading the
     // table gives them, after folders were added or renamed during the run,
     // so that a telex goes to the same folder now as after the next start.
     // The shown and loaded folders keep their folders under new numbers.
@@ -313,8 +314,8 @@ class Archive {
     std::array<bool, 2> absent_{};
 
     std::filesystem::path workFolder_;
-    std::vector<FolderRecord> folders_;  // elements 0..lastFolder_ used
-    int lastFolder_ = 0;
+    std::vector<FolderRecord> folders_;  // the first folderCount_ elements used
+    int folderCount_ = 1;                // the search results, before any table is read
     int shownFolder_ = 0;
     long long totalTelexes_ = 0;
     long long totalBytes_ = 0;

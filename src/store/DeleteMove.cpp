@@ -109,7 +109,7 @@ void Archive::DeleteTelex(std::int32_t rec) {
 
 void Archive::MoveTelex(std::int32_t rec, int target) {
     CheckWritable();
-    if (target < 1 || target > lastFolder_ || target == shownFolder_) {
+    if (target < 1 || target >= folderCount_ || target == shownFolder_) {
         throw std::invalid_argument("can't move a telex to folder " + std::to_string(target));
     }
     if (loaded_.indexFolder != shownFolder_ || loaded_.textFolder != shownFolder_) {

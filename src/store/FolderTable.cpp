@@ -214,17 +214,17 @@ void Archive::ReadFolderTable() {
         TellRenamesUnderWay(workFolder_.empty() ? "." : workFolder_, problems_);
     }
 
-    lastFolder_ = 0;
+    folderCount_ = 1;
     int defaultAt = -1;
     std::string defaultTrouble;     // why a Default.Tx2 on disk was not taken
     std::string defaultUnreadable;  // why a Default.Tx2 on disk could not be read
     bool defaultListed = false;     // a Default.Tx2 was found among the indexes
     auto addFolder = [&](FolderRecord record) {
-        ++lastFolder_;
-        if (lastFolder_ >= static_cast<int>(folders_.size()))
-            folders_.resize(static_cast<std::size_t>(lastFolder_) + 1);
-        folders_[static_cast<std::size_t>(lastFolder_)] = std::move(record);
-        return lastFolder_;
+        const int element = folderCount_++;
+        if (folderCount_ > static_cast<int>(folders_.size()))
+            folders_.resize(static_cast<std::size_t>(folderCount_));
+        folders_[static_cast<std::size_t>(element)] = std::move(record);
+        return element;
     };
     // A reader before the first import finds no work folder: no archive yet,
     // an empty one to show.
@@ -410,7 +410,7 @@ int Archive::MakeDefaultFolder(const std::string& trouble, int at) {
 }
 
 void Archive::ArrangeFolderTable() {
-    std::vector<int> order(static_cast<std::size_t>(std::max(lastFolder_, 0)));
+    std::vector<int> order(static_cast<std::size_t>(std::max(folderCount_ - 1, 0)));
     for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int>(k) + 1;
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         return NameOrderLess(folders_[static_cast<std::size_t>(a)].sIndexFile,
@@ -444,16 +444,15 @@ void Archive::ArrangeFolderTable() {
 
 void Archive::FillFolderList(View& view) const {
     view.ClearFolderList();
-    for (int i = 0; i <= lastFolder_; ++i)
+    for (int i = 0; i < folderCount_; ++i)
         view.AddFolderEntry(folders_[static_cast<std::size_t>(i)].sName, i);
 }
 
 int Archive::AddFolder(FolderRecord record) {
-    const int element = lastFolder_ + 1;
-    if (element >= static_cast<int>(folders_.size()))
-        folders_.resize(static_cast<std::size_t>(element) + 1);
+    const int element = folderCount_++;
+    if (folderCount_ > static_cast<int>(folders_.size()))
+        folders_.resize(static_cast<std::size_t>(folderCount_));
     folders_[static_cast<std::size_t>(element)] = std::move(record);
-    lastFolder_ = element;
     return element;
 }
 
@@ -469,7 +468,7 @@ void Archive::LoadFolders(View& view) {
 
 void Archive::ShowFolderTable(View& view) {
     FillFolderList(view);
-    if (lastFolder_ + 1 > 2)
+    if (folderCount_ > 2)
         shownFolder_ = 1;
     view.ShowFolder(shownFolder_);
     view.ShowTotalTelexes(totalTelexes_);

@@ -77,7 +77,7 @@ TEST(ArchiveSessionTest, AnotherFolderForgetsWhatWasLoaded) {
     session.archive().OpenFolder(1);
     session.CloseFor(empty.path());
     const Archive& archive = session.archive();
-    EXPECT_EQ(archive.lastFolder(), 0);
+    EXPECT_EQ(archive.folderCount(), 1);
     EXPECT_EQ(archive.folders().size(), 1u);
     EXPECT_EQ(archive.totalTelexes(), 0);
     EXPECT_EQ(archive.totalBytes(), 0);

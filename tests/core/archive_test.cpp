@@ -43,7 +43,7 @@ TEST(LoadFoldersTest, EmptyWorkFolderGetsDefaultAndShowsSearchResults) {
     QuietView view;
     archive.LoadFolders(view);
 
-    EXPECT_EQ(archive.lastFolder(), 1);
+    EXPECT_EQ(archive.folderCount(), 2);
     EXPECT_EQ(Bytes(dir / "Default.Tx1"), "");
     EXPECT_EQ(Bytes(dir / "Default.Tx2"),
               EmptyIndexBytes("Default.Tx2", " 'Default", "Default.Tx1"));
@@ -70,7 +70,7 @@ TEST(LoadFoldersTest, DefaultAndTwoFoldersShowsTheDefault) {
     QuietView view;
     archive.LoadFolders(view);
 
-    EXPECT_EQ(archive.lastFolder(), 3);
+    EXPECT_EQ(archive.folderCount(), 4);
     EXPECT_EQ(archive.folder(1).sDataFile, "Default.Tx1");
     EXPECT_EQ(archive.shownFolder(), 1);
     EXPECT_EQ(view.selectedFolder, 1);
@@ -103,8 +103,8 @@ TEST(LoadFoldersTest, TableFollowsNamesWithDefaultSwappedIn) {
     archive.LoadFolders(view);
     // By name: Alpha bravo [CASE] case Default Delta echo Zulu Elan; the
     // default trades places with Alpha, the first.
-    ASSERT_EQ(archive.lastFolder() + 1, static_cast<int>(expected.size()));
-    for (int i = 0; i <= archive.lastFolder(); ++i) {
+    ASSERT_EQ(archive.folderCount(), static_cast<int>(expected.size()));
+    for (int i = 0; i < archive.folderCount(); ++i) {
         EXPECT_EQ(archive.folder(i).sIndexFile, expected[static_cast<std::size_t>(i)])
             << "element " << i;
         EXPECT_EQ(view.folderEntries[static_cast<std::size_t>(i)].second, i);
@@ -122,15 +122,15 @@ TEST(LoadFoldersTest, OrderSurvivesRewritingEveryIndex) {
     QuietView view;
     archive.LoadFolders(view);
     std::vector<std::string> first;
-    for (int i = 0; i <= archive.lastFolder(); ++i) first.push_back(archive.folder(i).sIndexFile);
+    for (int i = 0; i < archive.folderCount(); ++i) first.push_back(archive.folder(i).sIndexFile);
 
     for (int round = 0; round < 3; ++round) {
-        for (int folder = 1; folder <= archive.lastFolder(); ++folder) {
+        for (int folder = 1; folder < archive.folderCount(); ++folder) {
             archive.LoadIndex(folder);
             archive.WriteIndex(folder);
             archive.LoadFolders(view);
             std::vector<std::string> now;
-            for (int i = 0; i <= archive.lastFolder(); ++i)
+            for (int i = 0; i < archive.folderCount(); ++i)
                 now.push_back(archive.folder(i).sIndexFile);
             ASSERT_EQ(now, first) << "after rewriting folder " << folder;
         }
@@ -156,8 +156,8 @@ TEST(LoadFoldersTest, ArrangedTableIsTheTableOfTheNextStart) {
     archive.ArrangeFolderTable();
     Archive next(dir.path());
     next.ReadFolderTable();
-    ASSERT_EQ(archive.lastFolder(), next.lastFolder());
-    for (int i = 0; i <= next.lastFolder(); ++i)
+    ASSERT_EQ(archive.folderCount(), next.folderCount());
+    for (int i = 0; i < next.folderCount(); ++i)
         EXPECT_EQ(archive.folder(i).sIndexFile, next.folder(i).sIndexFile) << i;
     EXPECT_EQ(archive.folder(archive.shownFolder()).sDataFile, "crew.Tx1");
     EXPECT_EQ(archive.loadedFolder().indexFolder, archive.shownFolder());
@@ -218,7 +218,7 @@ TEST(LoadFoldersTest, IndexesNamingTheSameFilesLetOneFolderIn) {
         QuietView view;
         archive.LoadFolders(view);
         std::vector<std::string> indexFiles;
-        for (int i = 1; i <= archive.lastFolder(); ++i)
+        for (int i = 1; i < archive.folderCount(); ++i)
             indexFiles.push_back(archive.folder(i).sIndexFile);
         EXPECT_EQ(indexFiles, c.indexFiles) << c.name;
         EXPECT_EQ(archive.totalTelexes(), 3) << c.name;
@@ -253,7 +253,7 @@ TEST(LoadFoldersTest, ThreeFoldersAddUpAndASecondWorkFolderCountsAlone) {
 
     archive.SetWorkFolder(second.path());
     archive.LoadFolders(view);
-    EXPECT_EQ(archive.lastFolder(), 3);
+    EXPECT_EQ(archive.folderCount(), 4);
     EXPECT_EQ(archive.totalTelexes(), 2);
     EXPECT_EQ(archive.totalBytes(), 7 + 4);
     EXPECT_EQ(view.total, 2);
@@ -317,7 +317,7 @@ TEST(LoadFoldersTest, DamagedAndForeignIndexFilesAreLeftOut) {
         Archive archive(work);
         QuietView view;
         ASSERT_NO_THROW(archive.LoadFolders(view));
-        EXPECT_EQ(archive.lastFolder(), 1);
+        EXPECT_EQ(archive.folderCount(), 2);
         EXPECT_EQ(archive.totalTelexes(), 2);
         EXPECT_EQ(archive.totalBytes(), 11);
         EXPECT_EQ(view.folderEntries.size(), 2u);
@@ -493,7 +493,7 @@ TEST(LoadFoldersTest, DamagedOrOrphanedFoldersAreToldOnePerFile) {
     Archive archive(dir.path());
     QuietView view;
     archive.LoadFolders(view);
-    EXPECT_EQ(archive.lastFolder(), 1);
+    EXPECT_EQ(archive.folderCount(), 2);
     ASSERT_EQ(archive.problems().size(), 2u);
     EXPECT_NE(archive.problems()[0].find("Crew.Tx2 is damaged (not an index file)"),
               std::string::npos)
@@ -522,7 +522,7 @@ TEST(LoadFoldersTest, ReadOnlyArchiveWritesNothing) {
         archive.MakeReadOnly({});
         QuietView view;
         archive.LoadFolders(view);
-        EXPECT_EQ(archive.lastFolder(), 2);
+        EXPECT_EQ(archive.folderCount(), 3);
         EXPECT_EQ(archive.folder(1).sDataFile, "Default.Tx1");
         Show(archive, 1);
         EXPECT_EQ(archive.loadedFolder().IndexCount(), withDefault ? 1 : -1);

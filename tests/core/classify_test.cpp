@@ -72,9 +72,9 @@ TEST(ClassifyTest, LastMatchingFolderWinsElseDefault) {
         {"unused bunker", 3},  // elements past the count are not looked at
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ClassifyTelex(folders, 4, c.text), c.folder) << c.text;
+        EXPECT_EQ(ClassifyTelex(folders, 5, c.text), c.folder) << c.text;
     }
-    EXPECT_EQ(ClassifyTelex(folders, 5, "unused"), 5);
+    EXPECT_EQ(ClassifyTelex(folders, 6, "unused"), 5);
     EXPECT_EQ(ClassifyTelex(folders, 99, "unused"), 5);  // a count past the table
 }
 
@@ -100,7 +100,7 @@ TEST(ClassifyTest, LargeFolderGetsEachTelexsOwnTarget) {
     }
     source.index.IndexCount = count - 1;
 
-    const std::vector<int> targets = TargetsOf(folders, 3, source);
+    const std::vector<int> targets = TargetsOf(folders, 4, source);
     ASSERT_EQ(targets.size(), static_cast<std::size_t>(count));
     int wrong = 0, bunkers = 0;
     for (int r = 0; r < count; ++r) {
@@ -110,7 +110,7 @@ TEST(ClassifyTest, LargeFolderGetsEachTelexsOwnTarget) {
             ADD_FAILURE() << "record " << r << ": " << targets[static_cast<std::size_t>(r)];
     }
     EXPECT_EQ(wrong, 0);
-    EXPECT_EQ(CountTakenBy(folders, 3, source, 3), bunkers);
+    EXPECT_EQ(CountTakenBy(folders, 4, source, 3), bunkers);
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST_F(FolderNamesTest, NewFolderTitleCasesTheNameAndKeepsTheFilesAsTyped) {
     EXPECT_EQ(TitleCase("weather REPORTS \xE9t\xE9"), "Weather Reports \xC9t\xE9");
     const int folder = NewFolder(archive_, "weather reports");
     EXPECT_EQ(folder, 3);
-    EXPECT_EQ(archive_.lastFolder(), 3);
+    EXPECT_EQ(archive_.folderCount(), 4);
     EXPECT_EQ(archive_.folder(3).sName, "Weather Reports");
     EXPECT_EQ(ReadWholeFile(dir_ / "weather reports.Tx1"), "");
     EXPECT_EQ(ReadWholeFile(dir_ / "weather reports.Tx2"),
@@ -106,7 +106,7 @@ TEST_F(FolderNamesTest, NewFolderWhoseFilesExistIsRefused) {
     for (const char* name : {"crew", "agents", "weather/x"}) {
         SCOPED_TRACE(name);
         EXPECT_THROW(NewFolder(archive_, name), NameRefused);
-        EXPECT_EQ(archive_.lastFolder(), 2);
+        EXPECT_EQ(archive_.folderCount(), 3);
     }
     EXPECT_EQ(Snapshot(dir_.path()), before);
 }

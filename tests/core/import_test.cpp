@@ -160,7 +160,7 @@ class ImportTest : public ::testing::Test {
         return Listed(folder).size();
     }
     int FolderNumberOf(const std::string& dataFile) const {
-        for (int i = 0; i <= archive_.lastFolder(); ++i) {
+        for (int i = 0; i < archive_.folderCount(); ++i) {
             if (archive_.folder(i).sDataFile == dataFile)
                 return i;
         }
@@ -251,7 +251,7 @@ TEST_F(ImportTest, StoresEachTakenFileInItsFolderAndReports) {
     EXPECT_EQ(archive_.totalTelexes(), 15);
     EXPECT_EQ(view_.total, 15);
     long long bytes = 0;
-    for (int folder = 1; folder <= archive_.lastFolder(); ++folder) {
+    for (int folder = 1; folder < archive_.folderCount(); ++folder) {
         bytes += static_cast<long long>(fs::file_size(work_ / archive_.folder(folder).sDataFile));
     }
     EXPECT_EQ(archive_.totalBytes(), 1000 + bytes);

@@ -56,7 +56,7 @@ TEST(IndexFuzzFixturesTest, EveryStoredInputIsReadSafely) {
         ASSERT_NO_THROW(archive.LoadFolders(view));
         EXPECT_EQ(Bytes(work / "X.Tx2"), bytes);  // reading changed nothing
         if (!headerRead) {
-            EXPECT_EQ(archive.lastFolder(), 1);
+            EXPECT_EQ(archive.folderCount(), 2);
         } else if (StartsWith(name, "valid-")) {
             EXPECT_GE(FolderNumber(archive, ParseIndexHeader(bytes, name).folder.sDataFile), 1);
         }

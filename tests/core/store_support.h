@@ -130,7 +130,7 @@ inline void WriteFolder(const fs::path& dir, const FolderRecord& folder,
 
 // The folder number of the table entry with this data file, -1 when none.
 inline int FolderNumber(const Archive& archive, const std::string& dataFile) {
-    for (int i = 0; i <= archive.lastFolder(); ++i) {
+    for (int i = 0; i < archive.folderCount(); ++i) {
         if (archive.folder(i).sDataFile == dataFile)
             return i;
     }

@@ -637,7 +637,7 @@ void FolderViewTest::moveKeepsTotals() {
     const long long total = f.archive->totalTelexes();
     const long long bytes = f.archive->totalBytes();
     int other = -1;
-    for (int i = 0; i <= f.archive->lastFolder(); ++i) {
+    for (int i = 0; i < f.archive->folderCount(); ++i) {
         if (f.archive->folder(i).sName == "Other")
             other = i;
     }

@@ -71,7 +71,7 @@ void StoreFolder(const fs::path& work, const std::string& file, const std::strin
 }
 
 int FolderNumberOf(const Archive& archive, const std::string& name) {
-    for (int folder = 0; folder <= archive.lastFolder(); ++folder) {
+    for (int folder = 0; folder < archive.folderCount(); ++folder) {
         if (archive.folder(folder).sName == name)
             return folder;
     }
