@@ -182,6 +182,13 @@ std::optional<std::int32_t> DateRange::ToDay() const {
     return DateArgument(to, "--to");
 }
 
+void DateRange::CheckOrder() const {
+    const std::optional<std::int32_t> first = FromDay(), last = ToDay();
+    if (first && last && *first > *last)
+        throw UsageError("--from " + from + " comes after --to " + to +
+                         ": that range holds no day");
+}
+
 int FolderArgument(const Archive& archive, const std::string& arg) {
     if (AllDigits(arg)) {
         const int folder = std::stoi(arg);

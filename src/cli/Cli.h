@@ -131,6 +131,9 @@ struct DateRange {
     // text of another form than yyyy-mm-dd is a wrong argument.
     std::optional<std::int32_t> FromDay() const;
     std::optional<std::int32_t> ToDay() const;
+    // A first day after the last is a wrong argument: such a range holds no
+    // day, and finding nothing in it would say nothing about the archive.
+    void CheckOrder() const;
 };
 void AddDateRangeOptions(CLI::App* command, DateRange& range);
 

@@ -65,6 +65,7 @@ int Export(Context& context, const ExportArguments& args) {
     ExportScope scope;
     if (!args.month.empty())
         MonthArgument(args.month, scope);
+    args.days.CheckOrder();
     scope.fromDay = args.days.FromDay();
     scope.toDay = args.days.ToDay();
     const fs::path target = fs::absolute(fs::path(args.file));

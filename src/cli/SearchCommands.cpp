@@ -78,13 +78,10 @@ void CheckQuery(const std::string& query) {
 int Xsearch(Context& context, const XsearchArguments& args) {
     SearchRequest request;
     request.typed = QueryText(Cp1252Argument(args.query, "QUERY"));
+    args.days.CheckOrder();
     request.dateRange = args.days.Given();
     request.fromDay = args.days.FromDay().value_or(std::numeric_limits<std::int32_t>::min());
     request.toDay = args.days.ToDay().value_or(std::numeric_limits<std::int32_t>::max());
-    if (request.fromDay > request.toDay) {
-        throw UsageError("--from " + args.days.from + " comes after --to " + args.days.to +
-                         ": that range holds no day");
-    }
     request.fromText = args.days.from;
     request.toText = args.days.to;
     if (request.typed.empty() && !request.dateRange)

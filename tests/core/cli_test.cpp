@@ -600,6 +600,8 @@ TEST_F(XsearchCliTest, EveryCommandKeepsToTheExitStatusTable) {
         {"xsearch whale --all", 1, "Requested search action did not give any result!"},
         {"xsearch --from 2024-03-05 --to 2024-03-01 abc Owners", 2,
          "marevo-cli: --from 2024-03-05 comes after --to 2024-03-01: that range holds no day"},
+        {"export --from 2024-03-05 --to 2024-03-01 --csv 1 out.csv", 2,
+         "marevo-cli: --from 2024-03-05 comes after --to 2024-03-01: that range holds no day"},
         {"xsearch 'abc AND' Owners", 2,
          "marevo-cli: QUERY: nothing follows AND; give the second word to look for"},
         {"xsearch '  ' Owners", 2, "marevo-cli: QUERY holds nothing but blanks"},
