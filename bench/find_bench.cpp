@@ -19,8 +19,8 @@ namespace {
 // The scan of FindInFolder with the portable search in place of memmem: the
 // hits in file order, before the date sort.
 std::size_t CountWithPortableSearch(const marevo::LoadedFolder& folder, std::string_view query) {
-    const std::string& text = folder.FolderText;
-    const auto& map = folder.TextMap;
+    const std::string& text = folder.text;
+    const auto& map = folder.textMap;
     std::size_t hits = 0, j = 0, start = 0;
     while (start <= text.size()) {
         const std::size_t found =
@@ -28,11 +28,11 @@ std::size_t CountWithPortableSearch(const marevo::LoadedFolder& folder, std::str
         if (found == std::string_view::npos)
             break;
         const auto position = static_cast<std::int64_t>(start + found) + 1;
-        while (j < map.size() && map[j].lEnd <= position) ++j;
+        while (j < map.size() && map[j].end <= position) ++j;
         if (j == map.size())
             break;
         ++hits;
-        start = static_cast<std::size_t>(map[j].lEnd) - 1;
+        start = static_cast<std::size_t>(map[j].end) - 1;
         ++j;
     }
     return hits;
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     archive.LoadFolderText(1);
     archive.BuildTextMap();
     std::printf("folder: %d telexes, %.1f MB in %s\n", archive.loadedFolder().IndexCount() + 1,
-                archive.loadedFolder().FolderText.size() / 1e6, generated.dataFile.c_str());
+                archive.loadedFolder().text.size() / 1e6, generated.dataFile.c_str());
 
     for (const std::string word : {marevo::bench::kRareWord, marevo::bench::kCommonWord}) {
         BestOf(3, "FindInFolder/" + word, [&archive, word](benchmark::State& state) {

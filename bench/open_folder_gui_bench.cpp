@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
     });
     BestOf(3, "TelexListModel", [&](benchmark::State& state) {
         for (auto _ : state) {
-            const auto& order = archive.loadedFolder().index.DateOrder;
+            const auto& order = archive.loadedFolder().index.dateOrder;
             w.telexModel->Set(std::vector<std::int32_t>(order.begin(), order.end()));
             telexList->selectionModel()->setCurrentIndex(w.telexModel->index(0),
                                                          QItemSelectionModel::ClearAndSelect);
@@ -135,12 +135,10 @@ int main(int argc, char** argv) {
     BestOf(3, "ListWidgetItems", [&](benchmark::State& state) {
         for (auto _ : state) {
             items.clear();
-            for (std::int32_t r : archive.loadedFolder().index.DateOrder) {
+            for (std::int32_t r : archive.loadedFolder().index.dateOrder) {
                 auto* item = new QListWidgetItem(
-                    QString::fromStdString(
-                        marevo::Cp1252ToUtf8(archive.loadedFolder()
-                                                 .index.IndexRecords[static_cast<std::size_t>(r)]
-                                                 .Label())),
+                    QString::fromStdString(marevo::Cp1252ToUtf8(
+                        archive.loadedFolder().index.records[static_cast<std::size_t>(r)].Label())),
                     &items);
                 item->setData(Qt::UserRole, r);
             }

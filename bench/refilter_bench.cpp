@@ -67,13 +67,13 @@ void MakeWork(const marevo::bench::GeneratedFolder& generated, const fs::path& w
     int n = 0;
     for (const auto& rule : rules) {
         marevo::FolderRecord folder;
-        folder.sName = "Rules " + std::to_string(++n);
-        folder.sIndexFile = folder.sName + ".Tx2";
-        folder.sDataFile = folder.sName + ".Tx1";
-        for (int i = 0; i < 4; ++i) folder.sRule[i] = rule[i];
-        marevo::WriteFileAtomic(work / folder.sIndexFile,
+        folder.name = "Rules " + std::to_string(++n);
+        folder.indexFile = folder.name + ".Tx2";
+        folder.dataFile = folder.name + ".Tx1";
+        for (int i = 0; i < 4; ++i) folder.rules[i] = rule[i];
+        marevo::WriteFileAtomic(work / folder.indexFile,
                                 marevo::SerializeIndex(folder, -1, {marevo::IndexRecord{}}));
-        marevo::WriteFileAtomic(work / folder.sDataFile, "");
+        marevo::WriteFileAtomic(work / folder.dataFile, "");
     }
     // The copies go to the disk before the clock starts: a user's archive
     // isn't 200 MB of unwritten pages, and their write-back would be timed

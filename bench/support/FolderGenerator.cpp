@@ -81,13 +81,13 @@ GeneratedFolder EnsureGeneratedFolder(const fs::path& workFolder, const std::str
                                       int telexes, int averageBytes, std::uint32_t seed) {
     const bool isDefault = name == "Default";
     FolderRecord definition;
-    definition.sName = isDefault ? kDefaultName : name;
-    definition.sIndexFile = name + ".Tx2";
-    definition.sDataFile = name + ".Tx1";
+    definition.name = isDefault ? kDefaultName : name;
+    definition.indexFile = name + ".Tx2";
+    definition.dataFile = name + ".Tx1";
     GeneratedFolder folder;
     folder.workFolder = workFolder;
-    folder.dataFile = workFolder / definition.sDataFile;
-    folder.indexFile = workFolder / definition.sIndexFile;
+    folder.dataFile = workFolder / definition.dataFile;
+    folder.indexFile = workFolder / definition.indexFile;
     folder.telexes = telexes;
     const fs::path stampFile = workFolder / (isDefault ? "generated.stamp" : name + ".stamp");
     const std::string stamp =
@@ -114,11 +114,11 @@ GeneratedFolder EnsureGeneratedFolder(const fs::path& workFolder, const std::str
     const double first = MakeDate(2019, 1, 1, 0, 5);
     for (int k = 0; k < telexes; ++k) {
         IndexRecord record;
-        record.lStart = static_cast<std::int32_t>(data.size() + 1);
+        record.position = static_cast<std::int32_t>(data.size() + 1);
         AppendTelex(data, k, static_cast<std::size_t>(length(random)), random);
         data += "@@@";
-        record.lLength = static_cast<std::int32_t>(data.size() + 1 - record.lStart);
-        record.dTime = first + k * (26.0 / (24 * 60)) + (random() % 600) / 86400.0;
+        record.length = static_cast<std::int32_t>(data.size() + 1 - record.position);
+        record.time = first + k * (26.0 / (24 * 60)) + (random() % 600) / 86400.0;
         SetRecordTexts(record, LocaleNames::English());
         records.push_back(record);
     }

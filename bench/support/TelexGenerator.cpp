@@ -164,16 +164,16 @@ std::string Stamp(int files, std::uint64_t seed) {
 
 FolderRecord RuleFolder(const std::string& name, std::array<std::string, 4> rules) {
     FolderRecord folder;
-    folder.sName = name;
-    folder.sIndexFile = name + ".Tx2";
-    folder.sDataFile = name + ".Tx1";
-    for (int i = 0; i < 4; ++i) folder.sRule[i] = rules[i];
+    folder.name = name;
+    folder.indexFile = name + ".Tx2";
+    folder.dataFile = name + ".Tx1";
+    for (int i = 0; i < 4; ++i) folder.rules[i] = rules[i];
     return folder;
 }
 
 void WriteEmptyFolder(const fs::path& workFolder, const FolderRecord& folder) {
-    WriteFileAtomic(workFolder / folder.sIndexFile, SerializeIndex(folder, -1, {IndexRecord{}}));
-    WriteFileAtomic(workFolder / folder.sDataFile, "");
+    WriteFileAtomic(workFolder / folder.indexFile, SerializeIndex(folder, -1, {IndexRecord{}}));
+    WriteFileAtomic(workFolder / folder.dataFile, "");
 }
 
 }  // namespace
@@ -235,9 +235,9 @@ void MakeRuleArchive(const fs::path& workFolder) {
     fs::remove_all(workFolder);
     fs::create_directories(workFolder);
     FolderRecord byDefault;
-    byDefault.sName = kDefaultName;
-    byDefault.sIndexFile = kDefaultIndexFile;
-    byDefault.sDataFile = kDefaultDataFile;
+    byDefault.name = kDefaultName;
+    byDefault.indexFile = kDefaultIndexFile;
+    byDefault.dataFile = kDefaultDataFile;
     WriteEmptyFolder(workFolder, byDefault);
 
     std::vector<FolderRecord> folders;

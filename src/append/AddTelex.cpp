@@ -38,23 +38,23 @@ struct Place {
 Place FindPlace(const FolderIndex& index, double time) {
     const std::int32_t found = FindDate(index, time);
     if (found > 0)
-        return {found, index.DateOrder[found]};
+        return {found, index.dateOrder[found]};
     if (found < 0)
         return {-found, -1};
     // 0 means an empty index, the newest telex's time, or newer than all.
     if (index.Empty())
         return {0, -1};
-    const std::int32_t newest = index.DateOrder[0];
-    if (index.IndexRecords[newest].dTime == time)
+    const std::int32_t newest = index.dateOrder[0];
+    if (index.records[newest].time == time)
         return {0, newest};
     return {0, -1};
 }
 
 template <class Data>
 bool SameText(const IndexRecord& record, Data& data, std::string_view lower) {
-    const long long storedLength = static_cast<long long>(record.lLength) - 3;
+    const long long storedLength = static_cast<long long>(record.length) - 3;
     return storedLength == static_cast<long long>(lower.size()) &&
-           data.ReadAt(record.lStart, storedLength) == lower;
+           data.ReadAt(record.position, storedLength) == lower;
 }
 
 // Times this close count as one: a shift added to a stored time and taken
@@ -68,17 +68,17 @@ template <class Data>
 bool TextAt(const FolderIndex& index, Data& data, std::string_view lower, double at,
             std::optional<double>& found) {
     found.reset();
-    const auto& order = index.DateOrder;
-    const auto& records = index.IndexRecords;
+    const auto& order = index.dateOrder;
+    const auto& records = index.records;
     // Newest first: the first position at or below the window's top.
     auto i = std::partition_point(order.begin(), order.end(), [&](std::int32_t r) {
-        return records[static_cast<std::size_t>(r)].dTime > at + kSameTime;
+        return records[static_cast<std::size_t>(r)].time > at + kSameTime;
     });
     for (; i != order.end(); ++i) {
         const IndexRecord& record = records[static_cast<std::size_t>(*i)];
-        if (record.dTime < at - kSameTime)
+        if (record.time < at - kSameTime)
             break;
-        found = record.dTime;
+        found = record.time;
         if (SameText(record, data, lower))
             return true;
     }
@@ -153,7 +153,7 @@ class ConstTextInMemory {
 template <class Data>
 bool Store(FolderIndex& index, Data& data, std::string_view lower, double time,
            const LocaleNames& names) {
-    if (index.DateOrder.size() < static_cast<std::size_t>(index.IndexCount + 1)) {
+    if (index.dateOrder.size() < static_cast<std::size_t>(index.IndexCount + 1)) {
         // An index handed over without its date order gets one first.
         RebuildDateOrder(index);
     }
@@ -169,36 +169,35 @@ bool Store(FolderIndex& index, Data& data, std::string_view lower, double time,
         // next telexes need.
         time += kTimeShift;
         place.position = static_cast<std::int32_t>(
-            std::partition_point(index.DateOrder.begin(), index.DateOrder.end(),
+            std::partition_point(index.dateOrder.begin(), index.dateOrder.end(),
                                  [&](std::int32_t r) {
-                                     return index.IndexRecords[static_cast<std::size_t>(r)].dTime >=
-                                            time;
+                                     return index.records[static_cast<std::size_t>(r)].time >= time;
                                  }) -
-            index.DateOrder.begin());
+            index.dateOrder.begin());
     }
 
     IndexRecord record;
-    record.dTime = time;
+    record.time = time;
     const long long length = static_cast<long long>(lower.size() + kMarker.size());
     // Positions and lengths are stored as signed 32-bit numbers: a telex
     // that would end beyond them could never be read back.
     if (data.Size() + length >= std::numeric_limits<std::int32_t>::max()) {
         throw FileError(EFBIG, data.Path(), "Can't append to");
     }
-    record.lLength = static_cast<std::int32_t>(length);
+    record.length = static_cast<std::int32_t>(length);
     SetRecordTexts(record, names);
 
     // The text goes to the data file before the index lists it, so a failed
     // write leaves no record pointing at text that isn't there.
-    record.lStart = static_cast<std::int32_t>(data.Append(lower, kMarker));
+    record.position = static_cast<std::int32_t>(data.Append(lower, kMarker));
 
     const std::int32_t oldCount = std::max<std::int32_t>(index.IndexCount, -1);
     const std::int32_t number = oldCount + 1;
     // An empty index's one blank record makes way for the first telex.
-    index.IndexRecords.resize(static_cast<std::size_t>(number));
-    index.IndexRecords.push_back(record);
-    index.DateOrder.resize(static_cast<std::size_t>(number));
-    index.DateOrder.insert(index.DateOrder.begin() + place.position, number);
+    index.records.resize(static_cast<std::size_t>(number));
+    index.records.push_back(record);
+    index.dateOrder.resize(static_cast<std::size_t>(number));
+    index.dateOrder.insert(index.dateOrder.begin() + place.position, number);
     index.IndexCount = number;
     return true;
 }
@@ -212,8 +211,8 @@ bool HoldsLowerTelex(const FolderIndex& index, const std::string& text, std::str
 }
 
 void SetRecordTexts(IndexRecord& record, const LocaleNames& names) {
-    SetFixed(record.sMonth, FormatDate(record.dTime, "yyyy mmm", names));
-    SetFixed(record.sLabel, FormatDate(record.dTime, "dd mmm yyyy hh:mm", names));
+    SetFixed(record.month, FormatDate(record.time, "yyyy mmm", names));
+    SetFixed(record.label, FormatDate(record.time, "dd mmm yyyy hh:mm", names));
 }
 
 bool AddTelex(FolderIndex& index, DataFile& data, std::string_view text, double time,

@@ -17,7 +17,7 @@ std::string ReportText(const Archive& archive, const std::vector<int>& counts) {
     for (int folder = 0; folder < archive.folderCount(); ++folder) {
         const int count = folder < static_cast<int>(counts.size()) ? counts[folder] : 0;
         const std::string& name =
-            folder < static_cast<int>(archive.folders().size()) ? archive.folder(folder).sName : "";
+            folder < static_cast<int>(archive.folders().size()) ? archive.folder(folder).name : "";
         text += kCrLf + std::to_string(count) + "\t" + name;
     }
     return text;

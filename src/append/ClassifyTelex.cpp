@@ -22,10 +22,10 @@ bool Contains(std::string_view text, std::string_view part) {
 }  // namespace
 
 bool MatchesRules(const FolderRecord& folder, std::string_view text) {
-    const std::string_view contain = folder.sRule[0];
-    const std::string_view andContain = folder.sRule[1];
-    const std::string_view orContain = folder.sRule[2];
-    const std::string_view notContain = folder.sRule[3];
+    const std::string_view contain = folder.rules[0];
+    const std::string_view andContain = folder.rules[1];
+    const std::string_view orContain = folder.rules[2];
+    const std::string_view notContain = folder.rules[3];
 
     // The four steps in their order. A step that could only turn an
     // unmatched folder into an unmatched one is not searched for.

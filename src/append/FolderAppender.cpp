@@ -48,10 +48,10 @@ const IndexRecord* FolderAppender::Add(int folder, std::string_view text, double
     if (!AddLowerTelex(target.index, *target.data, text, time, names_))
         return nullptr;
     target.written = false;
-    const IndexRecord& record = target.index.IndexRecords[target.index.IndexCount];
+    const IndexRecord& record = target.index.records[target.index.IndexCount];
     ++target.added;
-    target.addedBytes += record.lLength;
-    archive_.AddToTotals(1, record.lLength);
+    target.addedBytes += record.length;
+    archive_.AddToTotals(1, record.length);
     return &record;
 }
 
@@ -61,10 +61,10 @@ void FolderAppender::StartEmpty(int folder, std::size_t expected) {
         throw std::logic_error("folder " + std::to_string(folder) + " already receives telexes");
     const FolderRecord& record = archive_.folder(folder);
     Target target;
-    target.index.IndexRecords.reserve(expected);
-    target.dataPath = archive_.PathOf(record.sDataFile);
+    target.index.records.reserve(expected);
+    target.dataPath = archive_.PathOf(record.dataFile);
     if (!dryRun_) {
-        const std::filesystem::path indexPath = archive_.PathOf(record.sIndexFile);
+        const std::filesystem::path indexPath = archive_.PathOf(record.indexFile);
         const FolderIndex old = ParseIndexRecords(ReadWholeFile(indexPath), indexPath);
         std::error_code ec;
         const auto oldBytes = std::filesystem::file_size(target.dataPath, ec);
@@ -90,11 +90,11 @@ FolderAppender::Target& FolderAppender::TargetOf(int folder) {
     CheckFolder(folder);
     const FolderRecord& record = archive_.folder(folder);
     Target target;
-    const std::filesystem::path indexPath = archive_.PathOf(record.sIndexFile);
+    const std::filesystem::path indexPath = archive_.PathOf(record.indexFile);
     target.index = ParseIndexRecords(ReadWholeFile(indexPath), indexPath);
     RebuildDateOrder(target.index);
     target.firstNew = target.index.IndexCount + 1;
-    target.dataPath = archive_.PathOf(record.sDataFile);
+    target.dataPath = archive_.PathOf(record.dataFile);
     RefuseTextBeyondEnd(folder, target);
     target.data = std::make_unique<DataFile>(
         target.dataPath, dryRun_ ? DataFile::Access::DryRun : DataFile::Access::Append);
@@ -178,11 +178,11 @@ void FolderAppender::RefuseTextBeyondEnd(int folder, const Target& target) const
     if (beyond == 0)
         return;
     const FolderRecord& record = archive_.folder(folder);
-    throw DamagedFile(target.dataPath, "its index " + record.sIndexFile + " lists " +
+    throw DamagedFile(target.dataPath, "its index " + record.indexFile + " lists " +
                                            std::to_string(beyond) +
                                            (beyond == 1 ? " telex" : " telexes") +
                                            " beyond its end, so nothing was added to the folder " +
-                                           record.sName + "; marevo-cli check tells more");
+                                           record.name + "; marevo-cli check tells more");
 }
 
 void FolderAppender::WriteTargetIndex(int folder, Target& target) {
@@ -190,8 +190,8 @@ void FolderAppender::WriteTargetIndex(int folder, Target& target) {
         return;
     const FolderRecord& record = archive_.folder(folder);
     try {
-        WriteFileAtomic(archive_.PathOf(record.sIndexFile),
-                        SerializeIndex(record, target.index.IndexCount, target.index.IndexRecords));
+        WriteFileAtomic(archive_.PathOf(record.indexFile),
+                        SerializeIndex(record, target.index.IndexCount, target.index.records));
     } catch (const FolderNotSynced&) {
         // The index is in place and lists this run's telexes: they are no
         // longer this run's to take back.
@@ -209,21 +209,20 @@ void FolderAppender::Salvage(Target& target) {
     target.data.reset();  // closed first, dropping what it still gathered
     const auto onDisk = static_cast<long long>(std::filesystem::file_size(target.dataPath));
     const auto end = [](const IndexRecord& record) {
-        return static_cast<long long>(record.lStart) - 1 + record.lLength;
+        return static_cast<long long>(record.position) - 1 + record.length;
     };
     FolderIndex& index = target.index;
-    while (index.IndexCount >= target.firstNew &&
-           end(index.IndexRecords[index.IndexCount]) > onDisk) {
-        Uncount(target, index.IndexRecords[index.IndexCount].lLength);
-        std::erase(index.DateOrder, index.IndexCount);
+    while (index.IndexCount >= target.firstNew && end(index.records[index.IndexCount]) > onDisk) {
+        Uncount(target, index.records[index.IndexCount].length);
+        std::erase(index.dateOrder, index.IndexCount);
         --index.IndexCount;
-        index.IndexRecords.resize(static_cast<std::size_t>(std::max(index.IndexCount, 0) + 1));
+        index.records.resize(static_cast<std::size_t>(std::max(index.IndexCount, 0) + 1));
         if (index.IndexCount < 0)
-            index.IndexRecords[0] = IndexRecord{};
+            index.records[0] = IndexRecord{};
     }
     // Never below the size the run began with: that part isn't this run's.
     const long long keep = index.IndexCount >= target.firstNew
-                               ? end(index.IndexRecords[index.IndexCount])
+                               ? end(index.records[index.IndexCount])
                                : target.startSize;
     if (onDisk > keep)
         ResizeFile(target.dataPath, static_cast<std::uint64_t>(keep));

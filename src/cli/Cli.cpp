@@ -198,7 +198,7 @@ int FolderArgument(const Archive& archive, const std::string& arg) {
     }
     const std::string name = Utf8ToCp1252(arg);
     for (int folder = 0; folder < archive.folderCount(); ++folder) {
-        if (archive.folder(folder).sName == name)
+        if (archive.folder(folder).name == name)
             return folder;
     }
     // Not a wrong argument: the folder is there, but can't be used now.
@@ -225,8 +225,7 @@ std::int32_t RecordArgument(const LoadedFolder& folder, const std::string& arg,
 
 void PrintRecords(const LoadedFolder& folder, const std::vector<std::int32_t>& records) {
     for (const std::int32_t r : records) {
-        std::string label =
-            StripNull(folder.index.IndexRecords[static_cast<std::size_t>(r)].Label());
+        std::string label = StripNull(folder.index.records[static_cast<std::size_t>(r)].Label());
         while (!label.empty() && label.back() == ' ') label.pop_back();
         std::cout << r << '\t' << ForTerminal(label) << '\n';
     }

@@ -79,7 +79,7 @@ int Export(Context& context, const ExportArguments& args) {
     const int folder = FolderArgument(archive, args.folder);
     InterruptibleProgress progress;
     const TelexesToExport chosen = LoadTelexesToExport(archive, folder, scope);
-    const std::string& dataFile = archive.folder(folder).sDataFile;
+    const std::string& dataFile = archive.folder(folder).dataFile;
     for (const std::int32_t record : chosen.outside) {
         std::cerr << "marevo-cli: warning: record " << record << " lies outside the data file "
                   << ForTerminal(archive.PathOf(dataFile).string()) << "; left out\n";

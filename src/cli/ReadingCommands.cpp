@@ -17,12 +17,12 @@ namespace {
 void ReadCounts(const Archive& archive, const FolderRecord& record, std::string& count,
                 std::string& bytes) {
     try {
-        const fs::path index = archive.PathOf(record.sIndexFile);
+        const fs::path index = archive.PathOf(record.indexFile);
         count = std::to_string(ParseIndexHeader(ReadWholeFile(index), index).count + 1);
     } catch (const std::exception&) {
     }
     try {
-        bytes = std::to_string(fs::file_size(archive.PathOf(record.sDataFile)));
+        bytes = std::to_string(fs::file_size(archive.PathOf(record.dataFile)));
     } catch (const std::exception&) {
     }
 }
@@ -38,7 +38,7 @@ int Folders(Context& context) {
         } else {
             ReadCounts(archive, record, count, bytes);
         }
-        std::cout << folder << '\t' << ForTerminal(record.sName) << '\t' << count << '\t' << bytes
+        std::cout << folder << '\t' << ForTerminal(record.name) << '\t' << count << '\t' << bytes
                   << '\n';
     }
     return kExitDone;
@@ -49,8 +49,8 @@ int List(Context& context, const std::string& folderArg) {
     archive.LoadIndex(FolderArgument(archive, folderArg));
     const FolderIndex& index = archive.loadedFolder().index;
     PrintRecords(archive.loadedFolder(),
-                 std::vector<std::int32_t>(index.DateOrder.begin(),
-                                           index.DateOrder.begin() + (index.IndexCount + 1)));
+                 std::vector<std::int32_t>(index.dateOrder.begin(),
+                                           index.dateOrder.begin() + (index.IndexCount + 1)));
     return kExitDone;
 }
 
@@ -60,9 +60,9 @@ int Show(Context& context, const std::string& folderArg, const std::string& reco
     const std::int32_t record = RecordArgument(archive.loadedFolder(), recordArg, folderArg);
     const std::string_view text = archive.loadedFolder().TelexText(record);
     if (text.empty() &&
-        archive.loadedFolder().index.IndexRecords[static_cast<std::size_t>(record)].lLength != 3) {
+        archive.loadedFolder().index.records[static_cast<std::size_t>(record)].length != 3) {
         throw DamagedFile(
-            archive.PathOf(archive.folder(archive.loadedFolder().textFolder).sDataFile),
+            archive.PathOf(archive.folder(archive.loadedFolder().textFolder).dataFile),
             "record " + recordArg + " lies outside the data file");
     }
     std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));

@@ -47,8 +47,8 @@ void PrintPlace(Archive& archive, std::string indexFile) {
     archive.ArrangeFolderTable();
     for (int folder = 1; folder < archive.folderCount(); ++folder) {
         const FolderRecord& record = archive.folder(folder);
-        if (record.sIndexFile == indexFile)
-            std::cout << folder << '\t' << ForTerminal(record.sName) << '\n';
+        if (record.indexFile == indexFile)
+            std::cout << folder << '\t' << ForTerminal(record.name) << '\n';
     }
 }
 
@@ -60,8 +60,8 @@ int Rules(Context& context) {
     const Archive& archive = context.OpenArchive();
     for (int folder = 2; folder < archive.folderCount(); ++folder) {
         const FolderRecord& record = archive.folder(folder);
-        std::cout << ForTerminal(record.sName);
-        for (int rule = 0; rule < 4; ++rule) std::cout << '\t' << ForTerminal(record.sRule[rule]);
+        std::cout << ForTerminal(record.name);
+        for (int rule = 0; rule < 4; ++rule) std::cout << '\t' << ForTerminal(record.rules[rule]);
         std::cout << '\n';
     }
     return kExitDone;
@@ -71,7 +71,7 @@ int NewFolderCommand(Context& context, const std::string& name) {
     const std::string stored = Cp1252Argument(name, "NAME");
     Archive& archive = context.OpenArchiveForWriting("marevo-cli new-folder");
     const int folder = Named([&] { return NewFolder(archive, stored); });
-    PrintPlace(archive, archive.folder(folder).sIndexFile);
+    PrintPlace(archive, archive.folder(folder).indexFile);
     return kExitDone;
 }
 
@@ -79,7 +79,7 @@ int NewFolderCommand(Context& context, const std::string& name) {
 // come and go, and a script must see which folder it changed.
 void TellChanged(const Archive& archive, const std::string& folderArg, int folder) {
     if (IsNumber(folderArg)) {
-        std::cout << folder << '\t' << ForTerminal(archive.folder(folder).sName) << '\n';
+        std::cout << folder << '\t' << ForTerminal(archive.folder(folder).name) << '\n';
     }
 }
 
@@ -102,7 +102,7 @@ int RenameCommand(Context& context, const std::string& folderArg, const std::str
     const FolderRecord before = archive.folder(folder);
     // The archive's state refuses this, not the name given.
     if (HasBackups(archive, folder)) {
-        throw FilterRefused("a re-filter of " + ForTerminal(before.sName) +
+        throw FilterRefused("a re-filter of " + ForTerminal(before.name) +
                             " was interrupted; put its backups back first (restore)");
     }
     Named([&] {
@@ -110,8 +110,8 @@ int RenameCommand(Context& context, const std::string& folderArg, const std::str
         return 0;
     });
     if (IsNumber(folderArg))
-        std::cout << folder << '\t' << ForTerminal(before.sName) << '\n';
-    PrintPlace(archive, archive.folder(folder).sIndexFile);
+        std::cout << folder << '\t' << ForTerminal(before.name) << '\n';
+    PrintPlace(archive, archive.folder(folder).indexFile);
     return kExitDone;
 }
 

@@ -97,7 +97,7 @@ int Xsearch(Context& context, const XsearchArguments& args) {
                   [&archive](int folder, std::int32_t record, const IndexRecord& stored) {
                       std::string caption = StripNull(stored.Label());
                       while (!caption.empty() && caption.back() == ' ') caption.pop_back();
-                      std::cout << ForTerminal(archive.folder(folder).sName) << '\t' << record
+                      std::cout << ForTerminal(archive.folder(folder).name) << '\t' << record
                                 << '\t' << ForTerminal(caption) << '\n';
                   });
     return highest >= 0 ? kExitDone : kExitFailure;

@@ -22,10 +22,10 @@ bool DuplicateCheck::Next() {
             pairPos_ = index.IndexCount;
             return false;
         }
-        const auto a = index.DateOrder[static_cast<std::size_t>(pairPos_)];
-        const auto b = index.DateOrder[static_cast<std::size_t>(pairPos_) + 1];
-        if (index.IndexRecords[static_cast<std::size_t>(a)].dTime ==
-            index.IndexRecords[static_cast<std::size_t>(b)].dTime) {
+        const auto a = index.dateOrder[static_cast<std::size_t>(pairPos_)];
+        const auto b = index.dateOrder[static_cast<std::size_t>(pairPos_) + 1];
+        if (index.records[static_cast<std::size_t>(a)].time ==
+            index.records[static_cast<std::size_t>(b)].time) {
             return true;
         }
     }
@@ -38,16 +38,16 @@ void DuplicateCheck::CheckPair() const {
 
 std::int32_t DuplicateCheck::Upper() const {
     CheckPair();
-    return archive_.loadedFolder().index.DateOrder[static_cast<std::size_t>(pairPos_)];
+    return archive_.loadedFolder().index.dateOrder[static_cast<std::size_t>(pairPos_)];
 }
 
 std::int32_t DuplicateCheck::Lower() const {
     CheckPair();
-    return archive_.loadedFolder().index.DateOrder[static_cast<std::size_t>(pairPos_) + 1];
+    return archive_.loadedFolder().index.dateOrder[static_cast<std::size_t>(pairPos_) + 1];
 }
 
 double DuplicateCheck::Time() const {
-    return archive_.loadedFolder().index.IndexRecords[static_cast<std::size_t>(Upper())].dTime;
+    return archive_.loadedFolder().index.records[static_cast<std::size_t>(Upper())].time;
 }
 
 std::string_view DuplicateCheck::UpperText() const {

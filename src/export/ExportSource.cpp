@@ -36,8 +36,8 @@ void SplitResultHeading(std::string_view& folder, std::string_view& text) {
 std::vector<std::int32_t> RecordsInScope(const FolderIndex& index, const ExportScope& scope) {
     std::vector<std::int32_t> records;
     for (std::int32_t position = 0; position <= index.IndexCount; ++position) {
-        const std::int32_t r = index.DateOrder[static_cast<std::size_t>(position)];
-        if (InScope(index.IndexRecords[static_cast<std::size_t>(r)].dTime, scope))
+        const std::int32_t r = index.dateOrder[static_cast<std::size_t>(position)];
+        if (InScope(index.records[static_cast<std::size_t>(r)].time, scope))
             records.push_back(r);
     }
     return records;
@@ -48,14 +48,14 @@ TelexesToExport TelexesOf(const LoadedFolder& loaded, std::string_view folderNam
     TelexesToExport result;
     result.telexes.reserve(records.size());
     for (const std::int32_t r : records) {
-        const IndexRecord& record = loaded.index.IndexRecords.at(static_cast<std::size_t>(r));
+        const IndexRecord& record = loaded.index.records.at(static_cast<std::size_t>(r));
         ExportedTelex telex;
         telex.folder = folderName;
         telex.record = r;
-        telex.time = record.dTime;
+        telex.time = record.time;
         telex.caption = record.Label();
         // The marker after the text counts: an empty telex lies in the file too.
-        if (record.lLength < 3 || loaded.StoredTelex(r).empty()) {
+        if (record.length < 3 || loaded.StoredTelex(r).empty()) {
             result.outside.push_back(r);
             continue;
         }
@@ -69,7 +69,7 @@ TelexesToExport TelexesOf(const LoadedFolder& loaded, std::string_view folderNam
 
 TelexesToExport LoadTelexesToExport(Archive& archive, int folder, const ExportScope& scope) {
     archive.LoadFolder(folder);
-    return TelexesOf(archive.loadedFolder(), archive.folder(folder).sName, folder == 0,
+    return TelexesOf(archive.loadedFolder(), archive.folder(folder).name, folder == 0,
                      RecordsInScope(archive.loadedFolder().index, scope));
 }
 

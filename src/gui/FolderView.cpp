@@ -46,9 +46,8 @@ QString MonthCaption(std::string_view key, long long n) {
 std::vector<std::pair<std::string, long long>> MonthsOf(const LoadedFolder& loaded) {
     std::vector<std::pair<std::string, long long>> months;
     for (std::int32_t position = 0; position <= loaded.IndexCount(); ++position) {
-        const std::int32_t r = loaded.index.DateOrder[static_cast<std::size_t>(position)];
-        const std::string_view month =
-            loaded.index.IndexRecords[static_cast<std::size_t>(r)].Month();
+        const std::int32_t r = loaded.index.dateOrder[static_cast<std::size_t>(position)];
+        const std::string_view month = loaded.index.records[static_cast<std::size_t>(r)].Month();
         if (months.empty() || month != months.back().first)
             months.emplace_back(month, 0);
         ++months.back().second;
@@ -218,7 +217,7 @@ void FolderView::LoadSelectedFolder() {
     if (archive_.loadedFolder().IndexCount() >= 0) {
         HideList();
         FillMonthList();
-        const auto& order = archive_.loadedFolder().index.DateOrder;
+        const auto& order = archive_.loadedFolder().index.dateOrder;
         w_.telexModel->Set(std::vector<std::int32_t>(
             order.begin(), order.begin() + archive_.loadedFolder().IndexCount() + 1));
         ShowList();
@@ -312,8 +311,8 @@ void FolderView::FilterByMonth() {
     std::vector<std::int32_t> records;
     records.reserve(static_cast<std::size_t>(loaded.IndexCount() + 1));
     for (std::int32_t position = 0; position <= loaded.IndexCount(); ++position) {
-        const std::int32_t r = loaded.index.DateOrder[static_cast<std::size_t>(position)];
-        if (choice == 0 || loaded.index.IndexRecords[static_cast<std::size_t>(r)].Month() == key)
+        const std::int32_t r = loaded.index.dateOrder[static_cast<std::size_t>(position)];
+        if (choice == 0 || loaded.index.records[static_cast<std::size_t>(r)].Month() == key)
             records.push_back(r);
     }
     w_.telexModel->Set(std::move(records));
@@ -346,7 +345,7 @@ void FolderView::ShowCounters(long long telexSize) {
     w_.inFile->setText(Number(loaded.IndexCount() + 1));
     // No telex shown: the size stays blank, as before the first one.
     w_.telexSize->setText(telexSize < 0 ? QString() : Number(telexSize));
-    w_.fileSize->setText(Number(static_cast<long long>(loaded.FolderText.size())));
+    w_.fileSize->setText(Number(static_cast<long long>(loaded.text.size())));
     w_.folderSize->setText(Number(archive_.totalBytes()));
 }
 

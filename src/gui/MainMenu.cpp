@@ -185,8 +185,7 @@ void MainWindow::ShowFolderList() {
     for (int folder = 1; folder < archive_.folderCount(); ++folder) {
         if (folder == archive_.shownFolder())
             continue;
-        auto* item =
-            new QListWidgetItem(DisplayText(archive_.folder(folder).sName), targetFolders_);
+        auto* item = new QListWidgetItem(DisplayText(archive_.folder(folder).name), targetFolders_);
         item->setData(Qt::UserRole, folder);
     }
     targetFolders_->show();

@@ -114,9 +114,8 @@ struct MonthRecords {
 std::vector<MonthRecords> MonthsOf(const LoadedFolder& loaded) {
     std::vector<MonthRecords> months;
     for (std::int32_t position = 0; position <= loaded.IndexCount(); ++position) {
-        const std::int32_t r = loaded.index.DateOrder[static_cast<std::size_t>(position)];
-        const std::string_view month =
-            loaded.index.IndexRecords[static_cast<std::size_t>(r)].Month();
+        const std::int32_t r = loaded.index.dateOrder[static_cast<std::size_t>(position)];
+        const std::string_view month = loaded.index.records[static_cast<std::size_t>(r)].Month();
         if (months.empty() || months.back().key != month)
             months.push_back({std::string(month), {}});
         months.back().records.push_back(r);
@@ -144,7 +143,7 @@ long long SearchResultsToOffer(const Archive& archive, bool shown) {
     if (archive.folders().empty())
         return 0;
     std::error_code ec;
-    const auto size = std::filesystem::file_size(archive.PathOf(archive.folder(0).sDataFile), ec);
+    const auto size = std::filesystem::file_size(archive.PathOf(archive.folder(0).dataFile), ec);
     return ec || size == 0 ? 0 : -1;
 }
 
@@ -221,15 +220,14 @@ void MainWindow::Export() {
         chosenMonth = monthList_->currentData().toByteArray().toStdString();
     else if (row >= 0)
         chosenMonth =
-            loaded.index.IndexRecords.at(static_cast<std::size_t>(telexModel_->RecordAt(row)))
-                .Month();
+            loaded.index.records.at(static_cast<std::size_t>(telexModel_->RecordAt(row))).Month();
     for (const MonthRecords& month : months) {
         if (month.key == chosenMonth)
             offer.month = static_cast<int>(offer.months.size());
         offer.months << DisplayText(month.key) + QStringLiteral("  [%1]").arg(month.records.size());
     }
     if (folderShown) {
-        offer.folder = DisplayText(archive_.folder(shown).sName).trimmed();
+        offer.folder = DisplayText(archive_.folder(shown).name).trimmed();
         offer.folderTelexes = loaded.IndexCount() + 1;
     }
     offer.searchResults = SearchResultsToOffer(archive_, folderShown && shown == 0);
@@ -243,7 +241,7 @@ void MainWindow::Export() {
     // The shown folder's telexes are read where the lists read them.
     const auto fromShown = [this, shown](std::vector<std::int32_t> records) {
         return [this, shown, records = std::move(records)] {
-            return TelexesOf(archive_.loadedFolder(), archive_.folder(shown).sName, shown == 0,
+            return TelexesOf(archive_.loadedFolder(), archive_.folder(shown).name, shown == 0,
                              records);
         };
     };

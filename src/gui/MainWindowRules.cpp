@@ -75,7 +75,7 @@ void MainWindow::OfferRestore() {
     Guarded("Putting a folder back", [&] {
         for (const int folder : FoldersWithBackups(archive_)) {
             const auto backups = BackupsOf(archive_, folder);
-            const std::string name = archive_.folder(folder).sName;
+            const std::string name = archive_.folder(folder).name;
             if (!Prompts::Question(
                     this, DisplayText("A re-filter of " + name +
                                       " was interrupted. Put the folder back as it was before, "

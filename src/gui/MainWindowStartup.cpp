@@ -52,7 +52,7 @@ bool MainWindow::RetakeWorkFolder() {
     // table and the shown folder are read again, nothing loaded is kept.
     std::string shown;
     if (archive_.shownFolder() >= 0 && archive_.shownFolder() < archive_.folderCount())
-        shown = archive_.folder(archive_.shownFolder()).sIndexFile;
+        shown = archive_.folder(archive_.shownFolder()).indexFile;
     bool read = false;
     Guarded("Reading the archive again", [&] {
         archive_.ReadFolderTable();
@@ -60,7 +60,7 @@ bool MainWindow::RetakeWorkFolder() {
         view_->ShowTotalTelexes(archive_.totalTelexes());
         int folder = 1;
         for (int f = 0; f < archive_.folderCount(); ++f) {
-            if (archive_.folder(f).sIndexFile == shown)
+            if (archive_.folder(f).indexFile == shown)
                 folder = f;
         }
         view_->ShowFolder(folder);

@@ -185,7 +185,7 @@ void RulesDialog::FolderSelected() {
     filling_ = true;
     for (int i = 0; i < 4; ++i) {
         rules_[static_cast<std::size_t>(i)]->setText(
-            IsUserFolder(archive_, folder) ? DisplayText(archive_.folder(folder).sRule[i])
+            IsUserFolder(archive_, folder) ? DisplayText(archive_.folder(folder).rules[i])
                                            : QString());
     }
     filling_ = false;
@@ -224,7 +224,7 @@ void RulesDialog::UpdatePreview() {
     }
     std::vector<FolderRecord> folders = archive_.folders();
     for (int i = 0; i < 4; ++i) {
-        folders[static_cast<std::size_t>(folder)].sRule[i] =
+        folders[static_cast<std::size_t>(folder)].rules[i] =
             LowerCase(Typed(rules_[static_cast<std::size_t>(i)]->text()));
     }
     const int taken = CountTakenBy(folders, archive_.folderCount(), defaultFolder_, folder);
@@ -288,8 +288,8 @@ std::string RulesDialog::RulesListing(const Archive& archive) {
     std::string text = "++ Rules ++\r\n\r\nName\tContains\tAnd\tOr\tNot\r\n\r\n";
     for (int folder = 2; folder < archive.folderCount(); ++folder) {
         const FolderRecord& record = archive.folder(folder);
-        text += record.sName;
-        for (const std::string& rule : record.sRule) text += "\t" + rule;
+        text += record.name;
+        for (const std::string& rule : record.rules) text += "\t" + rule;
         text += "\r\n";
     }
     return text;

@@ -233,7 +233,7 @@ bool SearchDialog::ListMatchesTable() const {
         const QListWidgetItem* item = folders_->item(row);
         const int folder = order[static_cast<std::size_t>(row)];
         if (item->data(Qt::UserRole).toInt() != folder ||
-            item->text() != Text(archive_.folder(folder).sName)) {
+            item->text() != Text(archive_.folder(folder).name)) {
             return false;
         }
     }
@@ -244,7 +244,7 @@ void SearchDialog::FillFolderList() {
     folders_->clear();
     // The search results are never offered.
     for (const int folder : FoldersInListOrder(archive_)) {
-        auto* item = new QListWidgetItem(Text(archive_.folder(folder).sName), folders_);
+        auto* item = new QListWidgetItem(Text(archive_.folder(folder).name), folders_);
         item->setData(Qt::UserRole, folder);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);

@@ -26,10 +26,10 @@ QVariant TelexListModel::data(const QModelIndex& index, int role) const {
     // The loaded index can change under the list (a delete renumbers it
     // before the list is updated); a number past its end shows no caption.
     if (folder_ == nullptr || record > folder_->IndexCount() ||
-        static_cast<std::size_t>(record) >= folder_->index.IndexRecords.size()) {
+        static_cast<std::size_t>(record) >= folder_->index.records.size()) {
         return QString();
     }
-    const IndexRecord& entry = folder_->index.IndexRecords[static_cast<std::size_t>(record)];
+    const IndexRecord& entry = folder_->index.records[static_cast<std::size_t>(record)];
     return QString::fromStdString(Cp1252ToUtf8(entry.Label()));
 }
 

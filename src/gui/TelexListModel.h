@@ -21,7 +21,7 @@ class TelexListModel : public QAbstractListModel {
     void SetSource(const LoadedFolder* folder) { folder_ = folder; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    // DisplayRole: the record's sLabel; Qt::UserRole: the record number.
+    // DisplayRole: the record's label; Qt::UserRole: the record number.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
     // Replaces all entries in one reset.

@@ -115,7 +115,7 @@ class ImportRun {
         ++newFiles_;
         ++counts_[number];
         view_.ShowTelexText("New files : " + std::to_string(newFiles_) + kCrLf + "Extracting : " +
-                            name + kCrLf + " To : " + archive_.folder(number).sName);
+                            name + kCrLf + " To : " + archive_.folder(number).name);
         view_.ShowTotalTelexes(archive_.totalTelexes());
     }
 

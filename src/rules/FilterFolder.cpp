@@ -106,13 +106,13 @@ LoadedFolder FormerPair(const std::string& name, const fs::path& indexPath,
     LoadedFolder former;
     try {
         former.index = ParseIndexRecords(ReadWholeFile(indexPath), indexPath);
-        former.FolderText = ReadWholeFile(dataPath);
+        former.text = ReadWholeFile(dataPath);
     } catch (const DamagedFile& error) {
         throw refuse(NameOfPath(error.File().filename()) + " is damaged (" + error.Reason() + ")");
     } catch (const std::system_error& error) {
         throw refuse(FailureText("", error, ": "));
     }
-    if (const std::string why = RecordsNotWhole(former.index, former.FolderText); !why.empty())
+    if (const std::string why = RecordsNotWhole(former.index, former.text); !why.empty())
         throw refuse(why);
     return former;
 }
@@ -125,7 +125,7 @@ std::vector<Telex> ListedNow(const std::string& name, const fs::path& indexPath,
     LoadedFolder now;
     try {
         now.index = ParseIndexRecords(ReadWholeFile(indexPath), indexPath);
-        now.FolderText = ReadWholeFile(dataPath);
+        now.text = ReadWholeFile(dataPath);
     } catch (const std::exception& error) {
         throw FilterRefused(name + " can't be put back: what its files hold now can't be read (" +
                             FailureText("", error, ": ") + "); nothing was changed.");
@@ -134,7 +134,7 @@ std::vector<Telex> ListedNow(const std::string& name, const fs::path& indexPath,
     for (std::int32_t r = 0; r <= now.IndexCount(); ++r) {
         const std::string_view text = now.TelexText(r);
         if (!now.StoredTelex(r).empty())
-            telexes.push_back({std::string(text), now.index.IndexRecords[r].dTime});
+            telexes.push_back({std::string(text), now.index.records[r].time});
     }
     return telexes;
 }
@@ -146,7 +146,7 @@ std::vector<Telex> ListedNow(const std::string& name, const fs::path& indexPath,
 constexpr std::string_view kCountsMagic = "TlxFc0";
 
 fs::path CountsOf(const Archive& archive, int folder) {
-    return archive.PathOf(archive.folder(folder).sIndexFile + ".Counts.Bak");
+    return archive.PathOf(archive.folder(folder).indexFile + ".Counts.Bak");
 }
 
 // One line for each other folder: its index file, a tab, its telexes.
@@ -156,9 +156,9 @@ std::string CountsText(const Archive& archive, int folder) {
         if (other == folder)
             continue;
         const FolderRecord& record = archive.folder(other);
-        const fs::path indexPath = archive.PathOf(record.sIndexFile);
+        const fs::path indexPath = archive.PathOf(record.indexFile);
         const IndexHeader header = ParseIndexHeader(ReadWholeFile(indexPath), indexPath);
-        text += record.sIndexFile + "\t" + std::to_string(header.count + 1) + "\r\n";
+        text += record.indexFile + "\t" + std::to_string(header.count + 1) + "\r\n";
     }
     return text;
 }
@@ -192,41 +192,41 @@ std::map<std::string, std::int64_t> ReadCounts(const fs::path& path) {
 // and any text after the last record; the other records point at their text
 // where it now lies.
 LoadedFolder WithoutRecords(const LoadedFolder& folder, const std::vector<bool>& drop) {
-    const auto& records = folder.index.IndexRecords;
+    const auto& records = folder.index.records;
     const std::int32_t count = folder.IndexCount();
     std::vector<std::pair<long long, long long>> gone;  // start (0-based), length
     for (std::int32_t r = 0; r <= count; ++r) {
         if (drop[static_cast<std::size_t>(r)])
-            gone.emplace_back(records[r].lStart - 1, records[r].lLength);
+            gone.emplace_back(records[r].position - 1, records[r].length);
     }
     std::sort(gone.begin(), gone.end());
     const auto end = static_cast<std::size_t>(
-        ListedEnd(folder.index, static_cast<std::int64_t>(folder.FolderText.size())));
+        ListedEnd(folder.index, static_cast<std::int64_t>(folder.text.size())));
     LoadedFolder kept;
-    kept.index.IndexRecords.clear();
+    kept.index.records.clear();
     std::vector<long long> before{0};  // bytes gone before each span of gone
     std::size_t from = 0;
     for (const auto& [start, length] : gone) {
-        kept.FolderText.append(folder.FolderText, from, static_cast<std::size_t>(start) - from);
+        kept.text.append(folder.text, from, static_cast<std::size_t>(start) - from);
         from = static_cast<std::size_t>(start + length);
         before.push_back(before.back() + length);
     }
     if (from < end)
-        kept.FolderText.append(folder.FolderText, from, end - from);
+        kept.text.append(folder.text, from, end - from);
     for (std::int32_t r = 0; r <= count; ++r) {
         if (drop[static_cast<std::size_t>(r)])
             continue;
         IndexRecord record = records[r];
         const auto spansBefore =
             std::lower_bound(gone.begin(), gone.end(),
-                             std::pair<long long, long long>(record.lStart - 1, 0)) -
+                             std::pair<long long, long long>(record.position - 1, 0)) -
             gone.begin();
-        record.lStart -= static_cast<std::int32_t>(before[static_cast<std::size_t>(spansBefore)]);
-        kept.index.IndexRecords.push_back(record);
+        record.position -= static_cast<std::int32_t>(before[static_cast<std::size_t>(spansBefore)]);
+        kept.index.records.push_back(record);
     }
-    kept.index.IndexCount = static_cast<std::int32_t>(kept.index.IndexRecords.size()) - 1;
-    if (kept.index.IndexRecords.empty())
-        kept.index.IndexRecords.emplace_back();
+    kept.index.IndexCount = static_cast<std::int32_t>(kept.index.records.size()) - 1;
+    if (kept.index.records.empty())
+        kept.index.records.emplace_back();
     return kept;
 }
 
@@ -241,11 +241,11 @@ long long TakeBackStoredElsewhere(Archive& archive, int folder, const LoadedFold
         return 0;
     // The run stored each telex lower-cased.
     LoadedFolder lowered = former;
-    LowerInPlace(lowered.FolderText);
+    LowerInPlace(lowered.text);
     RebuildDateOrder(lowered.index);
     long long taken = 0;
     for (int other = 1; other < archive.folderCount(); ++other) {
-        const auto found = counts.find(archive.folder(other).sIndexFile);
+        const auto found = counts.find(archive.folder(other).indexFile);
         if (other == folder || found == counts.end())
             continue;
         archive.LoadIndex(other);
@@ -255,13 +255,13 @@ long long TakeBackStoredElsewhere(Archive& archive, int folder, const LoadedFold
         }
         archive.LoadFolderText(other);
         const LoadedFolder now = archive.TakeLoaded();
-        if (!RecordsNotWhole(now.index, now.FolderText).empty())
+        if (!RecordsNotWhole(now.index, now.text).empty())
             continue;
         std::vector<bool> drop(static_cast<std::size_t>(now.IndexCount()) + 1, false);
         long long dropped = 0;
         for (auto r = static_cast<std::int32_t>(found->second); r <= now.IndexCount(); ++r) {
-            if (HoldsLowerTelex(lowered.index, lowered.FolderText, now.TelexText(r),
-                                now.index.IndexRecords[r].dTime)) {
+            if (HoldsLowerTelex(lowered.index, lowered.text, now.TelexText(r),
+                                now.index.records[r].time)) {
                 drop[static_cast<std::size_t>(r)] = true;
                 ++dropped;
             }
@@ -304,7 +304,7 @@ class FilterRun {
         index_ = archive_.TakeLoaded().index;
         if (index_.IndexCount < 0)
             return false;
-        const std::string& dataFile = archive_.folder(folder_).sDataFile;
+        const std::string& dataFile = archive_.folder(folder_).dataFile;
         const fs::path dataPath = archive_.PathOf(dataFile);
         std::error_code ec;
         const auto size = std::filesystem::file_size(dataPath, ec);
@@ -313,8 +313,8 @@ class FilterRun {
         const auto outside =
             std::count_if(records.begin(), records.end(), [&](const IndexRecord& record) {
                 // A record's stored telex is its text and the 3-byte marker.
-                const long long start = static_cast<long long>(record.lStart) - 1;
-                return record.lLength < 3 || start < 0 || start + record.lLength > dataSize;
+                const long long start = static_cast<long long>(record.position) - 1;
+                return record.length < 3 || start < 0 || start + record.length > dataSize;
             });
         if (outside > 0) {
             throw FilterRefused(Name() + " lists " + std::to_string(outside) +
@@ -343,7 +343,7 @@ class FilterRun {
         std::vector<long long> ends;
         ends.reserve(records.size());
         for (const IndexRecord& record : records)
-            ends.push_back(static_cast<long long>(record.lStart) - 1 + record.lLength);
+            ends.push_back(static_cast<long long>(record.position) - 1 + record.length);
         std::sort(ends.begin(), ends.end());
         const auto marker = static_cast<long long>(kTelexMarker.size());
         File file(dataPath, File::Mode::Read);
@@ -374,8 +374,8 @@ class FilterRun {
             if (target == folder_)
                 continue;
             const FolderRecord& record = archive_.folder(target);
-            const fs::path indexPath = archive_.PathOf(record.sIndexFile);
-            const fs::path dataPath = archive_.PathOf(record.sDataFile);
+            const fs::path indexPath = archive_.PathOf(record.indexFile);
+            const fs::path dataPath = archive_.PathOf(record.dataFile);
             const FolderIndex index = ParseIndexRecords(ReadWholeFile(indexPath), indexPath);
             // A data file that isn't there or can't be read fails where the
             // run reaches it, as any other failure halfway.
@@ -388,8 +388,8 @@ class FilterRun {
             const std::int64_t beyond = RecordsBeyondEnd(index, static_cast<std::int64_t>(size));
             if (beyond > 0) {
                 throw FilterRefused(
-                    record.sName + " lists " + std::to_string(beyond) +
-                    " telex(es) beyond the end of its data file " + record.sDataFile +
+                    record.name + " lists " + std::to_string(beyond) +
+                    " telex(es) beyond the end of its data file " + record.dataFile +
                     " and takes no telexes until it is mended (marevo-cli check tells more); "
                     "nothing was changed.");
             }
@@ -438,8 +438,7 @@ class FilterRun {
                     shown = std::move(percent);
                 }
                 const int target = piece.targets[r - piece.first];
-                if (appender_.Add(target, piece.texts[r - piece.first], records[r].dTime) !=
-                    nullptr)
+                if (appender_.Add(target, piece.texts[r - piece.first], records[r].time) != nullptr)
                     ++counts_[static_cast<std::size_t>(target)];
             }
             if (!more)
@@ -447,7 +446,7 @@ class FilterRun {
         }
     }
 
-    std::string Name() const { return archive_.folder(folder_).sName; }
+    std::string Name() const { return archive_.folder(folder_).name; }
     FolderAppender& Appender() { return appender_; }
     const std::vector<int>& Counts() const { return counts_; }
 
@@ -470,13 +469,13 @@ class FilterRun {
     // predecessor starts a piece of its own.
     static void ReadPiece(File& source, std::span<const IndexRecord> records, std::size_t first,
                           Piece& piece) {
-        const long long begin = records[first].lStart - 1;
-        const long long limit = begin + std::max<long long>(kPiece, records[first].lLength);
+        const long long begin = records[first].position - 1;
+        const long long limit = begin + std::max<long long>(kPiece, records[first].length);
         long long end = begin;
         std::size_t last = first;
         for (; last < records.size(); ++last) {
-            const long long start = records[last].lStart - 1;
-            const long long stop = start + records[last].lLength;
+            const long long start = records[last].position - 1;
+            const long long stop = start + records[last].length;
             if (start < begin || stop > limit)
                 break;
             end = std::max(end, stop);
@@ -492,13 +491,13 @@ class FilterRun {
         for (std::size_t r = first; r < last; ++r) {
             piece.texts.push_back(
                 std::string_view(piece.bytes)
-                    .substr(static_cast<std::size_t>(records[r].lStart - 1 - begin),
-                            static_cast<std::size_t>(records[r].lLength - 3)));
+                    .substr(static_cast<std::size_t>(records[r].position - 1 - begin),
+                            static_cast<std::size_t>(records[r].length - 3)));
         }
     }
 
     std::span<const IndexRecord> Records() const {
-        return std::span<const IndexRecord>(index_.IndexRecords)
+        return std::span<const IndexRecord>(index_.records)
             .first(static_cast<std::size_t>(index_.IndexCount) + 1);
     }
 
@@ -512,7 +511,7 @@ class FilterRun {
 void CheckNoBackups(const Archive& archive, int folder) {
     if (!HasBackups(archive, folder))
         return;
-    throw FilterRefused("A re-filter of " + archive.folder(folder).sName +
+    throw FilterRefused("A re-filter of " + archive.folder(folder).name +
                         " was interrupted: its backups " + BackupNames(BackupsOf(archive, folder)) +
                         " are still in " + NameOfPath(archive.workFolder()) +
                         ". Put them back first (marevo-cli restore, or Yes when Marevo offers it "
@@ -549,7 +548,7 @@ std::string FilterFailed::Text(const std::string& separator) const {
 
 std::array<fs::path, 2> BackupsOf(const Archive& archive, int folder) {
     const FolderRecord& record = archive.folder(folder);
-    return {archive.PathOf(record.sDataFile + ".Bak"), archive.PathOf(record.sIndexFile + ".Bak")};
+    return {archive.PathOf(record.dataFile + ".Bak"), archive.PathOf(record.indexFile + ".Bak")};
 }
 
 bool HasBackups(const Archive& archive, int folder) {
@@ -585,7 +584,7 @@ std::vector<int> FilterFolder(Archive& archive, int folder, const LocaleNames& n
         return {};
     archive.CheckWritable();
     CheckNoBackups(archive, folder);
-    const std::string name = archive.folder(folder).sName;
+    const std::string name = archive.folder(folder).name;
     CheckFoldersReadable(archive, name);
     if (!display.Confirm("Do you realy want to filter " + name + " ?"))
         return {};
@@ -596,9 +595,9 @@ std::vector<int> FilterFolder(Archive& archive, int folder, const LocaleNames& n
 
     const auto backups = BackupsOf(archive, folder);
     const FolderRecord& record = archive.folder(folder);
-    MakeBackup(archive.PathOf(record.sIndexFile), backups[1]);
+    MakeBackup(archive.PathOf(record.indexFile), backups[1]);
     try {
-        MakeBackup(archive.PathOf(record.sDataFile), backups[0]);
+        MakeBackup(archive.PathOf(record.dataFile), backups[0]);
         WriteFileAtomic(CountsOf(archive, folder), CountsText(archive, folder));
         view.ShowTelexText("Filtering folder " + name);
         display.ClearFileSize();
@@ -641,7 +640,7 @@ std::vector<int> DryRunFilter(Archive& archive, int folder, const LocaleNames& n
     const LoadedFolder loaded = archive.loadedFolder();
     FilterRun run(archive, folder, names, true);
     if (run.Load()) {
-        run.StoreAll(archive.PathOf(archive.folder(folder).sDataFile), [](const std::string&) {});
+        run.StoreAll(archive.PathOf(archive.folder(folder).dataFile), [](const std::string&) {});
     }
     archive.SetTotals(telexes, bytes);
     archive.SetLoaded(loaded);
@@ -653,15 +652,15 @@ std::string RestoreFolder(Archive& archive, int folder, const LocaleNames& names
     if (folder < 1 || folder >= archive.folderCount() || !HasBackups(archive, folder)) {
         throw FilterRefused("There are no re-filter backups of " +
                             (folder >= 0 && folder < archive.folderCount()
-                                 ? archive.folder(folder).sName
+                                 ? archive.folder(folder).name
                                  : "folder " + std::to_string(folder)) +
                             " to put back; nothing was changed.");
     }
     const auto backups = BackupsOf(archive, folder);
     const FolderRecord& record = archive.folder(folder);
-    const std::string name = record.sName;
-    const fs::path indexPath = archive.PathOf(record.sIndexFile);
-    const fs::path dataPath = archive.PathOf(record.sDataFile);
+    const std::string name = record.name;
+    const fs::path indexPath = archive.PathOf(record.indexFile);
+    const fs::path dataPath = archive.PathOf(record.dataFile);
     const bool data = BackupExists(backups[0]);
     const bool index = BackupExists(backups[1]);
     archive.ForgetLoaded();
@@ -694,11 +693,11 @@ std::string RestoreFolder(Archive& archive, int folder, const LocaleNames& names
     // What the folder holds now that the backups don't came in since the run
     // was cut off (an import while the restore waited); the rest the run
     // stored again, maybe under shifted times, and is found.
-    const long long formerBytes = static_cast<long long>(former.FolderText.size());
-    former.FolderText.resize(static_cast<std::size_t>(ListedEnd(former.index, formerBytes)));
+    const long long formerBytes = static_cast<long long>(former.text.size());
+    former.text.resize(static_cast<std::size_t>(ListedEnd(former.index, formerBytes)));
     const std::int32_t formerCount = former.IndexCount();
     for (const Telex& telex : now) {
-        AddLowerTelex(former.index, former.FolderText, dataPath, LowerCase(telex.text), telex.time,
+        AddLowerTelex(former.index, former.text, dataPath, LowerCase(telex.text), telex.time,
                       names);
     }
     const long long kept = former.IndexCount() - formerCount;

@@ -127,7 +127,7 @@ void RemoveEmptyDataFileOfNoFolder(const Archive& archive, const std::string& na
     const fs::path folder = archive.workFolder().empty() ? "." : archive.workFolder();
     for (const fs::path& index : IndexFilesInOrder(folder)) {
         try {
-            if (EqualsNoCase(ParseIndexHeader(ReadWholeFile(index), index).folder.sDataFile, found))
+            if (EqualsNoCase(ParseIndexHeader(ReadWholeFile(index), index).folder.dataFile, found))
                 return;
         } catch (const std::exception&) {
             return;
@@ -200,11 +200,11 @@ int NewFolder(Archive& archive, const std::string& name) {
     RemoveEmptyDataFileOfNoFolder(archive, name);
     CheckFilesFree(archive, name);
     FolderRecord record;
-    record.sName = TitleCase(name);
-    record.sDataFile = name + ".Tx1";
-    record.sIndexFile = name + ".Tx2";
-    const fs::path data = archive.PathOf(record.sDataFile);
-    const fs::path index = archive.PathOf(record.sIndexFile);
+    record.name = TitleCase(name);
+    record.dataFile = name + ".Tx1";
+    record.indexFile = name + ".Tx2";
+    const fs::path data = archive.PathOf(record.dataFile);
+    const fs::path index = archive.PathOf(record.indexFile);
     File(data, File::Mode::Append).Close();
     try {
         WriteFileAtomic(index, SerializeIndex(record, -1, {IndexRecord{}}));
@@ -225,14 +225,14 @@ void RenameFolder(Archive& archive, int folder, const std::string& name) {
     const FolderRecord old = archive.folder(folder);
     if (HasBackups(archive, folder)) {
         throw NameRefused(
-            name, "a re-filter of " + old.sName + " was interrupted; put its backups back first");
+            name, "a re-filter of " + old.name + " was interrupted; put its backups back first");
     }
-    CheckFilesFree(archive, name, {old.sDataFile, old.sIndexFile});
+    CheckFilesFree(archive, name, {old.dataFile, old.indexFile});
 
     FolderRecord renamed = old;
-    renamed.sName = name;
-    renamed.sDataFile = name + ".Tx1";
-    renamed.sIndexFile = name + ".Tx2";
+    renamed.name = name;
+    renamed.dataFile = name + ".Tx1";
+    renamed.indexFile = name + ".Tx2";
     archive.RenameFolderFiles(folder, renamed);
     archive.SetFolder(folder, std::move(renamed));
 }
@@ -241,10 +241,10 @@ void SetRules(Archive& archive, int folder, const std::array<std::string, 4>& ru
     archive.CheckWritable();
     CheckUserFolder(archive, folder);
     FolderRecord record = archive.folder(folder);
-    for (std::size_t i = 0; i < rules.size(); ++i) record.sRule[i] = LowerCase(rules[i]);
-    const fs::path indexPath = archive.PathOf(record.sIndexFile);
+    for (std::size_t i = 0; i < rules.size(); ++i) record.rules[i] = LowerCase(rules[i]);
+    const fs::path indexPath = archive.PathOf(record.indexFile);
     const FolderIndex index = ParseIndexRecords(ReadWholeFile(indexPath), indexPath);
-    WriteFileAtomic(indexPath, SerializeIndex(record, index.IndexCount, index.IndexRecords));
+    WriteFileAtomic(indexPath, SerializeIndex(record, index.IndexCount, index.records));
     archive.SetFolder(folder, std::move(record));
 }
 

@@ -45,12 +45,12 @@ std::vector<int> TargetsOf(const std::vector<FolderRecord>& folders, int folderC
     std::vector<std::string_view> texts(static_cast<std::size_t>(count));
     std::vector<bool> whole(static_cast<std::size_t>(count), false);
     for (std::int32_t r = 0; r < count; ++r) {
-        const IndexRecord& record = source.index.IndexRecords[static_cast<std::size_t>(r)];
+        const IndexRecord& record = source.index.records[static_cast<std::size_t>(r)];
         // A record's stored telex is its text and the 3-byte marker; one
         // that doesn't lie whole in the text has no telex to classify.
         whole[static_cast<std::size_t>(r)] =
-            record.lLength >= 3 &&
-            source.StoredTelex(r).size() == static_cast<std::size_t>(record.lLength);
+            record.length >= 3 &&
+            source.StoredTelex(r).size() == static_cast<std::size_t>(record.length);
         texts[static_cast<std::size_t>(r)] = source.TelexText(r);
     }
     std::vector<int> targets = ClassifyEach(folders, folderCount, texts);

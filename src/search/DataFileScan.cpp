@@ -23,14 +23,14 @@ struct TermScan {
 // stored telex, so that each telex is reported once.
 void Hit(TermScan& scan, const std::vector<TextMapEntry>& map, std::uint64_t offset) {
     const auto position = static_cast<std::int64_t>(offset) + 1;
-    while (scan.entry < map.size() && map[scan.entry].lEnd <= position) ++scan.entry;
+    while (scan.entry < map.size() && map[scan.entry].end <= position) ++scan.entry;
     if (scan.entry == map.size()) {
         scan.done = true;  // past every telex: the tail of an interrupted run
         return;
     }
-    scan.hits.push_back(map[scan.entry].lRecord);
-    // lEnd > position >= 1, so the scan moves forward.
-    scan.start = static_cast<std::uint64_t>(map[scan.entry].lEnd) - 1;
+    scan.hits.push_back(map[scan.entry].record);
+    // end > position >= 1, so the scan moves forward.
+    scan.start = static_cast<std::uint64_t>(map[scan.entry].end) - 1;
     ++scan.entry;
 }
 

@@ -29,7 +29,7 @@ bool NameBefore(const std::string& a, const std::string& b) {
 
 std::vector<std::int32_t> SortedByDate(std::vector<std::int32_t> hits, const FolderIndex& index) {
     if (!hits.empty())
-        SortByDate(hits, 0, static_cast<std::int32_t>(hits.size()) - 1, index.IndexRecords);
+        SortByDate(hits, 0, static_cast<std::int32_t>(hits.size()) - 1, index.records);
     return hits;
 }
 
@@ -70,8 +70,8 @@ bool InRange(const SearchRequest& request, double time) {
 // record points outside the data file of size bytes.
 bool ReadStored(SearchRun& run, File& data, std::uint64_t size, const IndexRecord& record) {
     run.stored.clear();
-    const std::int64_t start = static_cast<std::int64_t>(record.lStart) - 1;
-    const std::int64_t length = record.lLength;
+    const std::int64_t start = static_cast<std::int64_t>(record.position) - 1;
+    const std::int64_t length = record.length;
     if (start < 0 || length < 0 || static_cast<std::uint64_t>(start + length) > size)
         return false;
     run.stored.resize(static_cast<std::size_t>(length));
@@ -85,25 +85,25 @@ void SearchFolder(SearchRun& run, int folder) {
     if (folder < 1 || folder >= archive.folderCount())
         throw std::out_of_range("no folder " + std::to_string(folder));
     const FolderRecord& record = archive.folder(folder);
-    const std::filesystem::path indexPath = archive.PathOf(record.sIndexFile);
+    const std::filesystem::path indexPath = archive.PathOf(record.indexFile);
     const FolderIndex index = ParseIndexRecords(ReadWholeFile(indexPath), indexPath);
     if (run.query.secondMissing)
         throw MissingTermError(run.query);
     if (index.Empty())
         return;
-    const std::filesystem::path dataPath = archive.PathOf(record.sDataFile);
+    const std::filesystem::path dataPath = archive.PathOf(record.dataFile);
     File data(dataPath, File::Mode::Read);
     const std::uint64_t size = data.Size();
     int outside = 0;
     for (const std::int32_t r : Candidates(run, index, data)) {
-        const IndexRecord& found = index.IndexRecords[static_cast<std::size_t>(r)];
-        if (!InRange(run.request, found.dTime))
+        const IndexRecord& found = index.records[static_cast<std::size_t>(r)];
+        if (!InRange(run.request, found.time))
             continue;
         if (!ReadStored(run, data, size, found)) {
             run.stored.clear();
             ++outside;
         }
-        run.results.Add(folder, record.sName, r, found, run.stored);
+        run.results.Add(folder, record.name, r, found, run.stored);
     }
     if (outside > 0) {
         run.outside.push_back(std::to_string(outside) + (outside == 1 ? " telex" : " telexes") +
@@ -133,7 +133,7 @@ std::vector<int> FoldersInListOrder(const Archive& archive) {
     std::vector<int> folders;
     for (int f = 1; f < archive.folderCount(); ++f) folders.push_back(f);
     std::stable_sort(folders.begin(), folders.end(), [&archive](int a, int b) {
-        return NameBefore(archive.folder(a).sName, archive.folder(b).sName);
+        return NameBefore(archive.folder(a).name, archive.folder(b).name);
     });
     return folders;
 }

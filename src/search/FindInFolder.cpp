@@ -13,11 +13,11 @@ std::vector<std::int32_t> FindInFolder(const LoadedFolder& folder, std::string_v
     const std::int32_t count = folder.IndexCount();
     if (count < 0)
         return {};
-    if (folder.TextMap.size() != static_cast<std::size_t>(count) + 1) {
+    if (folder.textMap.size() != static_cast<std::size_t>(count) + 1) {
         throw std::logic_error("the text map doesn't describe the loaded folder");
     }
-    const std::string_view text = folder.FolderText;
-    const std::vector<TextMapEntry>& map = folder.TextMap;
+    const std::string_view text = folder.text;
+    const std::vector<TextMapEntry>& map = folder.textMap;
     std::vector<std::int32_t> hits;
     std::size_t j = 0;
     std::int64_t start = 1;  // 1-based position where the next find begins
@@ -33,21 +33,21 @@ std::vector<std::int32_t> FindInFolder(const LoadedFolder& folder, std::string_v
             break;
         const std::size_t found = from + hit;
         const auto position = static_cast<std::int64_t>(found) + 1;
-        while (j < map.size() && map[j].lEnd <= position) ++j;
+        while (j < map.size() && map[j].end <= position) ++j;
         if (j == map.size())
             break;
         // A record number outside the index would mean the map is stale.
-        if (map[j].lRecord < 0 || map[j].lRecord > count) {
+        if (map[j].record < 0 || map[j].record > count) {
             throw std::logic_error("the text map doesn't describe the loaded folder");
         }
-        hits.push_back(map[j].lRecord);
+        hits.push_back(map[j].record);
         // The scan goes on in the next stored telex: each telex is reported
         // once, however often it holds the query.
-        start = map[j].lEnd;
+        start = map[j].end;
         ++j;
     }
     if (!hits.empty()) {
-        SortByDate(hits, 0, static_cast<std::int32_t>(hits.size()) - 1, folder.index.IndexRecords);
+        SortByDate(hits, 0, static_cast<std::int32_t>(hits.size()) - 1, folder.index.records);
     }
     return hits;
 }

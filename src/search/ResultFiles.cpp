@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::uint64_t kResultCountAt = 9;    // 0-based offset of the count
 constexpr std::size_t kFirstRecordField = 25;  // 0-based offset of record 0's position
-// lStart and lLength are signed 32-bit numbers.
+// position and length are signed 32-bit numbers.
 constexpr std::uint64_t kMaxDataSize = std::numeric_limits<std::int32_t>::max();
 
 std::string Int32Bytes(std::int32_t value) {
@@ -39,8 +39,8 @@ std::uint64_t FirstRecordOffset(const std::string& index) {
 ResultFiles::ResultFiles(const Archive& archive, Written written) : written_(std::move(written)) {
     archive.CheckWritable();
     const FolderRecord& folder = archive.folder(0);
-    const std::filesystem::path indexPath = archive.PathOf(folder.sIndexFile);
-    dataPath_ = archive.PathOf(folder.sDataFile);
+    const std::filesystem::path indexPath = archive.PathOf(folder.indexFile);
+    dataPath_ = archive.PathOf(folder.dataFile);
     const std::string empty = SerializeIndex(folder, -1, {IndexRecord{}});
     firstRecordAt_ = FirstRecordOffset(empty);
     WriteFileAtomic(indexPath, empty);
@@ -58,8 +58,8 @@ void ResultFiles::Add(int folder, const std::string& name, std::int32_t record,
         throw FileError(EFBIG, dataPath_, "Can't add a search result to");
     }
     IndexRecord copy = source;
-    copy.lStart = static_cast<std::int32_t>(dataSize_ + 1);
-    copy.lLength = static_cast<std::int32_t>(length);
+    copy.position = static_cast<std::int32_t>(dataSize_ + 1);
+    copy.length = static_cast<std::int32_t>(length);
     pendingText_ += heading;
     pendingText_.append(stored);
     AppendRecordBytes(pendingRecords_, copy);

@@ -67,7 +67,7 @@ std::filesystem::path ChooseWorkFolder(const Settings& settings, const IniSnapsh
 std::filesystem::path SearchFilePath(const Archive& archive, const Settings& settings, bool index) {
     if (!archive.folders().empty()) {
         const FolderRecord& folder = archive.folder(0);
-        const std::string& name = index ? folder.sIndexFile : folder.sDataFile;
+        const std::string& name = index ? folder.indexFile : folder.dataFile;
         // A pattern here would delete other folders' files.
         if (name.find_first_of("*?") != std::string::npos)
             return {};

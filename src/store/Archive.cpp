@@ -27,18 +27,18 @@ void TouchFile(const std::filesystem::path& path) {
 
 FolderRecord SearchFolderRecord() {
     FolderRecord folder;
-    folder.sDataFile = kSearchDataFile;
-    folder.sIndexFile = kSearchIndexFile;
-    folder.sName = kSearchName;
-    folder.sRule[0] = kSearchRule;
+    folder.dataFile = kSearchDataFile;
+    folder.indexFile = kSearchIndexFile;
+    folder.name = kSearchName;
+    folder.rules[0] = kSearchRule;
     return folder;
 }
 
 FolderRecord DefaultFolderRecord() {
     FolderRecord folder;
-    folder.sDataFile = kDefaultDataFile;
-    folder.sIndexFile = kDefaultIndexFile;
-    folder.sName = kDefaultName;
+    folder.dataFile = kDefaultDataFile;
+    folder.indexFile = kDefaultIndexFile;
+    folder.name = kDefaultName;
     return folder;
 }
 
@@ -103,7 +103,7 @@ LoadedFolder Archive::TakeLoaded() {
 }
 
 void Archive::ShiftTime(std::int32_t rec, double days) {
-    loaded_.index.IndexRecords.at(static_cast<std::size_t>(rec)).dTime += days;
+    loaded_.index.records.at(static_cast<std::size_t>(rec)).time += days;
 }
 
 std::filesystem::path Archive::PathOf(const std::string& fileName) const {
@@ -145,14 +145,14 @@ void Archive::WriteIndex(int folder) {
                                std::to_string(folder));
     }
     const FolderRecord& record = folders_[folder];
-    WriteFileAtomic(PathOf(record.sIndexFile),
-                    SerializeIndex(record, loaded_.index.IndexCount, loaded_.index.IndexRecords));
+    WriteFileAtomic(PathOf(record.indexFile),
+                    SerializeIndex(record, loaded_.index.IndexCount, loaded_.index.records));
 }
 
 void Archive::InitFolder(int folder) {
     CheckFolder(folder);
     CheckWritable();
-    TouchFile(PathOf(folders_[folder].sDataFile));
+    TouchFile(PathOf(folders_[folder].dataFile));
     loaded_.index = FolderIndex{};
     loaded_.indexFolder = folder;
     WriteIndex(folder);
@@ -173,7 +173,7 @@ void Archive::ReadIndexInto(LoadedFolder& into, int folder) const {
         into.indexFolder = folder;
         return;
     }
-    const std::filesystem::path path = PathOf(folders_[folder].sIndexFile);
+    const std::filesystem::path path = PathOf(folders_[folder].indexFile);
     FolderIndex index = ParseIndexRecords(ReadWholeFile(path), path);
     RebuildDateOrder(index);
     into.index = std::move(index);
@@ -182,13 +182,13 @@ void Archive::ReadIndexInto(LoadedFolder& into, int folder) const {
 
 void Archive::ReadTextInto(LoadedFolder& into, int folder) {
     CheckFolder(folder);
-    const std::filesystem::path path = PathOf(folders_[folder].sDataFile);
+    const std::filesystem::path path = PathOf(folders_[folder].dataFile);
     ++foldersRead_;
     // Reading creates nothing in a read-only archive: a missing data file
     // reads as empty there.
     std::error_code ec;
     if (Absent(folder) || (readOnly_ && !std::filesystem::exists(path, ec))) {
-        into.FolderText.clear();
+        into.text.clear();
         into.textFolder = folder;
         return;
     }
@@ -198,9 +198,9 @@ void Archive::ReadTextInto(LoadedFolder& into, int folder) {
     // read can't have half a file saved over another folder's data.
     into.textFolder = -1;
     try {
-        ReadWholeFileInto(path, into.FolderText);
+        ReadWholeFileInto(path, into.text);
     } catch (...) {
-        into.FolderText.clear();
+        into.text.clear();
         throw;
     }
     into.textFolder = folder;
@@ -240,7 +240,7 @@ void Archive::SaveFolderText(int folder) {
                                std::to_string(loaded_.textFolder) + ", not to folder " +
                                std::to_string(folder));
     }
-    WriteFileAtomic(PathOf(folders_[folder].sDataFile), loaded_.FolderText);
+    WriteFileAtomic(PathOf(folders_[folder].dataFile), loaded_.text);
 }
 
 }  // namespace marevo

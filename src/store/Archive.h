@@ -23,12 +23,12 @@ struct LoadedFolder {
     int indexFolder = -1;
     int textFolder = -1;
     FolderIndex index;
-    std::string FolderText;  // the whole data file
-    std::vector<TextMapEntry> TextMap{TextMapEntry{}};
+    std::string text;  // the whole data file
+    std::vector<TextMapEntry> textMap{TextMapEntry{}};
 
     std::int32_t IndexCount() const { return index.IndexCount; }
     // Text of record r without its marker; "" when the record is not a whole
-    // telex of FolderText (a damaged index, or an index over another file).
+    // telex of text (a damaged index, or an index over another file).
     std::string_view TelexText(std::int32_t r) const;
     // Text of record r with its marker; "" as for TelexText.
     std::string_view StoredTelex(std::int32_t r) const;
@@ -263,7 +263,7 @@ class Archive {
     // Reads folder's index into the loaded state and sorts its date order.
     // Throws std::system_error or DamagedFile.
     void LoadIndex(int folder);
-    // Reads folder's data file into FolderText (a missing one is created, or
+    // Reads folder's data file into text (a missing one is created, or
     // in a read-only archive read as empty).
     void LoadFolderText(int folder);
     // Both: the folder's index, date order and text loaded.
@@ -274,11 +274,11 @@ class Archive {
     // A folder's contents (index, date order, text) as a value of its own,
     // as LoadIndex and LoadFolderText read them; what is loaded stays.
     LoadedFolder ReadFolder(int folder);
-    // Writes FolderText as folder's data file, atomically. Throws
+    // Writes text as folder's data file, atomically. Throws
     // std::logic_error when the loaded text belongs to another folder.
     void SaveFolderText(int folder);
 
-    // Builds TextMap for the loaded folder: one entry per record, sorted by
+    // Builds textMap for the loaded folder: one entry per record, sorted by
     // the position just past its stored telex.
     void BuildTextMap();
 
@@ -332,8 +332,8 @@ class Archive {
 // position just past its stored telex; the single entry (0, 0) when empty.
 std::vector<TextMapEntry> TextMapOf(const FolderIndex& index);
 
-// Sorts entries lo..hi of a text map ascending by lEnd (equal ends, which
-// only a damaged index gives, by lRecord). hi <= lo does nothing; a range
+// Sorts entries lo..hi of a text map ascending by end (equal ends, which
+// only a damaged index gives, by record). hi <= lo does nothing; a range
 // outside the map throws std::out_of_range.
 void SortTextMap(std::vector<TextMapEntry>& map, std::int32_t lo, std::int32_t hi);
 

@@ -33,15 +33,15 @@ void CheckRecords(const FolderIndex& index, const std::string& data, FolderCheck
     const auto size = static_cast<std::int64_t>(data.size());
     std::vector<Span> spans;
     for (std::int32_t r = 0; r <= index.IndexCount; ++r) {
-        const IndexRecord& record = index.IndexRecords[static_cast<std::size_t>(r)];
-        const std::int64_t start = static_cast<std::int64_t>(record.lStart) - 1;
-        const std::int64_t end = start + record.lLength;
+        const IndexRecord& record = index.records[static_cast<std::size_t>(r)];
+        const std::int64_t start = static_cast<std::int64_t>(record.position) - 1;
+        const std::int64_t end = start + record.length;
         const std::string which = "record " + std::to_string(r);
-        if (record.lLength < static_cast<std::int32_t>(kTelexEnd.size()) || start < 0 ||
+        if (record.length < static_cast<std::int32_t>(kTelexEnd.size()) || start < 0 ||
             end > size) {
             check.findings.push_back(which + " lies outside the data file (starts at " +
-                                     std::to_string(record.lStart) + ", " +
-                                     std::to_string(record.lLength) + " bytes; the file has " +
+                                     std::to_string(record.position) + ", " +
+                                     std::to_string(record.length) + " bytes; the file has " +
                                      std::to_string(size) + ")");
             continue;
         }
@@ -94,7 +94,7 @@ FolderCheck CheckFolder(const std::filesystem::path& workFolder,
         check.findings.push_back("the index can't be read: " + error.code().message());
         return check;
     }
-    check.name = header.folder.sName;
+    check.name = header.folder.name;
     check.telexes = static_cast<long long>(header.count) + 1;
     FolderIndex index;
     try {
@@ -106,8 +106,8 @@ FolderCheck CheckFolder(const std::filesystem::path& workFolder,
     const Archive names(workFolder);
     std::filesystem::path dataPath;
     try {
-        names.PathOf(header.folder.sIndexFile);
-        dataPath = names.PathOf(header.folder.sDataFile);
+        names.PathOf(header.folder.indexFile);
+        dataPath = names.PathOf(header.folder.dataFile);
     } catch (const DamagedFile& error) {
         check.findings.push_back("the index names an unsafe file: " + error.Reason());
         return check;
@@ -116,7 +116,7 @@ FolderCheck CheckFolder(const std::filesystem::path& workFolder,
     try {
         data = ReadWholeFile(dataPath);
     } catch (const std::system_error& error) {
-        check.findings.push_back("its data file " + header.folder.sDataFile +
+        check.findings.push_back("its data file " + header.folder.dataFile +
                                  " can't be read: " + error.code().message());
         return check;
     }
@@ -197,8 +197,7 @@ std::vector<FolderCheck> CheckArchive(const std::filesystem::path& workFolder) {
         checks.push_back(CheckFolder(workFolder, index));
         try {
             const FolderRecord record = ParseIndexHeader(ReadWholeFile(index), index).folder;
-            files.push_back(
-                {index, names.PathOf(record.sIndexFile), names.PathOf(record.sDataFile)});
+            files.push_back({index, names.PathOf(record.indexFile), names.PathOf(record.dataFile)});
             checkOf.push_back(checks.size() - 1);
         } catch (const std::exception&) {
             // Told by its own check.

@@ -19,7 +19,7 @@ void SortByDate(std::vector<std::int32_t>& order, std::int32_t first, std::int32
     if (first < 0 || static_cast<std::size_t>(last) >= order.size()) {
         throw std::out_of_range("date order range outside the array");
     }
-    auto key = [&](std::int32_t k) { return records.at(static_cast<std::size_t>(order[k])).dTime; };
+    auto key = [&](std::int32_t k) { return records.at(static_cast<std::size_t>(order[k])).time; };
 
     // The smaller part is always sorted next, so at most about log2(count)
     // ranges wait here: 33 places hold any 32-bit count.
@@ -61,8 +61,8 @@ void RebuildDateOrder(FolderIndex& index) {
     // Sorted in one block of memory, then handed over.
     std::vector<std::int32_t> order(static_cast<std::size_t>(index.IndexCount + 1));
     std::iota(order.begin(), order.end(), 0);
-    SortByDate(order, 0, index.IndexCount, index.IndexRecords);
-    index.DateOrder.assign(order.begin(), order.end());
+    SortByDate(order, 0, index.IndexCount, index.records);
+    index.dateOrder.assign(order.begin(), order.end());
 }
 
 std::int32_t FindDate(const FolderIndex& index, double date) {
@@ -72,7 +72,7 @@ std::int32_t FindDate(const FolderIndex& index, double date) {
     std::int64_t hi = index.IndexCount;
     while (hi >= lo) {
         const std::int64_t mid = (lo + hi) / 2;
-        const double k = index.IndexRecords.at(index.DateOrder.at(mid)).dTime;
+        const double k = index.records.at(index.dateOrder.at(mid)).time;
         if (date == k)
             return static_cast<std::int32_t>(mid);
         if (date < k) {

@@ -9,17 +9,17 @@
 
 namespace marevo {
 
-// Sorts positions first..last of order by the dTime of the records they name,
+// Sorts positions first..last of order by the time of the records they name,
 // newest first, by the archive's own quicksort (equal times end up in the
 // order its steps decide). last < first does nothing.
 void SortByDate(std::vector<std::int32_t>& order, std::int32_t first, std::int32_t last,
                 const std::vector<IndexRecord>& records);
 
-// Gives index.DateOrder every record number 0..IndexCount once, newest first
+// Gives index.dateOrder every record number 0..IndexCount once, newest first
 // (nothing for an empty folder): the order a freshly read index gets.
 void RebuildDateOrder(FolderIndex& index);
 
-// Looks a time up in index.DateOrder: a position >= 0 when a record has
+// Looks a time up in index.dateOrder: a position >= 0 when a record has
 // exactly that time, else minus the position where it belongs; 0 also for an
 // empty index and for a time newer than all.
 std::int32_t FindDate(const FolderIndex& index, double date);

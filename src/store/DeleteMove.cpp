@@ -41,40 +41,39 @@ void WritePair(Archive& archive, int folder, LoadedFolder before, long long tota
 // returns the bytes that left the text.
 std::size_t CutTelex(LoadedFolder& folder, std::int32_t rec) {
     FolderIndex& index = folder.index;
-    const IndexRecord removed = index.IndexRecords[static_cast<std::size_t>(rec)];
-    const std::int32_t s = removed.lStart;
+    const IndexRecord removed = index.records[static_cast<std::size_t>(rec)];
+    const std::int32_t s = removed.position;
     // A record pointing outside the text (a damaged index) takes no text
     // with it: cutting by its numbers would remove other telexes' bytes.
     const std::int32_t n =
-        folder.StoredTelex(rec).empty() && removed.lLength != 0 ? 0 : removed.lLength;
-    const std::size_t sizeBefore = folder.FolderText.size();
+        folder.StoredTelex(rec).empty() && removed.length != 0 ? 0 : removed.length;
+    const std::size_t sizeBefore = folder.text.size();
     if (index.IndexCount <= 0) {
-        folder.FolderText.clear();
+        folder.text.clear();
     } else if (n > 0) {
-        folder.FolderText.erase(static_cast<std::size_t>(s) - 1, static_cast<std::size_t>(n));
+        folder.text.erase(static_cast<std::size_t>(s) - 1, static_cast<std::size_t>(n));
     }
     for (std::int32_t k = rec; k < index.IndexCount; ++k) {
-        index.IndexRecords[static_cast<std::size_t>(k)] =
-            index.IndexRecords[static_cast<std::size_t>(k) + 1];
+        index.records[static_cast<std::size_t>(k)] = index.records[static_cast<std::size_t>(k) + 1];
     }
     index.IndexCount -= 1;
     // With one or no telex left the array keeps its size: the file then
     // carries stale records after the count, which readers ignore.
     if (index.IndexCount >= 1)
-        index.IndexRecords.resize(static_cast<std::size_t>(index.IndexCount) + 1);
+        index.records.resize(static_cast<std::size_t>(index.IndexCount) + 1);
     for (std::int32_t i = 0; i <= index.IndexCount; ++i) {
-        IndexRecord& record = index.IndexRecords[static_cast<std::size_t>(i)];
-        if (record.lStart > s)
-            record.lStart -= n;
+        IndexRecord& record = index.records[static_cast<std::size_t>(i)];
+        if (record.position > s)
+            record.position -= n;
     }
     RebuildDateOrder(index);
-    return sizeBefore - folder.FolderText.size();
+    return sizeBefore - folder.text.size();
 }
 
 // Whether the loaded folder lists a telex of this time and stored text.
 bool HoldsTelex(const LoadedFolder& folder, double time, std::string_view stored) {
     for (std::int32_t r = 0; r <= folder.IndexCount(); ++r) {
-        if (folder.index.IndexRecords[static_cast<std::size_t>(r)].dTime == time &&
+        if (folder.index.records[static_cast<std::size_t>(r)].time == time &&
             folder.StoredTelex(r) == stored)
             return true;
     }
@@ -119,9 +118,9 @@ void Archive::MoveTelex(std::int32_t rec, int target) {
         throw std::out_of_range("no record " + std::to_string(rec));
     }
     const std::string stored(loaded_.StoredTelex(rec));
-    IndexRecord copy = loaded_.index.IndexRecords[static_cast<std::size_t>(rec)];
-    if (stored.empty() && copy.lLength != 0) {
-        throw DamagedFile(PathOf(folders_[shownFolder_].sDataFile),
+    IndexRecord copy = loaded_.index.records[static_cast<std::size_t>(rec)];
+    if (stored.empty() && copy.length != 0) {
+        throw DamagedFile(PathOf(folders_[shownFolder_].dataFile),
                           "record " + std::to_string(rec) + " lies outside the data file");
     }
 
@@ -134,37 +133,36 @@ void Archive::MoveTelex(std::int32_t rec, int target) {
         // The target is read beside the shown folder, which stays loaded.
         LoadedFolder targetAfter = ReadFolder(target);
         const FolderRecord& to = folders_[static_cast<std::size_t>(target)];
-        const auto found = static_cast<std::int64_t>(targetAfter.FolderText.size());
+        const auto found = static_cast<std::int64_t>(targetAfter.text.size());
         // A data file cut short: the telex appended would sit where the
         // records beyond its end point.
         if (const std::int64_t beyond = RecordsBeyondEnd(targetAfter.index, found); beyond > 0) {
-            throw DamagedFile(PathOf(to.sDataFile),
-                              "its index " + to.sIndexFile + " lists " + std::to_string(beyond) +
+            throw DamagedFile(PathOf(to.dataFile),
+                              "its index " + to.indexFile + " lists " + std::to_string(beyond) +
                                   (beyond == 1 ? " telex" : " telexes") +
-                                  " beyond its end, so the telex was not moved into " + to.sName +
+                                  " beyond its end, so the telex was not moved into " + to.name +
                                   "; marevo-cli check tells more");
         }
         // A telex the target holds already (a copy by hand, a move of an
         // older Marevo cut off) only leaves the shown folder.
-        if (!HoldsTelex(targetAfter, copy.dTime, stored)) {
+        if (!HoldsTelex(targetAfter, copy.time, stored)) {
             // The tail of an interrupted run belongs to no telex: the rewrite
             // leaves it out.
-            targetAfter.FolderText.resize(
-                static_cast<std::size_t>(ListedEnd(targetAfter.index, found)));
-            bytes -= found - static_cast<std::int64_t>(targetAfter.FolderText.size());
-            if (targetAfter.FolderText.size() + stored.size() >
+            targetAfter.text.resize(static_cast<std::size_t>(ListedEnd(targetAfter.index, found)));
+            bytes -= found - static_cast<std::int64_t>(targetAfter.text.size());
+            if (targetAfter.text.size() + stored.size() >
                 static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
                 // Positions in the index are 32-bit: the target can't take it.
-                throw FileError(EFBIG, PathOf(to.sDataFile), "Can't add to");
+                throw FileError(EFBIG, PathOf(to.dataFile), "Can't add to");
             }
             FolderIndex& index = targetAfter.index;
             index.IndexCount += 1;
-            index.IndexRecords.resize(static_cast<std::size_t>(index.IndexCount) + 1);
-            copy.lStart = static_cast<std::int32_t>(targetAfter.FolderText.size() + 1);
-            index.IndexRecords[static_cast<std::size_t>(index.IndexCount)] = copy;
-            targetAfter.FolderText += stored;
+            index.records.resize(static_cast<std::size_t>(index.IndexCount) + 1);
+            copy.position = static_cast<std::int32_t>(targetAfter.text.size() + 1);
+            index.records[static_cast<std::size_t>(index.IndexCount)] = copy;
+            targetAfter.text += stored;
             telexes += 1;
-            bytes += copy.lLength;
+            bytes += copy.length;
         }
         WriteMovePairs(source, sourceAfter, target, targetAfter);
     } catch (const std::exception& error) {

@@ -29,12 +29,12 @@ void Archive::RenameFolderFiles(int folder, const FolderRecord& renamed) {
     CheckFolder(folder);
     CheckWritable();
     const FolderRecord& old = folders_[static_cast<std::size_t>(folder)];
-    const fs::path oldIndex = PathOf(old.sIndexFile);
-    const fs::path oldData = PathOf(old.sDataFile);
-    const fs::path newIndex = PathOf(renamed.sIndexFile);
-    const fs::path newData = PathOf(renamed.sDataFile);
+    const fs::path oldIndex = PathOf(old.indexFile);
+    const fs::path oldData = PathOf(old.dataFile);
+    const fs::path newIndex = PathOf(renamed.indexFile);
+    const fs::path newData = PathOf(renamed.dataFile);
     const FolderIndex index = ParseIndexRecords(ReadWholeFile(oldIndex), oldIndex);
-    const std::string indexBytes = SerializeIndex(renamed, index.IndexCount, index.IndexRecords);
+    const std::string indexBytes = SerializeIndex(renamed, index.IndexCount, index.records);
 
     std::error_code ec;
     if (fs::equivalent(oldIndex, newIndex, ec)) {
@@ -54,7 +54,7 @@ void Archive::RenameFolderFiles(int folder, const FolderRecord& renamed) {
     }
 
     const fs::path record = Staged(oldIndex, kRenameRecord);
-    const std::string change = "The rename of " + old.sIndexFile + " to " + renamed.sIndexFile;
+    const std::string change = "The rename of " + old.indexFile + " to " + renamed.indexFile;
     try {
         WriteFileAtomic(record, indexBytes);
     } catch (const std::exception& error) {
@@ -72,24 +72,24 @@ void Archive::RenameFolderFiles(int folder, const FolderRecord& renamed) {
 std::string Archive::FinishRename(const fs::path& record) {
     const fs::path oldIndex = Unstaged(record);
     const IndexHeader header = ParseIndexHeader(ReadWholeFile(record), record);
-    const fs::path newIndex = PathOf(header.folder.sIndexFile);
-    const fs::path newData = PathOf(header.folder.sDataFile);
+    const fs::path newIndex = PathOf(header.folder.indexFile);
+    const fs::path newData = PathOf(header.folder.dataFile);
     // Each step is looked for before it is taken: a rename cut off while it
     // was being finished goes on from where it stopped.
     if (Exists(oldIndex)) {
         const IndexHeader old = ParseIndexHeader(ReadWholeFile(oldIndex), oldIndex);
-        const fs::path oldData = PathOf(old.folder.sDataFile);
+        const fs::path oldData = PathOf(old.folder.dataFile);
         if (Exists(oldData)) {
             if (Exists(newData))
-                throw DamagedFile(record, "a file " + header.folder.sDataFile + " is in the way");
+                throw DamagedFile(record, "a file " + header.folder.dataFile + " is in the way");
             ReplaceWithTemp(oldData, newData);  // a rename inside the work folder
         }
         RemoveFile(oldIndex);
     }
     if (Exists(newIndex))
-        throw DamagedFile(record, "a file " + header.folder.sIndexFile + " is in the way");
+        throw DamagedFile(record, "a file " + header.folder.indexFile + " is in the way");
     ReplaceWithTemp(record, newIndex);
-    return "A rename of " + NameOfPath(oldIndex.filename()) + " to " + header.folder.sIndexFile +
+    return "A rename of " + NameOfPath(oldIndex.filename()) + " to " + header.folder.indexFile +
            " was cut off after it was written whole; it has been finished.";
 }
 

@@ -244,8 +244,8 @@ void Archive::ReadFolderTable() {
         folder.shown = shown;
         try {
             folder.header = ParseIndexHeader(ReadWholeFile(indexPath), indexPath);
-            files.push_back({indexPath, PathOf(folder.header.folder.sIndexFile),
-                             PathOf(folder.header.folder.sDataFile)});
+            files.push_back({indexPath, PathOf(folder.header.folder.indexFile),
+                             PathOf(folder.header.folder.dataFile)});
             folder.dataPath = files.back().data;
         } catch (const DamagedFile& error) {
             if (isDefaultFile) {
@@ -281,11 +281,11 @@ void Archive::ReadFolderTable() {
         // One of them enters the table; the others are left out.
         if (const std::size_t other = chosen[i]; other != i) {
             problems_.push_back(shown + " names the files of " + found[other].shown + " (" +
-                                header.folder.sIndexFile + ", " + header.folder.sDataFile +
+                                header.folder.indexFile + ", " + header.folder.dataFile +
                                 "): it is left out, so that no telex of that folder is lost.");
             continue;
         }
-        const bool isDefault = header.folder.sDataFile == kDefaultDataFile;
+        const bool isDefault = header.folder.dataFile == kDefaultDataFile;
         if (readOnly_ && EntryExists(Staged(files[i].index, kRenameRecord))) {
             problems_.push_back(shown +
                                 " is being renamed, or its rename was cut off: its folder is "
@@ -413,13 +413,13 @@ void Archive::ArrangeFolderTable() {
     std::vector<int> order(static_cast<std::size_t>(std::max(folderCount_ - 1, 0)));
     for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int>(k) + 1;
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return NameOrderLess(folders_[static_cast<std::size_t>(a)].sIndexFile,
-                             folders_[static_cast<std::size_t>(b)].sIndexFile);
+        return NameOrderLess(folders_[static_cast<std::size_t>(a)].indexFile,
+                             folders_[static_cast<std::size_t>(b)].indexFile);
     });
     // As reading the table does: the last default by name, swapped in front.
     int defaultAt = -1;
     for (std::size_t k = 0; k < order.size(); ++k) {
-        if (folders_[static_cast<std::size_t>(order[k])].sDataFile == kDefaultDataFile)
+        if (folders_[static_cast<std::size_t>(order[k])].dataFile == kDefaultDataFile)
             defaultAt = static_cast<int>(k);
     }
     if (defaultAt > 0)
@@ -445,7 +445,7 @@ void Archive::ArrangeFolderTable() {
 void Archive::FillFolderList(View& view) const {
     view.ClearFolderList();
     for (int i = 0; i < folderCount_; ++i)
-        view.AddFolderEntry(folders_[static_cast<std::size_t>(i)].sName, i);
+        view.AddFolderEntry(folders_[static_cast<std::size_t>(i)].name, i);
 }
 
 int Archive::AddFolder(FolderRecord record) {

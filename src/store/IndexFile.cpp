@@ -81,7 +81,7 @@ IndexHeader ParseIndexHeader(std::string_view bytes, const std::filesystem::path
     CheckRecords(bytes, file, header.count);
 
     std::size_t at = OffsetOf(ReadInt32(bytes.data() + kFolderAt), 4, bytes, file, "folder record");
-    header.folder.lReserved = ReadInt32(bytes.data() + at);
+    header.folder.reserved = ReadInt32(bytes.data() + at);
     at += 4;
     auto readString = [&](std::string& out) {
         if (bytes.size() - at < 2)
@@ -95,10 +95,10 @@ IndexHeader ParseIndexHeader(std::string_view bytes, const std::filesystem::path
         out.assign(bytes.substr(at, n));
         at += n;
     };
-    readString(header.folder.sIndexFile);
-    readString(header.folder.sName);
-    readString(header.folder.sDataFile);
-    for (std::string& rule : header.folder.sRule) readString(rule);
+    readString(header.folder.indexFile);
+    readString(header.folder.name);
+    readString(header.folder.dataFile);
+    for (std::string& rule : header.folder.rules) readString(rule);
     return header;
 }
 
@@ -114,9 +114,9 @@ FolderIndex ParseIndexRecords(std::string_view bytes, const std::filesystem::pat
     if (count < 0)
         return index;
     index.IndexCount = count;
-    index.IndexRecords.resize(static_cast<std::size_t>(count) + 1);
-    for (std::size_t r = 0; r < index.IndexRecords.size(); ++r) {
-        index.IndexRecords[r] = ReadRecordBytes(bytes.data() + first + r * kIndexRecordSize);
+    index.records.resize(static_cast<std::size_t>(count) + 1);
+    for (std::size_t r = 0; r < index.records.size(); ++r) {
+        index.records[r] = ReadRecordBytes(bytes.data() + first + r * kIndexRecordSize);
     }
     return index;
 }
@@ -128,7 +128,7 @@ std::string SerializeIndex(const FolderRecord& folder, std::int32_t count,
     PutInt32(out, kCountAt, count);
     PutInt32(out, kFolderAt, kFolderPosition);
 
-    AppendInt32(out, folder.lReserved);
+    AppendInt32(out, folder.reserved);
     auto appendString = [&](const std::string& text) {
         // A longer text can't be stored; cutting it would change the folder.
         if (text.size() > std::numeric_limits<std::uint16_t>::max()) {
@@ -138,10 +138,10 @@ std::string SerializeIndex(const FolderRecord& folder, std::int32_t count,
         out.push_back(static_cast<char>((text.size() >> 8) & 0xFF));
         out += text;
     };
-    appendString(folder.sIndexFile);
-    appendString(folder.sName);
-    appendString(folder.sDataFile);
-    for (const std::string& rule : folder.sRule) appendString(rule);
+    appendString(folder.indexFile);
+    appendString(folder.name);
+    appendString(folder.dataFile);
+    for (const std::string& rule : folder.rules) appendString(rule);
 
     PutInt32(out, kFirstRecordAt, static_cast<std::int32_t>(out.size() + 1));
     out.reserve(out.size() + records.size() * kIndexRecordSize);
@@ -150,25 +150,25 @@ std::string SerializeIndex(const FolderRecord& folder, std::int32_t count,
 }
 
 void AppendRecordBytes(std::string& out, const IndexRecord& record) {
-    AppendInt32(out, record.lStart);
-    AppendInt32(out, record.lLength);
+    AppendInt32(out, record.position);
+    AppendInt32(out, record.length);
     std::uint64_t bits;
-    static_assert(sizeof bits == sizeof record.dTime);
-    std::memcpy(&bits, &record.dTime, sizeof bits);
+    static_assert(sizeof bits == sizeof record.time);
+    std::memcpy(&bits, &record.time, sizeof bits);
     for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
-    out.append(record.sMonth.data(), record.sMonth.size());
-    out.append(record.sLabel.data(), record.sLabel.size());
+    out.append(record.month.data(), record.month.size());
+    out.append(record.label.data(), record.label.size());
 }
 
 IndexRecord ReadRecordBytes(const char* bytes) {
     IndexRecord record;
-    record.lStart = ReadInt32(bytes);
-    record.lLength = ReadInt32(bytes + 4);
+    record.position = ReadInt32(bytes);
+    record.length = ReadInt32(bytes + 4);
     std::uint64_t bits = 0;
     for (int i = 7; i >= 0; --i) bits = (bits << 8) | static_cast<unsigned char>(bytes[8 + i]);
-    std::memcpy(&record.dTime, &bits, sizeof bits);
-    std::memcpy(record.sMonth.data(), bytes + 16, record.sMonth.size());
-    std::memcpy(record.sLabel.data(), bytes + 24, record.sLabel.size());
+    std::memcpy(&record.time, &bits, sizeof bits);
+    std::memcpy(record.month.data(), bytes + 16, record.month.size());
+    std::memcpy(record.label.data(), bytes + 24, record.label.size());
     return record;
 }
 

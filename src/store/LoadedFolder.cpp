@@ -10,8 +10,8 @@ namespace {
 
 // The stored telex the record lists, or "" when it isn't a whole one.
 std::string_view Whole(const IndexRecord& record, std::string_view data) {
-    const std::int64_t start = static_cast<std::int64_t>(record.lStart) - 1;
-    const std::int64_t length = record.lLength;
+    const std::int64_t start = static_cast<std::int64_t>(record.position) - 1;
+    const std::int64_t length = record.length;
     const auto size = static_cast<std::int64_t>(data.size());
     if (start < 0 || length < static_cast<std::int64_t>(kTelexMarker.size()) || start > size ||
         length > size - start)
@@ -24,11 +24,11 @@ std::string_view Whole(const IndexRecord& record, std::string_view data) {
 // The stored telex of record r without its last trim bytes, or "".
 std::string_view Cut(const LoadedFolder& folder, std::int32_t r, std::size_t trim) {
     if (r < 0 || r > folder.IndexCount() ||
-        static_cast<std::size_t>(r) >= folder.index.IndexRecords.size()) {
+        static_cast<std::size_t>(r) >= folder.index.records.size()) {
         return {};
     }
     const std::string_view stored =
-        Whole(folder.index.IndexRecords[static_cast<std::size_t>(r)], folder.FolderText);
+        Whole(folder.index.records[static_cast<std::size_t>(r)], folder.text);
     return stored.empty() ? stored : stored.substr(0, stored.size() - trim);
 }
 
@@ -38,11 +38,11 @@ std::string NotWholeTelex(const IndexRecord& record, std::int32_t r, std::string
     if (!Whole(record, data).empty())
         return {};
     const std::string which = "record " + std::to_string(r);
-    const std::int64_t start = static_cast<std::int64_t>(record.lStart) - 1;
-    if (record.lLength < static_cast<std::int32_t>(kTelexMarker.size()) || start < 0 ||
-        start + record.lLength > static_cast<std::int64_t>(data.size())) {
-        return which + " lies outside the data file (starts at " + std::to_string(record.lStart) +
-               ", " + std::to_string(record.lLength) + " bytes; the file has " +
+    const std::int64_t start = static_cast<std::int64_t>(record.position) - 1;
+    if (record.length < static_cast<std::int32_t>(kTelexMarker.size()) || start < 0 ||
+        start + record.length > static_cast<std::int64_t>(data.size())) {
+        return which + " lies outside the data file (starts at " + std::to_string(record.position) +
+               ", " + std::to_string(record.length) + " bytes; the file has " +
                std::to_string(data.size()) + ")";
     }
     return which + " doesn't end in \"@@@\"";
@@ -52,8 +52,8 @@ std::string RecordsNotWhole(const FolderIndex& index, std::string_view data) {
     const auto records = static_cast<std::size_t>(std::max<std::int32_t>(index.IndexCount + 1, 0));
     long long broken = 0;
     std::string first;
-    for (std::size_t r = 0; r < records && r < index.IndexRecords.size(); ++r) {
-        std::string why = NotWholeTelex(index.IndexRecords[r], static_cast<std::int32_t>(r), data);
+    for (std::size_t r = 0; r < records && r < index.records.size(); ++r) {
+        std::string why = NotWholeTelex(index.records[r], static_cast<std::int32_t>(r), data);
         if (!why.empty() && broken++ == 0)
             first = std::move(why);
     }
@@ -74,12 +74,12 @@ std::string_view LoadedFolder::StoredTelex(std::int32_t r) const {
 std::int64_t ListedEnd(const FolderIndex& index, std::int64_t dataSize) {
     std::int64_t end = 0;
     const auto records = static_cast<std::size_t>(std::max<std::int32_t>(index.IndexCount + 1, 0));
-    for (std::size_t r = 0; r < records && r < index.IndexRecords.size(); ++r) {
-        const IndexRecord& record = index.IndexRecords[r];
-        const std::int64_t start = static_cast<std::int64_t>(record.lStart) - 1;
-        if (start < 0 || start >= dataSize || record.lLength <= 0)
+    for (std::size_t r = 0; r < records && r < index.records.size(); ++r) {
+        const IndexRecord& record = index.records[r];
+        const std::int64_t start = static_cast<std::int64_t>(record.position) - 1;
+        if (start < 0 || start >= dataSize || record.length <= 0)
             continue;
-        end = std::max(end, std::min(dataSize, start + record.lLength));
+        end = std::max(end, std::min(dataSize, start + record.length));
     }
     return end;
 }
@@ -87,10 +87,10 @@ std::int64_t ListedEnd(const FolderIndex& index, std::int64_t dataSize) {
 std::int64_t RecordsBeyondEnd(const FolderIndex& index, std::int64_t dataSize) {
     std::int64_t beyond = 0;
     const auto records = static_cast<std::size_t>(std::max<std::int32_t>(index.IndexCount + 1, 0));
-    for (std::size_t r = 0; r < records && r < index.IndexRecords.size(); ++r) {
-        const IndexRecord& record = index.IndexRecords[r];
-        const std::int64_t start = static_cast<std::int64_t>(record.lStart) - 1;
-        if (start >= 0 && start + std::max<std::int64_t>(record.lLength, 0) > dataSize)
+    for (std::size_t r = 0; r < records && r < index.records.size(); ++r) {
+        const IndexRecord& record = index.records[r];
+        const std::int64_t start = static_cast<std::int64_t>(record.position) - 1;
+        if (start >= 0 && start + std::max<std::int64_t>(record.length, 0) > dataSize)
             ++beyond;
     }
     return beyond;

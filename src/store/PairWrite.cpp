@@ -44,15 +44,15 @@ void Archive::WriteFolderPair(int folder) {
     if (loaded_.indexFolder != folder || loaded_.textFolder != folder)
         throw std::logic_error("the loaded folder is not folder " + std::to_string(folder));
     const FolderRecord& record = folders_[static_cast<std::size_t>(folder)];
-    const std::filesystem::path data = PathOf(record.sDataFile);
-    const std::filesystem::path index = PathOf(record.sIndexFile);
+    const std::filesystem::path data = PathOf(record.dataFile);
+    const std::filesystem::path index = PathOf(record.indexFile);
     const std::filesystem::path stagedData = Staged(data, kStagedData);
     const std::filesystem::path stagedIndex = Staged(index, kStagedIndex);
-    const std::string change = "The change of " + record.sIndexFile;
+    const std::string change = "The change of " + record.indexFile;
     try {
-        WriteFileAtomic(stagedData, loaded_.FolderText);
-        WriteFileAtomic(stagedIndex, SerializeIndex(record, loaded_.index.IndexCount,
-                                                    loaded_.index.IndexRecords));
+        WriteFileAtomic(stagedData, loaded_.text);
+        WriteFileAtomic(stagedIndex,
+                        SerializeIndex(record, loaded_.index.IndexCount, loaded_.index.records));
     } catch (const std::exception& error) {
         // The sign goes first: what is left of the rest is then only staged.
         if (!RemoveStaged(stagedIndex))
@@ -76,19 +76,18 @@ void Archive::WriteMovePairs(int source, const LoadedFolder& sourceState, int ta
     CheckWritable();
     const FolderRecord& from = folders_[static_cast<std::size_t>(source)];
     const FolderRecord& to = folders_[static_cast<std::size_t>(target)];
-    const std::filesystem::path record = Staged(PathOf(from.sIndexFile), kMoveRecord);
-    const std::string change =
-        "The move of a telex from " + from.sIndexFile + " to " + to.sIndexFile;
+    const std::filesystem::path record = Staged(PathOf(from.indexFile), kMoveRecord);
+    const std::string change = "The move of a telex from " + from.indexFile + " to " + to.indexFile;
     std::vector<std::filesystem::path> staged;
     try {
         for (const auto& [folder, state] : {std::pair(&to, &targetState), {&from, &sourceState}}) {
-            staged.push_back(Staged(PathOf(folder->sDataFile), kStagedData));
-            WriteFileAtomic(staged.back(), state->FolderText);
-            staged.push_back(Staged(PathOf(folder->sIndexFile), kMovedIndex));
-            WriteFileAtomic(staged.back(), SerializeIndex(*folder, state->index.IndexCount,
-                                                          state->index.IndexRecords));
+            staged.push_back(Staged(PathOf(folder->dataFile), kStagedData));
+            WriteFileAtomic(staged.back(), state->text);
+            staged.push_back(Staged(PathOf(folder->indexFile), kMovedIndex));
+            WriteFileAtomic(staged.back(),
+                            SerializeIndex(*folder, state->index.IndexCount, state->index.records));
         }
-        WriteFileAtomic(record, MoveRecordText(to.sIndexFile));
+        WriteFileAtomic(record, MoveRecordText(to.indexFile));
     } catch (const std::exception& error) {
         if (!RemoveStaged(record))
             StopUnfinished(change, error);
@@ -107,7 +106,7 @@ void Archive::FinishPairWrite(const std::filesystem::path& stagedIndex) {
     if (!std::filesystem::exists(std::filesystem::symlink_status(stagedIndex, ec)))
         return;  // in its place already
     const IndexHeader header = ParseIndexHeader(ReadWholeFile(stagedIndex), stagedIndex);
-    const std::filesystem::path data = PathOf(header.folder.sDataFile);
+    const std::filesystem::path data = PathOf(header.folder.dataFile);
     const std::filesystem::path stagedData = Staged(data, kStagedData);
     // The data file first, then the index that describes it.
     if (std::filesystem::exists(std::filesystem::symlink_status(stagedData, ec)))

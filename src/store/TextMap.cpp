@@ -15,9 +15,9 @@ std::vector<TextMapEntry> TextMapOf(const FolderIndex& index) {
         return std::vector<TextMapEntry>(1);
     std::vector<TextMapEntry> map(static_cast<std::size_t>(index.IndexCount) + 1);
     for (std::int32_t i = 0; i <= index.IndexCount; ++i) {
-        const IndexRecord& record = index.IndexRecords[static_cast<std::size_t>(i)];
+        const IndexRecord& record = index.records[static_cast<std::size_t>(i)];
         // A damaged record may hold any numbers; their sum must not overflow.
-        const std::int64_t end = static_cast<std::int64_t>(record.lStart) + record.lLength;
+        const std::int64_t end = static_cast<std::int64_t>(record.position) + record.length;
         map[static_cast<std::size_t>(i)] = {i, static_cast<std::int32_t>(std::clamp<std::int64_t>(
                                                    end, std::numeric_limits<std::int32_t>::min(),
                                                    std::numeric_limits<std::int32_t>::max()))};
@@ -28,7 +28,7 @@ std::vector<TextMapEntry> TextMapOf(const FolderIndex& index) {
 
 void Archive::BuildTextMap() {
     // A map left from before would name records that are gone.
-    loaded_.TextMap = TextMapOf(loaded_.index);
+    loaded_.textMap = TextMapOf(loaded_.index);
 }
 
 void SortTextMap(std::vector<TextMapEntry>& map, std::int32_t lo, std::int32_t hi) {
@@ -41,7 +41,7 @@ void SortTextMap(std::vector<TextMapEntry>& map, std::int32_t lo, std::int32_t h
     // map. Only a damaged index can repeat an end; the record number then
     // decides, so the map doesn't depend on the library's sort.
     const auto byEnd = [](const TextMapEntry& a, const TextMapEntry& b) {
-        return a.lEnd != b.lEnd ? a.lEnd < b.lEnd : a.lRecord < b.lRecord;
+        return a.end != b.end ? a.end < b.end : a.record < b.record;
     };
     const auto first = map.begin() + lo;
     const auto last = map.begin() + hi + 1;

@@ -40,13 +40,13 @@ class AddTelexTest : public ::testing::Test {
     std::vector<double> TimesInDateOrder() const {
         std::vector<double> times;
         for (std::int32_t i = 0; i <= index_.IndexCount; ++i) {
-            times.push_back(index_.IndexRecords[index_.DateOrder[i]].dTime);
+            times.push_back(index_.records[index_.dateOrder[i]].time);
         }
         return times;
     }
     std::string StoredText(std::int32_t r) const {
-        const IndexRecord& record = index_.IndexRecords[r];
-        return ReadWholeFile(path_).substr(record.lStart - 1, record.lLength - 3);
+        const IndexRecord& record = index_.records[r];
+        return ReadWholeFile(path_).substr(record.position - 1, record.length - 3);
     }
 
     fs::path dir_, path_;
@@ -59,12 +59,12 @@ const double kShift = 1e-5;
 TEST_F(AddTelexTest, FirstTelexFillsEveryField) {
     ASSERT_TRUE(Add("ZCZC MV OCEAN\r\nNNNN", MakeDate(2002, 6, 7, 14, 5, 30)));
     ASSERT_EQ(index_.IndexCount, 0);
-    ASSERT_EQ(index_.IndexRecords.size(), 1u);  // the empty record is reused
-    EXPECT_EQ(index_.DateOrder, std::deque<std::int32_t>{0});
-    const IndexRecord& r = index_.IndexRecords[0];
-    EXPECT_EQ(r.lStart, 1);
-    EXPECT_EQ(r.lLength, 19 + 3);
-    EXPECT_EQ(r.dTime, MakeDate(2002, 6, 7, 14, 5, 30));
+    ASSERT_EQ(index_.records.size(), 1u);  // the empty record is reused
+    EXPECT_EQ(index_.dateOrder, std::deque<std::int32_t>{0});
+    const IndexRecord& r = index_.records[0];
+    EXPECT_EQ(r.position, 1);
+    EXPECT_EQ(r.length, 19 + 3);
+    EXPECT_EQ(r.time, MakeDate(2002, 6, 7, 14, 5, 30));
     EXPECT_EQ(r.Month(), "2002 Jun");
     EXPECT_EQ(r.Label(), "07 Jun 2002 14:05");
     EXPECT_EQ(ReadWholeFile(path_), "zczc mv ocean\r\nnnnn@@@");
@@ -73,7 +73,7 @@ TEST_F(AddTelexTest, FirstTelexFillsEveryField) {
 TEST_F(AddTelexTest, AppendsAfterBytesNoRecordLists) {
     WriteFileAtomic(path_, "orphan@@@");
     ASSERT_TRUE(Add("Abc", kDay));
-    EXPECT_EQ(index_.IndexRecords[0].lStart, 10);
+    EXPECT_EQ(index_.records[0].position, 10);
     EXPECT_EQ(ReadWholeFile(path_), "orphan@@@abc@@@");
 }
 
@@ -98,15 +98,15 @@ TEST_F(AddTelexTest, DateOrderStaysNewestFirst) {
     for (const Step& step : steps) {
         const auto sizeBefore = fs::exists(path_) ? fs::file_size(path_) : 0;
         EXPECT_EQ(Add(step.text, step.time), step.stored) << step.text;
-        EXPECT_EQ(std::vector<std::int32_t>(index_.DateOrder.begin(), index_.DateOrder.end()),
+        EXPECT_EQ(std::vector<std::int32_t>(index_.dateOrder.begin(), index_.dateOrder.end()),
                   step.order)
             << step.text;
         if (!step.stored) {
             EXPECT_EQ(fs::file_size(path_), sizeBefore) << step.text;
         }
     }
-    EXPECT_EQ(index_.IndexRecords[4].dTime, kDay + 0.75 + kShift);
-    EXPECT_EQ(index_.IndexRecords[4].Label(), index_.IndexRecords[1].Label());
+    EXPECT_EQ(index_.records[4].time, kDay + 0.75 + kShift);
+    EXPECT_EQ(index_.records[4].Label(), index_.records[1].Label());
 }
 
 TEST_F(AddTelexTest, EqualTimesAreShiftedOnceAndNoTextIsStoredTwice) {
@@ -117,8 +117,8 @@ TEST_F(AddTelexTest, EqualTimesAreShiftedOnceAndNoTextIsStoredTwice) {
     // The lookup hits the first telex again: the third is shifted once more
     // and ends up with the second's time, directly before the first.
     ASSERT_TRUE(Add("third", t));
-    EXPECT_EQ(index_.DateOrder, (std::deque<std::int32_t>{1, 2, 0}));
-    EXPECT_EQ(index_.IndexRecords[2].dTime, t + kShift);
+    EXPECT_EQ(index_.dateOrder, (std::deque<std::int32_t>{1, 2, 0}));
+    EXPECT_EQ(index_.records[2].time, t + kShift);
     // The same three read again: each is found under its time or the
     // shifted one, and the data file doesn't grow.
     const auto size = fs::file_size(path_);
@@ -128,8 +128,8 @@ TEST_F(AddTelexTest, EqualTimesAreShiftedOnceAndNoTextIsStoredTwice) {
     EXPECT_EQ(fs::file_size(path_), size);
     // A fourth text of that time is still stored, with the shifted time.
     ASSERT_TRUE(Add("fourth", t));
-    EXPECT_EQ(index_.IndexRecords[3].dTime, t + kShift);
-    EXPECT_EQ(index_.DateOrder, (std::deque<std::int32_t>{1, 2, 3, 0}));
+    EXPECT_EQ(index_.records[3].time, t + kShift);
+    EXPECT_EQ(index_.dateOrder, (std::deque<std::int32_t>{1, 2, 3, 0}));
 }
 
 // A telex counts as stored when its text sits among the times one shift
@@ -178,7 +178,7 @@ TEST_F(AddTelexTest, TextIsStoredLowerCaseByCodePage) {
     const std::string text = "SHIP \xC0\xC9\xDE \xD7 \x8A\x8C\x8E\x9F @@@ END";
     ASSERT_TRUE(Add(text, kDay));
     EXPECT_EQ(StoredText(0), "ship \xE0\xE9\xFE \xD7 \x9A\x9C\x9E\xFF @@@ end");
-    EXPECT_EQ(index_.IndexRecords[0].lLength, static_cast<std::int32_t>(text.size()) + 3);
+    EXPECT_EQ(index_.records[0].length, static_cast<std::int32_t>(text.size()) + 3);
     // Same text in other case, same time: the same telex.
     EXPECT_FALSE(Add("ship \xE0\xE9\xFE \xD7 \x9A\x9C\x9E\xFF @@@ END", kDay));
 }
@@ -187,8 +187,8 @@ TEST_F(AddTelexTest, MonthAndLabelAreCutOrPaddedToTheirWidth) {
     LocaleNames names = LocaleNames::English();
     struct Case {
         std::string month;
-        const char* sMonth;
-        const char* sLabel;
+        const char* monthKey;
+        const char* label;
     };
     const std::vector<Case> cases = {
         {"Jun", "2002 Jun", "07 Jun 2002 09:03"},
@@ -198,10 +198,10 @@ TEST_F(AddTelexTest, MonthAndLabelAreCutOrPaddedToTheirWidth) {
     for (const Case& c : cases) {
         names.shortMonths[5] = c.month;
         IndexRecord record;
-        record.dTime = MakeDate(2002, 6, 7, 9, 3, 59);
+        record.time = MakeDate(2002, 6, 7, 9, 3, 59);
         SetRecordTexts(record, names);
-        EXPECT_EQ(record.Month(), c.sMonth) << c.month;
-        EXPECT_EQ(record.Label(), c.sLabel) << c.month;
+        EXPECT_EQ(record.Month(), c.monthKey) << c.month;
+        EXPECT_EQ(record.Label(), c.label) << c.month;
     }
 }
 

@@ -11,7 +11,7 @@ namespace {
 using namespace store_test;
 
 // Writes a folder "Crew" whose data file is data and whose records are
-// (lStart, lLength) pairs.
+// (position, length) pairs.
 void WriteCrew(const ScratchFolder& dir, const std::string& data,
                const std::vector<std::pair<std::int32_t, std::int32_t>>& records) {
     std::vector<IndexRecord> stored;

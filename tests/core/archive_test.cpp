@@ -71,7 +71,7 @@ TEST(LoadFoldersTest, DefaultAndTwoFoldersShowsTheDefault) {
     archive.LoadFolders(view);
 
     EXPECT_EQ(archive.folderCount(), 4);
-    EXPECT_EQ(archive.folder(1).sDataFile, "Default.Tx1");
+    EXPECT_EQ(archive.folder(1).dataFile, "Default.Tx1");
     EXPECT_EQ(archive.shownFolder(), 1);
     EXPECT_EQ(view.selectedFolder, 1);
     EXPECT_EQ(view.folderEntries.size(), 4u);
@@ -105,7 +105,7 @@ TEST(LoadFoldersTest, TableFollowsNamesWithDefaultSwappedIn) {
     // default trades places with Alpha, the first.
     ASSERT_EQ(archive.folderCount(), static_cast<int>(expected.size()));
     for (int i = 0; i < archive.folderCount(); ++i) {
-        EXPECT_EQ(archive.folder(i).sIndexFile, expected[static_cast<std::size_t>(i)])
+        EXPECT_EQ(archive.folder(i).indexFile, expected[static_cast<std::size_t>(i)])
             << "element " << i;
         EXPECT_EQ(view.folderEntries[static_cast<std::size_t>(i)].second, i);
     }
@@ -122,7 +122,7 @@ TEST(LoadFoldersTest, OrderSurvivesRewritingEveryIndex) {
     QuietView view;
     archive.LoadFolders(view);
     std::vector<std::string> first;
-    for (int i = 0; i < archive.folderCount(); ++i) first.push_back(archive.folder(i).sIndexFile);
+    for (int i = 0; i < archive.folderCount(); ++i) first.push_back(archive.folder(i).indexFile);
 
     for (int round = 0; round < 3; ++round) {
         for (int folder = 1; folder < archive.folderCount(); ++folder) {
@@ -131,7 +131,7 @@ TEST(LoadFoldersTest, OrderSurvivesRewritingEveryIndex) {
             archive.LoadFolders(view);
             std::vector<std::string> now;
             for (int i = 0; i < archive.folderCount(); ++i)
-                now.push_back(archive.folder(i).sIndexFile);
+                now.push_back(archive.folder(i).indexFile);
             ASSERT_EQ(now, first) << "after rewriting folder " << folder;
         }
     }
@@ -158,8 +158,8 @@ TEST(LoadFoldersTest, ArrangedTableIsTheTableOfTheNextStart) {
     next.ReadFolderTable();
     ASSERT_EQ(archive.folderCount(), next.folderCount());
     for (int i = 0; i < next.folderCount(); ++i)
-        EXPECT_EQ(archive.folder(i).sIndexFile, next.folder(i).sIndexFile) << i;
-    EXPECT_EQ(archive.folder(archive.shownFolder()).sDataFile, "crew.Tx1");
+        EXPECT_EQ(archive.folder(i).indexFile, next.folder(i).indexFile) << i;
+    EXPECT_EQ(archive.folder(archive.shownFolder()).dataFile, "crew.Tx1");
     EXPECT_EQ(archive.loadedFolder().indexFolder, archive.shownFolder());
     EXPECT_EQ(archive.loadedFolder().textFolder, archive.shownFolder());
 }
@@ -176,13 +176,13 @@ TEST(LoadFoldersTest, IndexesNamingTheSameFilesLetOneFolderIn) {
         bool told;
     };
     FolderRecord claimsDefault = DefaultFolder();
-    claimsDefault.sIndexFile = "Copy.Tx2";
-    claimsDefault.sName = "Copy";
+    claimsDefault.indexFile = "Copy.Tx2";
+    claimsDefault.name = "Copy";
     FolderRecord renamedShips = Folder("Crew");   // Crew.Tx2, found as Renamed.Tx2
     FolderRecord sharesShipsData = Folder("Aa");  // Aa.Tx2 over Ships.Tx1, first by name
-    sharesShipsData.sDataFile = "Ships.Tx1";
+    sharesShipsData.dataFile = "Ships.Tx1";
     FolderRecord namesShipsIndex = Folder("Zed");  // found as Zed.Tx2, names Ships.Tx2
-    namesShipsIndex.sIndexFile = "Ships.Tx2";
+    namesShipsIndex.indexFile = "Ships.Tx2";
     const Case cases[] = {
         {"second index of a folder's data",
          sharesShipsData,
@@ -210,8 +210,8 @@ TEST(LoadFoldersTest, IndexesNamingTheSameFilesLetOneFolderIn) {
         ScratchFolder dir;
         WriteFolder(dir.path(), DefaultFolder(), {"a"});
         WriteFolder(dir.path(), Folder("Ships"), {"ocean one", "ocean two"});
-        if (c.extra.sDataFile != "Default.Tx1" && c.extra.sDataFile != "Ships.Tx1")
-            WriteBytes(dir / c.extra.sDataFile, "");
+        if (c.extra.dataFile != "Default.Tx1" && c.extra.dataFile != "Ships.Tx1")
+            WriteBytes(dir / c.extra.dataFile, "");
         WriteBytes(dir / c.extraFile, SerializeIndex(c.extra, -1, {IndexRecord{}}));
 
         Archive archive(dir.path());
@@ -219,7 +219,7 @@ TEST(LoadFoldersTest, IndexesNamingTheSameFilesLetOneFolderIn) {
         archive.LoadFolders(view);
         std::vector<std::string> indexFiles;
         for (int i = 1; i < archive.folderCount(); ++i)
-            indexFiles.push_back(archive.folder(i).sIndexFile);
+            indexFiles.push_back(archive.folder(i).indexFile);
         EXPECT_EQ(indexFiles, c.indexFiles) << c.name;
         EXPECT_EQ(archive.totalTelexes(), 3) << c.name;
         ASSERT_EQ(archive.problems().size(), c.told ? 1u : 0u) << c.name;
@@ -279,8 +279,8 @@ TEST(LoadFoldersTest, DamagedAndForeignIndexFilesAreLeftOut) {
     };
     auto named = [&](const std::string& indexFile, const std::string& dataFile) {
         FolderRecord folder = Folder("Bad");
-        folder.sIndexFile = indexFile;
-        folder.sDataFile = dataFile;
+        folder.indexFile = indexFile;
+        folder.dataFile = dataFile;
         return SerializeIndex(folder, -1, {IndexRecord{}});
     };
     struct Case {
@@ -464,7 +464,7 @@ TEST(LoadFoldersTest, UnreadableDataFileLeavesItsIndexIntactAndIsTold) {
     EXPECT_EQ(Bytes(dir / "Crew.Tx2"), crewIndex);
     EXPECT_FALSE(fs::exists(dir / "Default.Tx2.damaged"));
     EXPECT_EQ(FolderNumber(archive, "Crew.Tx1"), -1);
-    EXPECT_EQ(archive.folder(1).sIndexFile, "Default.Tx2");
+    EXPECT_EQ(archive.folder(1).indexFile, "Default.Tx2");
     ASSERT_EQ(archive.problems().size(), 2u);
     EXPECT_NE(archive.problems()[0].find("Crew.Tx1"), std::string::npos) << archive.problems()[0];
     EXPECT_NE(archive.problems()[0].find("left out"), std::string::npos) << archive.problems()[0];
@@ -523,7 +523,7 @@ TEST(LoadFoldersTest, ReadOnlyArchiveWritesNothing) {
         QuietView view;
         archive.LoadFolders(view);
         EXPECT_EQ(archive.folderCount(), 3);
-        EXPECT_EQ(archive.folder(1).sDataFile, "Default.Tx1");
+        EXPECT_EQ(archive.folder(1).dataFile, "Default.Tx1");
         Show(archive, 1);
         EXPECT_EQ(archive.loadedFolder().IndexCount(), withDefault ? 1 : -1);
         Show(archive, 0);  // no window made results: empty
@@ -550,7 +550,7 @@ TEST(LoadFoldersTest, FailureAfterCreatingTheDefaultLeavesNoFolderToBeEmptied) {
     QuietView view;
     EXPECT_THROW(archive.LoadFolders(view), std::system_error);
 
-    ASSERT_EQ(archive.folder(1).sDataFile, "Default.Tx1");
+    ASSERT_EQ(archive.folder(1).dataFile, "Default.Tx1");
     if (archive.loadedFolder().indexFolder >= 0)
         archive.WriteIndex(archive.loadedFolder().indexFolder);
     EXPECT_EQ(Bytes(dir / "Crew.Tx2"), crewIndex);
@@ -571,9 +571,9 @@ TEST(LoadFoldersTest, FolderWithAccentedNameOpens) {
     Archive archive(dir.path());
     QuietView view;
     archive.LoadFolders(view);
-    const int folder = FolderNumber(archive, cafe.sDataFile);
+    const int folder = FolderNumber(archive, cafe.dataFile);
     ASSERT_GT(folder, 1);
-    EXPECT_EQ(archive.folder(folder).sName, "Caf\xE9 \x80");
+    EXPECT_EQ(archive.folder(folder).name, "Caf\xE9 \x80");
     Show(archive, folder);
     EXPECT_EQ(archive.loadedFolder().TelexText(0), "espresso");
 }
@@ -631,9 +631,9 @@ TEST(WriteIndexTest, FailedWriteLeavesTheOldFilesComplete) {
     FailingWritesForTests failing({"Default.Tx2", "Default.Tx1"});
 
     LoadedFolder changed = archive.TakeLoaded();
-    changed.index.IndexRecords.push_back(Rec(12, 4, 9));
+    changed.index.records.push_back(Rec(12, 4, 9));
     changed.index.IndexCount = 2;
-    changed.FolderText += "fg@@@";
+    changed.text += "fg@@@";
     archive.SetLoaded(std::move(changed));
     EXPECT_THROW(archive.WriteIndex(1), std::system_error);
     EXPECT_THROW(archive.SaveFolderText(1), std::system_error);
@@ -655,10 +655,10 @@ TEST(LoadedFolderTest, LoadsIndexAndTextOfAFolder) {
     archive.LoadFolderText(1);
     EXPECT_EQ(archive.loadedFolder().indexFolder, 1);
     EXPECT_EQ(archive.loadedFolder().textFolder, 1);
-    EXPECT_EQ(archive.loadedFolder().FolderText, "abc@@@de@@@");
+    EXPECT_EQ(archive.loadedFolder().text, "abc@@@de@@@");
     EXPECT_EQ(archive.loadedFolder().TelexText(0), "abc");
     EXPECT_EQ(archive.loadedFolder().StoredTelex(1), "de@@@");
-    EXPECT_EQ(archive.loadedFolder().index.DateOrder, (std::deque<std::int32_t>{1, 0}));
+    EXPECT_EQ(archive.loadedFolder().index.dateOrder, (std::deque<std::int32_t>{1, 0}));
 
     // An empty folder; a missing data file is created empty; a 0-byte index
     // loads empty.
@@ -667,8 +667,8 @@ TEST(LoadedFolderTest, LoadsIndexAndTextOfAFolder) {
     archive.LoadIndex(crew);
     archive.LoadFolderText(crew);
     EXPECT_EQ(archive.loadedFolder().IndexCount(), -1);
-    EXPECT_EQ(archive.loadedFolder().index.IndexRecords.size(), 1u);
-    EXPECT_EQ(archive.loadedFolder().FolderText, "");
+    EXPECT_EQ(archive.loadedFolder().index.records.size(), 1u);
+    EXPECT_EQ(archive.loadedFolder().text, "");
     EXPECT_TRUE(fs::exists(dir / "Crew.Tx1"));
     EXPECT_EQ(FindDate(archive.loadedFolder().index, 5.0), 0);
 
@@ -711,8 +711,8 @@ TEST(LoadedFolderTest, RecordsThatAreNoWholeTelexShowAsEmpty) {
 // load makes it.
 FolderIndex IndexOfTimes(const std::vector<double>& times) {
     FolderIndex index;
-    index.IndexRecords.clear();
-    for (double t : times) index.IndexRecords.push_back(Rec(1, 3, t));
+    index.records.clear();
+    for (double t : times) index.records.push_back(Rec(1, 3, t));
     index.IndexCount = static_cast<std::int32_t>(times.size()) - 1;
     RebuildDateOrder(index);
     return index;
@@ -734,7 +734,7 @@ TEST(DateOrderTest, NewestFirstInTheOrderTheSortDecides) {
         {{5, 5, 3, 5, 3, 3, 5, 1}, {6, 0, 3, 1, 2, 5, 4, 7}},
     };
     for (const Case& c : cases) {
-        const auto& order = IndexOfTimes(c.times).DateOrder;
+        const auto& order = IndexOfTimes(c.times).dateOrder;
         EXPECT_EQ(std::vector<std::int32_t>(order.begin(), order.end()), c.order);
     }
 }
@@ -744,11 +744,11 @@ TEST(DateOrderTest, LargeShuffledFolderComesOutNewestFirst) {
     std::mt19937 random(7);
     for (double& t : times) t = static_cast<double>(random() % 900);
     const FolderIndex index = IndexOfTimes(times);
-    std::vector<std::int32_t> seen(index.DateOrder.begin(), index.DateOrder.end());
+    std::vector<std::int32_t> seen(index.dateOrder.begin(), index.dateOrder.end());
     std::sort(seen.begin(), seen.end());
     for (std::int32_t i = 0; i <= index.IndexCount; ++i) ASSERT_EQ(seen[i], i);
-    for (std::size_t k = 1; k < index.DateOrder.size(); ++k) {
-        ASSERT_GE(times[index.DateOrder[k - 1]], times[index.DateOrder[k]]) << k;
+    for (std::size_t k = 1; k < index.dateOrder.size(); ++k) {
+        ASSERT_GE(times[index.dateOrder[k - 1]], times[index.dateOrder[k]]) << k;
     }
 }
 
@@ -760,7 +760,7 @@ TEST(DateOrderTest, EmptyRangeChangesNothing) {
 
 TEST(DateOrderTest, FindDateGivesPositionOrMinusInsertionPoint) {
     const FolderIndex index = IndexOfTimes({3, 5, 4});
-    ASSERT_EQ(index.DateOrder, (std::deque<std::int32_t>{1, 2, 0}));
+    ASSERT_EQ(index.dateOrder, (std::deque<std::int32_t>{1, 2, 0}));
     const std::pair<double, std::int32_t> cases[] = {{6, 0},    {5, 0},  {4, 1},
                                                      {3.5, -2}, {2, -3}, {3, 2}};
     for (const auto& [date, result] : cases) EXPECT_EQ(FindDate(index, date), result) << date;
@@ -779,15 +779,14 @@ TEST(TextMapTest, MapsEveryTelexByTheEndOfItsText) {
     Show(archive, 1);
     const std::vector<std::pair<std::int32_t, std::int32_t>> expected = {{1, 7}, {2, 12}, {0, 19}};
     std::vector<std::pair<std::int32_t, std::int32_t>> map;
-    for (const TextMapEntry& e : archive.loadedFolder().TextMap)
-        map.emplace_back(e.lRecord, e.lEnd);
+    for (const TextMapEntry& e : archive.loadedFolder().textMap) map.emplace_back(e.record, e.end);
     EXPECT_EQ(map, expected);
 
     archive.InitFolder(1);
     archive.BuildTextMap();
-    ASSERT_EQ(archive.loadedFolder().TextMap.size(), 1u);
-    EXPECT_EQ(archive.loadedFolder().TextMap[0].lRecord, 0);
-    EXPECT_EQ(archive.loadedFolder().TextMap[0].lEnd, 0);
+    ASSERT_EQ(archive.loadedFolder().textMap.size(), 1u);
+    EXPECT_EQ(archive.loadedFolder().textMap[0].record, 0);
+    EXPECT_EQ(archive.loadedFolder().textMap[0].end, 0);
 }
 
 TEST(TextMapTest, SortsAnyOrderOfDistinctEnds) {
@@ -797,7 +796,7 @@ TEST(TextMapTest, SortsAnyOrderOfDistinctEnds) {
         for (int i = 0; i < size; ++i) map.push_back({i, i * 7 + 1});
         std::shuffle(map.begin(), map.end(), random);
         SortTextMap(map, 0, size - 1);
-        for (int i = 0; i < size; ++i) ASSERT_EQ(map[i].lRecord, i) << size;
+        for (int i = 0; i < size; ++i) ASSERT_EQ(map[i].record, i) << size;
     }
 }
 
@@ -805,7 +804,7 @@ TEST(TextMapTest, EqualEndsOfADamagedIndexGoByRecord) {
     std::vector<TextMapEntry> map = {{2, 5}, {3, 5}, {0, 5}, {1, 4}};
     SortTextMap(map, 0, 3);
     std::vector<std::int32_t> records;
-    for (const TextMapEntry& e : map) records.push_back(e.lRecord);
+    for (const TextMapEntry& e : map) records.push_back(e.record);
     EXPECT_EQ(records, (std::vector<std::int32_t>{1, 0, 2, 3}));
 }
 
@@ -813,7 +812,7 @@ TEST(TextMapTest, SortsOnlyTheRangeItIsGiven) {
     std::vector<TextMapEntry> map = {{0, 9}, {1, 5}, {2, 3}, {3, 1}};
     const auto ends = [&] {
         std::vector<std::int32_t> out;
-        for (const TextMapEntry& e : map) out.push_back(e.lEnd);
+        for (const TextMapEntry& e : map) out.push_back(e.end);
         return out;
     };
     SortTextMap(map, 1, 2);

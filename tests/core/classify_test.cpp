@@ -14,7 +14,7 @@ namespace {
 FolderRecord Rules(std::string contain, std::string andContain = "", std::string orContain = "",
                    std::string notContain = "") {
     FolderRecord folder;
-    folder.sRule = {std::move(contain), std::move(andContain), std::move(orContain),
+    folder.rules = {std::move(contain), std::move(andContain), std::move(orContain),
                     std::move(notContain), ""};
     return folder;
 }
@@ -46,8 +46,8 @@ TEST(ClassifyTest, RuleStepsOfOneFolder) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MatchesRules(c.folder, c.text), c.matches)
-            << c.folder.sRule[0] << "|" << c.folder.sRule[1] << "|" << c.folder.sRule[2] << "|"
-            << c.folder.sRule[3] << " on " << c.text;
+            << c.folder.rules[0] << "|" << c.folder.rules[1] << "|" << c.folder.rules[2] << "|"
+            << c.folder.rules[3] << " on " << c.text;
     }
 }
 
@@ -85,18 +85,18 @@ TEST(ClassifyTest, LargeFolderGetsEachTelexsOwnTarget) {
     const std::vector<FolderRecord> folders = {Rules("$$##%%^^"), Rules(""), Rules("ocean"),
                                                Rules("bunker", "", "", "ocean")};
     LoadedFolder source;
-    source.index.IndexRecords.clear();
+    source.index.records.clear();
     const int count = 50'021;  // not a multiple of any number of shares
     for (int r = 0; r < count; ++r) {
         const std::string text =
             std::to_string(r) + (r % 3 == 0 ? " ocean" : "") + (r % 5 == 0 ? " bunker" : "");
         IndexRecord record;
-        record.lStart = static_cast<std::int32_t>(source.FolderText.size()) + 1;
-        record.lLength = static_cast<std::int32_t>(text.size()) + 3;
+        record.position = static_cast<std::int32_t>(source.text.size()) + 1;
+        record.length = static_cast<std::int32_t>(text.size()) + 3;
         if (r % 4099 == 7)
-            record.lStart = 1 << 30;  // a damaged record
-        source.FolderText += text + "@@@";
-        source.index.IndexRecords.push_back(record);
+            record.position = 1 << 30;  // a damaged record
+        source.text += text + "@@@";
+        source.index.records.push_back(record);
     }
     source.index.IndexCount = count - 1;
 

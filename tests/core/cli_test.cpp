@@ -77,10 +77,10 @@ class CliTest : public ::testing::Test {
     // An empty folder "Ships" that takes the telexes holding "ocean".
     void MakeShipsFolder() const {
         FolderRecord ships;
-        ships.sName = "Ships";
-        ships.sIndexFile = "Ships.Tx2";
-        ships.sDataFile = "Ships.Tx1";
-        ships.sRule[0] = "ocean";
+        ships.name = "Ships";
+        ships.indexFile = "Ships.Tx2";
+        ships.dataFile = "Ships.Tx1";
+        ships.rules[0] = "ocean";
         WriteFileAtomic(work_ / "Ships.Tx2", SerializeIndex(ships, -1, {IndexRecord{}}));
         WriteFileAtomic(work_ / "Ships.Tx1", "");
     }
@@ -380,7 +380,7 @@ TEST_F(CliTest, TwoImportsAtOnceNeverCorruptTheArchive) {
         for (std::int32_t r = 0; r <= archive.loadedFolder().IndexCount(); ++r) {
             const std::string text(archive.loadedFolder().TelexText(r));
             ASSERT_TRUE(times.count(text)) << "record " << r << " points at \"" << text << '"';
-            EXPECT_EQ(archive.loadedFolder().index.IndexRecords[static_cast<std::size_t>(r)].dTime,
+            EXPECT_EQ(archive.loadedFolder().index.records[static_cast<std::size_t>(r)].time,
                       times[text]);
             listed.insert(text);
         }
@@ -390,8 +390,8 @@ TEST_F(CliTest, TwoImportsAtOnceNeverCorruptTheArchive) {
             }
         }
         EXPECT_EQ(ListedEnd(archive.loadedFolder().index,
-                            static_cast<std::int64_t>(archive.loadedFolder().FolderText.size())),
-                  static_cast<std::int64_t>(archive.loadedFolder().FolderText.size()));
+                            static_cast<std::int64_t>(archive.loadedFolder().text.size())),
+                  static_cast<std::int64_t>(archive.loadedFolder().text.size()));
     }
 }
 
@@ -810,9 +810,9 @@ TEST_F(CliTest, DuplicatesListsPairsOfEqualTime) {
     std::vector<IndexRecord> records;
     for (const auto& [text, time] : telexes) {
         IndexRecord record;
-        record.lStart = static_cast<std::int32_t>(data.size() + 1);
-        record.lLength = static_cast<std::int32_t>(text.size() + 3);
-        record.dTime = time;
+        record.position = static_cast<std::int32_t>(data.size() + 1);
+        record.length = static_cast<std::int32_t>(text.size() + 3);
+        record.time = time;
         SetRecordTexts(record, LocaleNames::English());
         records.push_back(record);
         data += text + "@@@";

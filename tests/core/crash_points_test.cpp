@@ -311,9 +311,9 @@ State ReadState(const fs::path& work) {
             const IndexHeader header = ParseIndexHeader(bytes, entry.path());
             const FolderIndex index = ParseIndexRecords(bytes, entry.path());
             FolderState& folder = state.folders[name];
-            folder.name = header.folder.sName;
-            folder.dataFile = header.folder.sDataFile;
-            folder.rules = header.folder.sRule;
+            folder.name = header.folder.name;
+            folder.dataFile = header.folder.dataFile;
+            folder.rules = header.folder.rules;
             const fs::path dataPath = work / PathOfName(folder.dataFile);
             std::string data;
             if (FileExists(dataPath))
@@ -321,9 +321,9 @@ State ReadState(const fs::path& work) {
             else if (index.IndexCount >= 0)
                 state.damage.push_back(name + ": its data file " + folder.dataFile + " is missing");
             for (std::int32_t r = 0; r <= index.IndexCount; ++r) {
-                const IndexRecord& record = index.IndexRecords[static_cast<std::size_t>(r)];
-                const long long start = static_cast<long long>(record.lStart) - 1;
-                const long long length = record.lLength;
+                const IndexRecord& record = index.records[static_cast<std::size_t>(r)];
+                const long long start = static_cast<long long>(record.position) - 1;
+                const long long length = record.length;
                 if (start < 0 || length < 3 ||
                     start + length > static_cast<long long>(data.size()) ||
                     data.compare(static_cast<std::size_t>(start + length - 3), 3, "@@@") != 0) {
@@ -333,7 +333,7 @@ State ReadState(const fs::path& work) {
                 }
                 folder.telexes.emplace(data.substr(static_cast<std::size_t>(start),
                                                    static_cast<std::size_t>(length - 3)),
-                                       record.dTime);
+                                       record.time);
             }
         } catch (const std::exception& error) {
             state.damage.push_back(name + " can't be read: " + error.what());
@@ -355,7 +355,7 @@ double Day(std::time_t t) {
 
 FolderRecord RuleFolder(const std::string& name, const std::string& contain) {
     FolderRecord folder = store_test::Folder(name);
-    folder.sRule[0] = contain;
+    folder.rules[0] = contain;
     return folder;
 }
 
@@ -621,12 +621,12 @@ class CrashPoints {
             try {
                 const IndexHeader header =
                     ParseIndexHeader(ReadWholeFile(entry.path()), entry.path());
-                if (!FileExists(work_ / PathOfName(header.folder.sDataFile + ".Bak")) &&
-                    !FileExists(work_ / PathOfName(header.folder.sIndexFile + ".Bak")))
+                if (!FileExists(work_ / PathOfName(header.folder.dataFile + ".Bak")) &&
+                    !FileExists(work_ / PathOfName(header.folder.indexFile + ".Bak")))
                     continue;
-                const Outcome restore = Shipped({"restore", Cp1252ToUtf8(header.folder.sName)});
+                const Outcome restore = Shipped({"restore", Cp1252ToUtf8(header.folder.name)});
                 if (restore.status != 0)
-                    wrong.push_back("restore " + header.folder.sName + ": exit " +
+                    wrong.push_back("restore " + header.folder.name + ": exit " +
                                     std::to_string(restore.status) + ": " + FirstLine(restore.err));
             } catch (const std::exception&) {
                 // ReadState tells of an index that can't be read.

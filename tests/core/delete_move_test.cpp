@@ -38,8 +38,8 @@ class DeleteMoveTest : public ::testing::Test {
     }
     std::vector<std::pair<std::int32_t, std::int32_t>> Map() const {
         std::vector<std::pair<std::int32_t, std::int32_t>> map;
-        for (const TextMapEntry& e : archive.loadedFolder().TextMap)
-            map.emplace_back(e.lRecord, e.lEnd);
+        for (const TextMapEntry& e : archive.loadedFolder().textMap)
+            map.emplace_back(e.record, e.end);
         return map;
     }
 
@@ -107,14 +107,14 @@ TEST_F(DeleteMoveTest, DeleteCutsTheTelexAndRenumbers) {
         EXPECT_EQ(Index("Default.Tx2"), SerializeIndex(DefaultFolder(), c.count, c.fileRecords));
         EXPECT_EQ(Index("Default.Tx2").size(), 178 + 41 * c.fileRecords.size());
         EXPECT_EQ(archive.loadedFolder().IndexCount(), c.count);
-        EXPECT_EQ(archive.loadedFolder().FolderText, c.data);
-        EXPECT_TRUE(std::ranges::equal(archive.loadedFolder().index.DateOrder, c.dateOrder));
+        EXPECT_EQ(archive.loadedFolder().text, c.data);
+        EXPECT_TRUE(std::ranges::equal(archive.loadedFolder().index.dateOrder, c.dateOrder));
         EXPECT_EQ(archive.totalTelexes(), telexes - 1);
         EXPECT_EQ(archive.totalBytes(), bytes - static_cast<long long>(c.texts[c.rec].size() + 3));
         // The text map describes the folder again.
         std::vector<std::pair<std::int32_t, std::int32_t>> map;
         for (std::int32_t i = 0; i <= c.count; ++i) {
-            map.emplace_back(i, c.fileRecords[i].lStart + c.fileRecords[i].lLength);
+            map.emplace_back(i, c.fileRecords[i].position + c.fileRecords[i].length);
         }
         if (c.count < 0)
             map = {{0, 0}};
@@ -159,7 +159,7 @@ TEST_F(DeleteMoveTest, FailedDeleteLeavesBothFilesAsTheyWere) {
         EXPECT_EQ(Index("Default.Tx2"), index);
         EXPECT_EQ(Bytes(dir / "Default.Tx1"), "abc@@@de@@@");
         EXPECT_EQ(archive.loadedFolder().IndexCount(), 1);
-        EXPECT_EQ(archive.loadedFolder().FolderText, "abc@@@de@@@");
+        EXPECT_EQ(archive.loadedFolder().text, "abc@@@de@@@");
         EXPECT_EQ(archive.totalTelexes(), telexes);
         EXPECT_EQ(FindInFolder(archive.loadedFolder(), "de"), (std::vector<std::int32_t>{1}));
     }
@@ -232,13 +232,13 @@ TEST_F(DeleteMoveTest, DeleteRefusesALoadedStateOfAnotherFolder) {
 
 TEST_F(DeleteMoveTest, MoveIntoAnEmptyFolder) {
     Open({"abc", "de"}, {2, 1});
-    IndexRecord moved = archive.loadedFolder().index.IndexRecords[0];
+    IndexRecord moved = archive.loadedFolder().index.records[0];
     const long long telexes = archive.totalTelexes();
     const long long bytes = archive.totalBytes();
 
     archive.MoveTelex(0, crew);
     EXPECT_EQ(Bytes(dir / "Crew.Tx1"), "abc@@@");
-    moved.lStart = 1;
+    moved.position = 1;
     EXPECT_EQ(Index("Crew.Tx2"), SerializeIndex(Folder("Crew"), 0, {moved}));
     EXPECT_EQ(Bytes(dir / "Default.Tx1"), "de@@@");
     EXPECT_EQ(StoredCount("Default.Tx2"), 0);
@@ -248,16 +248,16 @@ TEST_F(DeleteMoveTest, MoveIntoAnEmptyFolder) {
     EXPECT_EQ(archive.shownFolder(), 1);
     EXPECT_EQ(archive.loadedFolder().indexFolder, 1);
     EXPECT_EQ(archive.loadedFolder().textFolder, 1);
-    EXPECT_EQ(archive.loadedFolder().FolderText, "de@@@");
+    EXPECT_EQ(archive.loadedFolder().text, "de@@@");
     EXPECT_EQ(Map(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 6}}));
 }
 
 TEST_F(DeleteMoveTest, MoveAppendsToTheTargetUnchanged) {
     Open({"abc", "de"}, {2, 1}, {"xy"});
-    IndexRecord moved = archive.loadedFolder().index.IndexRecords[1];
+    IndexRecord moved = archive.loadedFolder().index.records[1];
     archive.MoveTelex(1, crew);
     EXPECT_EQ(Bytes(dir / "Crew.Tx1"), "xy@@@de@@@");
-    moved.lStart = 6;
+    moved.position = 6;
     EXPECT_EQ(Index("Crew.Tx2"), SerializeIndex(Folder("Crew"), 1, {Rec(1, 5, 9), moved}));
     EXPECT_EQ(Bytes(dir / "Default.Tx1"), "abc@@@");
 }
@@ -270,7 +270,7 @@ TEST_F(DeleteMoveTest, MoveLeavesOutTheTailOfAnInterruptedRun) {
     archive.MoveTelex(1, crew);
     EXPECT_EQ(Bytes(dir / "Crew.Tx1"), "xy@@@de@@@");
     const FolderIndex index = ParseIndexRecords(Index("Crew.Tx2"), "Crew.Tx2");
-    EXPECT_EQ(index.IndexRecords[1].lStart, 6);
+    EXPECT_EQ(index.records[1].position, 6);
 }
 
 // A move writes both folders' new files whole before either takes its
@@ -306,7 +306,7 @@ TEST_F(DeleteMoveTest, FailedMoveChangesNothingAndSaysSo) {
         EXPECT_FALSE(archive.readOnly());
         // The shown folder is shown as it is on disk.
         EXPECT_EQ(archive.loadedFolder().indexFolder, 1);
-        EXPECT_EQ(archive.loadedFolder().FolderText, "abc@@@de@@@");
+        EXPECT_EQ(archive.loadedFolder().text, "abc@@@de@@@");
         EXPECT_EQ(FindInFolder(archive.loadedFolder(), "abc"), (std::vector<std::int32_t>{0}));
     }
 }
@@ -330,7 +330,7 @@ TEST_F(DeleteMoveTest, MoveRefusesATargetCutShort) {
     EXPECT_EQ(Bytes(dir / "Crew.Tx1"), "xy@@@");
     EXPECT_EQ(Index("Crew.Tx2"), crewIndex);
     EXPECT_EQ(Bytes(dir / "Default.Tx1"), "abc@@@de@@@");
-    EXPECT_EQ(archive.loadedFolder().FolderText, "abc@@@de@@@");
+    EXPECT_EQ(archive.loadedFolder().text, "abc@@@de@@@");
 }
 
 // Every telex of the default folder and of Crew, read from disk.
@@ -341,9 +341,9 @@ std::map<std::string, std::multiset<std::string>> Telexes(const fs::path& dir) {
         const FolderIndex records = ParseIndexRecords(Bytes(index), index);
         const std::string data = Bytes(dir / (std::string(name) + ".Tx1"));
         for (std::int32_t r = 0; r <= records.IndexCount; ++r) {
-            const IndexRecord& record = records.IndexRecords[r];
-            EXPECT_LE(static_cast<std::size_t>(record.lStart - 1 + record.lLength), data.size());
-            telexes[name].insert(data.substr(record.lStart - 1, record.lLength));
+            const IndexRecord& record = records.records[r];
+            EXPECT_LE(static_cast<std::size_t>(record.position - 1 + record.length), data.size());
+            telexes[name].insert(data.substr(record.position - 1, record.length));
         }
     }
     return telexes;
@@ -545,9 +545,9 @@ TEST_F(DeleteMoveTest, SearchResultsStayOutOfTheTotals) {
     archive.LoadIndex(0);
     archive.LoadFolderText(0);
     LoadedFolder results = archive.TakeLoaded();
-    results.index.IndexRecords = {Rec(1, 6, 5), Rec(7, 5, 4)};
+    results.index.records = {Rec(1, 6, 5), Rec(7, 5, 4)};
     results.index.IndexCount = 1;
-    results.FolderText = "abc@@@fg@@@";
+    results.text = "abc@@@fg@@@";
     archive.SetLoaded(std::move(results));
     archive.WriteIndex(0);
     archive.SaveFolderText(0);

@@ -32,7 +32,7 @@ class DuplicateCheckTest : public ::testing::Test {
         return pairs;
     }
     std::vector<IndexRecord> StoredRecords() const {
-        return ParseIndexRecords(Bytes(dir / kDefaultIndexFile), kDefaultIndexFile).IndexRecords;
+        return ParseIndexRecords(Bytes(dir / kDefaultIndexFile), kDefaultIndexFile).records;
     }
 
     ScratchFolder dir{"duplicates"};
@@ -115,18 +115,18 @@ TEST_F(DuplicateCheckTest, ChangeTimeMovesTheUpperTelexOnInMemoryUntilSaved) {
     DuplicateCheck check(archive);
     ASSERT_TRUE(check.Next());
     const std::int32_t upper = check.Upper();
-    const std::string label(archive.loadedFolder().index.IndexRecords[upper].Label());
+    const std::string label(archive.loadedFolder().index.records[upper].Label());
     check.ChangeTime();
     EXPECT_FALSE(check.Next());
 
-    const IndexRecord& changed = archive.loadedFolder().index.IndexRecords[upper];
-    EXPECT_EQ(changed.dTime, kNoon + 0.00001);
+    const IndexRecord& changed = archive.loadedFolder().index.records[upper];
+    EXPECT_EQ(changed.time, kNoon + 0.00001);
     EXPECT_EQ(changed.Label(), label);
     EXPECT_EQ(Bytes(dir / kDefaultIndexFile), indexBefore);
     check.Save();
     EXPECT_FALSE(check.DataChanged());
-    EXPECT_EQ(StoredRecords()[upper].dTime, kNoon + 0.00001);
-    EXPECT_EQ(StoredRecords()[1 - upper].dTime, kNoon);
+    EXPECT_EQ(StoredRecords()[upper].time, kNoon + 0.00001);
+    EXPECT_EQ(StoredRecords()[1 - upper].time, kNoon);
 }
 
 TEST_F(DuplicateCheckTest, ReTimedTelexIsNotComparedWithTheOneBeforeIt) {
@@ -141,8 +141,8 @@ TEST_F(DuplicateCheckTest, ReTimedTelexIsNotComparedWithTheOneBeforeIt) {
     check.ChangeTime();
     // The two re-timed telexes now share a time; this walk doesn't go back.
     EXPECT_FALSE(check.Next());
-    const auto& records = archive.loadedFolder().index.IndexRecords;
-    EXPECT_EQ(records[first].dTime, records[second].dTime);
+    const auto& records = archive.loadedFolder().index.records;
+    EXPECT_EQ(records[first].time, records[second].time);
 }
 
 TEST_F(DuplicateCheckTest, ReadOnlyArchiveRefusesDeleteAndChangeTime) {
@@ -153,7 +153,7 @@ TEST_F(DuplicateCheckTest, ReadOnlyArchiveRefusesDeleteAndChangeTime) {
     EXPECT_THROW(check.DeleteUpper(), ReadOnlyArchive);
     EXPECT_THROW(check.ChangeTime(), ReadOnlyArchive);
     EXPECT_FALSE(check.DataChanged());
-    EXPECT_EQ(archive.loadedFolder().index.IndexRecords[check.Upper()].dTime, 3);
+    EXPECT_EQ(archive.loadedFolder().index.records[check.Upper()].time, 3);
 }
 
 std::vector<std::pair<std::string, bool>> Lines(const std::vector<MarkedLine>& lines) {

@@ -71,17 +71,17 @@ class ExportTest : public ::testing::Test {
         std::vector<IndexRecord> records;
         for (const Telex& telex : telexes) {
             IndexRecord record;
-            record.lStart = static_cast<std::int32_t>(data.size() + 1);
-            record.lLength = static_cast<std::int32_t>(telex.text.size() + 3);
-            record.dTime = telex.time;
+            record.position = static_cast<std::int32_t>(data.size() + 1);
+            record.length = static_cast<std::int32_t>(telex.text.size() + 3);
+            record.time = telex.time;
             SetRecordTexts(record, LocaleNames::English());
             records.push_back(record);
             data += telex.text + "@@@";
         }
         FolderRecord folder;
-        folder.sName = kDefaultName;
-        folder.sIndexFile = kDefaultIndexFile;
-        folder.sDataFile = kDefaultDataFile;
+        folder.name = kDefaultName;
+        folder.indexFile = kDefaultIndexFile;
+        folder.dataFile = kDefaultDataFile;
         WriteFileAtomic(
             work / kDefaultIndexFile,
             SerializeIndex(folder, static_cast<std::int32_t>(records.size()) - 1, records));

@@ -52,7 +52,7 @@ class RecordingDisplay : public FilterDisplay {
 
 FolderRecord RuleFolder(const std::string& name, const std::string& contain) {
     FolderRecord folder = Folder(name);
-    folder.sRule[0] = contain;
+    folder.rules[0] = contain;
     return folder;
 }
 

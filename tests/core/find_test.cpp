@@ -67,7 +67,7 @@ TEST_F(FindInFolderTest, OneTelexAndEmptyFolders) {
 TEST_F(FindInFolderTest, RefusesAMapOfAnotherFolder) {
     Open({"abc", "de"}, {1, 2});
     LoadedFolder stale = archive.TakeLoaded();
-    stale.TextMap = {TextMapEntry{}};  // as before any BuildTextMap
+    stale.textMap = {TextMapEntry{}};  // as before any BuildTextMap
     archive.SetLoaded(std::move(stale));
     EXPECT_THROW(FindInFolder(archive.loadedFolder(), "de"), std::logic_error);
 }

@@ -91,7 +91,7 @@ TEST_F(FolderNamesTest, NewFolderTitleCasesTheNameAndKeepsTheFilesAsTyped) {
     const int folder = NewFolder(archive_, "weather reports");
     EXPECT_EQ(folder, 3);
     EXPECT_EQ(archive_.folderCount(), 4);
-    EXPECT_EQ(archive_.folder(3).sName, "Weather Reports");
+    EXPECT_EQ(archive_.folder(3).name, "Weather Reports");
     EXPECT_EQ(ReadWholeFile(dir_ / "weather reports.Tx1"), "");
     EXPECT_EQ(ReadWholeFile(dir_ / "weather reports.Tx2"),
               EmptyIndexBytes("weather reports.Tx2", "Weather Reports", "weather reports.Tx1"));
@@ -136,14 +136,14 @@ TEST_F(FolderNamesTest, NewFolderTakesOnlyAnEmptyDataFileOfNoFolder) {
         WriteBytes(dir_ / c.file, c.bytes);
         if (c.named) {
             FolderRecord other = Folder("Freight");
-            other.sDataFile = c.file;
+            other.dataFile = c.file;
             WriteFolder(dir_.path(), other, {});
             Open();
         }
         const auto before = Snapshot(dir_.path());
         if (c.made) {
             const int folder = NewFolder(archive_, "cargo");
-            EXPECT_EQ(archive_.folder(folder).sDataFile, "cargo.Tx1");
+            EXPECT_EQ(archive_.folder(folder).dataFile, "cargo.Tx1");
             EXPECT_EQ(ReadWholeFile(dir_ / "cargo.Tx1"), "");
             // By the names listed: a file system that ignores letter case
             // finds cargo.Tx1 under any spelling.
@@ -159,13 +159,13 @@ TEST_F(FolderNamesTest, NewFolderTakesOnlyAnEmptyDataFileOfNoFolder) {
 TEST_F(FolderNamesTest, RenameMovesBothFilesAndKeepsTheCaseAsTyped) {
     const std::vector<Telex> telexes = ListedIn(dir_.path(), "Agents.Tx2");
     RenameFolder(archive_, Agents(), "SHIP agents");
-    EXPECT_EQ(archive_.folder(2).sName, "SHIP agents");
-    EXPECT_EQ(archive_.folder(2).sDataFile, "SHIP agents.Tx1");
+    EXPECT_EQ(archive_.folder(2).name, "SHIP agents");
+    EXPECT_EQ(archive_.folder(2).dataFile, "SHIP agents.Tx1");
     EXPECT_FALSE(fs::exists(dir_ / "Agents.Tx1"));
     EXPECT_FALSE(fs::exists(dir_ / "Agents.Tx2"));
     EXPECT_EQ(ListedIn(dir_.path(), "SHIP agents.Tx2"), telexes);
     Open();
-    EXPECT_EQ(archive_.folder(2).sName, "SHIP agents");
+    EXPECT_EQ(archive_.folder(2).name, "SHIP agents");
 }
 
 TEST_F(FolderNamesTest, RenameNeverReplacesAFileAndUndoesItsFirstStep) {
@@ -178,7 +178,7 @@ TEST_F(FolderNamesTest, RenameNeverReplacesAFileAndUndoesItsFirstStep) {
     EXPECT_THROW(RenameFolder(archive_, 1, "Mine"), std::invalid_argument);
     EXPECT_THROW(RenameFolder(archive_, 0, "Mine"), std::invalid_argument);
     EXPECT_EQ(Snapshot(dir_.path()), before);
-    EXPECT_EQ(archive_.folder(2).sName, "Agents");
+    EXPECT_EQ(archive_.folder(2).name, "Agents");
 
     // The data file can't be renamed (it went missing): the new index,
     // written first, goes again.
@@ -186,7 +186,7 @@ TEST_F(FolderNamesTest, RenameNeverReplacesAFileAndUndoesItsFirstStep) {
     before = Snapshot(dir_.path());
     EXPECT_THROW(RenameFolder(archive_, Agents(), "Brokers"), std::exception);
     EXPECT_EQ(Snapshot(dir_.path()), before);
-    EXPECT_EQ(archive_.folder(2).sIndexFile, "Agents.Tx2");
+    EXPECT_EQ(archive_.folder(2).indexFile, "Agents.Tx2");
 
     // The new index can't be written whole: no file changes its name.
     WriteBytes(dir_ / "Agents.Tx1", "agent report@@@agent invoice@@@");
@@ -196,7 +196,7 @@ TEST_F(FolderNamesTest, RenameNeverReplacesAFileAndUndoesItsFirstStep) {
         EXPECT_THROW(RenameFolder(archive_, Agents(), "Brokers"), std::system_error);
     }
     EXPECT_EQ(Snapshot(dir_.path()), before);
-    EXPECT_EQ(archive_.folder(2).sIndexFile, "Agents.Tx2");
+    EXPECT_EQ(archive_.folder(2).indexFile, "Agents.Tx2");
 }
 
 // A rename is written whole as the folder's new index before any file
@@ -209,11 +209,11 @@ TEST_F(FolderNamesTest, RenameCutOffAtAnyStepIsFinished) {
     const std::string oldIndex = store_test::Bytes(dir_ / "Agents.Tx2");
     const std::string data = store_test::Bytes(dir_ / "Agents.Tx1");
     FolderRecord brokers = Folder("Agents");
-    brokers.sName = "Brokers";
-    brokers.sIndexFile = "Brokers.Tx2";
-    brokers.sDataFile = "Brokers.Tx1";
+    brokers.name = "Brokers";
+    brokers.indexFile = "Brokers.Tx2";
+    brokers.dataFile = "Brokers.Tx1";
     const FolderIndex records = ParseIndexRecords(oldIndex, "Agents.Tx2");
-    const std::string newIndex = SerializeIndex(brokers, records.IndexCount, records.IndexRecords);
+    const std::string newIndex = SerializeIndex(brokers, records.IndexCount, records.records);
 
     struct Step {
         const char* name;
@@ -256,11 +256,11 @@ TEST_F(FolderNamesTest, RenameCutOffAtAnyStepIsFinished) {
 TEST_F(FolderNamesTest, RulesAreSavedLowerCaseWithTheRecordsUnchanged) {
     const std::vector<Telex> telexes = ListedIn(dir_.path(), "Agents.Tx2");
     SetRules(archive_, Agents(), {"AGENT", "Invoice", "", "Do NOT"});
-    EXPECT_EQ(archive_.folder(2).sRule[0], "agent");
+    EXPECT_EQ(archive_.folder(2).rules[0], "agent");
     Open();
     const FolderRecord& agents = archive_.folder(2);
-    EXPECT_EQ((std::vector<std::string>{agents.sRule[0], agents.sRule[1], agents.sRule[2],
-                                        agents.sRule[3], agents.sRule[4]}),
+    EXPECT_EQ((std::vector<std::string>{agents.rules[0], agents.rules[1], agents.rules[2],
+                                        agents.rules[3], agents.rules[4]}),
               (std::vector<std::string>{"agent", "invoice", "", "do not", ""}));
     EXPECT_EQ(ListedIn(dir_.path(), "Agents.Tx2"), telexes);
     EXPECT_THROW(SetRules(archive_, 1, {"x", "", "", ""}), std::invalid_argument);

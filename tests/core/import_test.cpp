@@ -96,33 +96,33 @@ class ImportTest : public ::testing::Test {
         fs::create_directories(work_);
         archive_ = Archive(work_);
         FolderRecord search;
-        search.sIndexFile = kSearchIndexFile;
-        search.sDataFile = kSearchDataFile;
-        search.sName = kSearchName;
-        search.sRule[0] = kSearchRule;
+        search.indexFile = kSearchIndexFile;
+        search.dataFile = kSearchDataFile;
+        search.name = kSearchName;
+        search.rules[0] = kSearchRule;
         AddFolder("Default", "");
         archive_.SetFolder(0, search);
         FolderRecord defaultFolder = archive_.folder(1);
-        defaultFolder.sName = kDefaultName;
+        defaultFolder.name = kDefaultName;
         archive_.SetFolder(1, defaultFolder);
     }
 
     // A folder with an empty index and data file, at the end of the table.
     int AddFolder(const std::string& name, const std::string& contain) {
         FolderRecord folder;
-        folder.sName = name;
-        folder.sIndexFile = name + ".Tx2";
-        folder.sDataFile = name + ".Tx1";
-        folder.sRule[0] = contain;
-        WriteFileAtomic(work_ / folder.sIndexFile, SerializeIndex(folder, -1, {IndexRecord{}}));
-        WriteFileAtomic(work_ / folder.sDataFile, "");
+        folder.name = name;
+        folder.indexFile = name + ".Tx2";
+        folder.dataFile = name + ".Tx1";
+        folder.rules[0] = contain;
+        WriteFileAtomic(work_ / folder.indexFile, SerializeIndex(folder, -1, {IndexRecord{}}));
+        WriteFileAtomic(work_ / folder.dataFile, "");
         return archive_.AddFolder(folder);
     }
 
     // A rule changed in the table only, as between two runs of the window.
     void SetRule(int folder, const std::string& contain) {
         FolderRecord record = archive_.folder(folder);
-        record.sRule[0] = contain;
+        record.rules[0] = contain;
         archive_.SetFolder(folder, record);
     }
 
@@ -140,19 +140,19 @@ class ImportTest : public ::testing::Test {
     }
 
     FolderIndex OnDisk(int folder) const {
-        const fs::path path = work_ / archive_.folder(folder).sIndexFile;
+        const fs::path path = work_ / archive_.folder(folder).indexFile;
         return ParseIndexRecords(ReadWholeFile(path), path);
     }
     // Every telex the folder's index lists, with its time, read from disk.
     std::multiset<std::pair<std::string, double>> Listed(int folder) const {
         const FolderIndex index = OnDisk(folder);
-        const std::string data = ReadWholeFile(work_ / archive_.folder(folder).sDataFile);
+        const std::string data = ReadWholeFile(work_ / archive_.folder(folder).dataFile);
         std::multiset<std::pair<std::string, double>> telexes;
         for (std::int32_t r = 0; r <= index.IndexCount; ++r) {
-            const IndexRecord& record = index.IndexRecords[r];
-            EXPECT_LE(static_cast<std::size_t>(record.lStart - 1 + record.lLength), data.size());
-            EXPECT_EQ(data.substr(record.lStart + record.lLength - 4, 3), "@@@");
-            telexes.emplace(data.substr(record.lStart - 1, record.lLength - 3), record.dTime);
+            const IndexRecord& record = index.records[r];
+            EXPECT_LE(static_cast<std::size_t>(record.position - 1 + record.length), data.size());
+            EXPECT_EQ(data.substr(record.position + record.length - 4, 3), "@@@");
+            telexes.emplace(data.substr(record.position - 1, record.length - 3), record.time);
         }
         return telexes;
     }
@@ -161,7 +161,7 @@ class ImportTest : public ::testing::Test {
     }
     int FolderNumberOf(const std::string& dataFile) const {
         for (int i = 0; i < archive_.folderCount(); ++i) {
-            if (archive_.folder(i).sDataFile == dataFile)
+            if (archive_.folder(i).dataFile == dataFile)
                 return i;
         }
         return -1;
@@ -252,7 +252,7 @@ TEST_F(ImportTest, StoresEachTakenFileInItsFolderAndReports) {
     EXPECT_EQ(view_.total, 15);
     long long bytes = 0;
     for (int folder = 1; folder < archive_.folderCount(); ++folder) {
-        bytes += static_cast<long long>(fs::file_size(work_ / archive_.folder(folder).sDataFile));
+        bytes += static_cast<long long>(fs::file_size(work_ / archive_.folder(folder).dataFile));
     }
     EXPECT_EQ(archive_.totalBytes(), 1000 + bytes);
     EXPECT_EQ(view_.refreshes, 1);
@@ -350,8 +350,8 @@ TEST_F(ImportTest, FilesAlternatingBetweenTwoFoldersAreAllListed) {
     archive_.LoadIndex(ships);
     const FolderIndex& index = archive_.loadedFolder().index;
     for (std::int32_t i = 1; i <= index.IndexCount; ++i) {
-        EXPECT_GT(index.IndexRecords[index.DateOrder[i - 1]].dTime,
-                  index.IndexRecords[index.DateOrder[i]].dTime);
+        EXPECT_GT(index.records[index.dateOrder[i - 1]].time,
+                  index.records[index.dateOrder[i]].time);
     }
 }
 

@@ -27,8 +27,8 @@ TEST(IndexFileTest, EmptyDefaultFolderIsTheWorkedExample) {
 
 TEST(IndexFileTest, RecordIsFortyOneLittleEndianBytes) {
     IndexRecord record = Rec(7, 5, 37426.5);
-    std::memcpy(record.sMonth.data(), "2002 Jun", 8);
-    std::memcpy(record.sLabel.data(), "19 Jun 2002 12:00", 17);
+    std::memcpy(record.month.data(), "2002 Jun", 8);
+    std::memcpy(record.label.data(), "19 Jun 2002 12:00", 17);
     std::string bytes;
     AppendRecordBytes(bytes, record);
     const std::string expected = std::string("\x07\0\0\0\x05\0\0\0", 8) +
@@ -36,17 +36,17 @@ TEST(IndexFileTest, RecordIsFortyOneLittleEndianBytes) {
                                  "19 Jun 2002 12:00";
     EXPECT_EQ(bytes, expected);
     const IndexRecord back = ReadRecordBytes(bytes.data());
-    EXPECT_EQ(back.lStart, 7);
-    EXPECT_EQ(back.lLength, 5);
-    EXPECT_EQ(back.dTime, 37426.5);
+    EXPECT_EQ(back.position, 7);
+    EXPECT_EQ(back.length, 5);
+    EXPECT_EQ(back.time, 37426.5);
     EXPECT_EQ(back.Month(), "2002 Jun");
     EXPECT_EQ(back.Label(), "19 Jun 2002 12:00");
 }
 
 TEST(IndexFileTest, ReadsBackWhatItWrites) {
     FolderRecord folder = Folder("Crew");
-    folder.lReserved = -123456;
-    folder.sRule = {"master", "crew", "", "spam", ""};
+    folder.reserved = -123456;
+    folder.rules = {"master", "crew", "", "spam", ""};
     // Two records plus a stale one after the count: readers take count + 1.
     const std::vector<IndexRecord> records = {Rec(1, 6, 3.25), Rec(7, 5, -1.5), Rec(99, 9, 8)};
     const std::string bytes = SerializeIndex(folder, 1, records);
@@ -55,29 +55,29 @@ TEST(IndexFileTest, ReadsBackWhatItWrites) {
 
     const IndexHeader header = ParseIndexHeader(bytes, "Crew.Tx2");
     EXPECT_EQ(header.count, 1);
-    EXPECT_EQ(header.folder.lReserved, -123456);
-    EXPECT_EQ(header.folder.sIndexFile, "Crew.Tx2");
-    EXPECT_EQ(header.folder.sName, "Crew");
-    EXPECT_EQ(header.folder.sDataFile, "Crew.Tx1");
-    EXPECT_EQ(header.folder.sRule, folder.sRule);
+    EXPECT_EQ(header.folder.reserved, -123456);
+    EXPECT_EQ(header.folder.indexFile, "Crew.Tx2");
+    EXPECT_EQ(header.folder.name, "Crew");
+    EXPECT_EQ(header.folder.dataFile, "Crew.Tx1");
+    EXPECT_EQ(header.folder.rules, folder.rules);
 
     const FolderIndex index = ParseIndexRecords(bytes, "Crew.Tx2");
     EXPECT_EQ(index.IndexCount, 1);
-    ASSERT_EQ(index.IndexRecords.size(), 2u);
-    EXPECT_EQ(index.IndexRecords[1].lStart, 7);
-    EXPECT_EQ(index.IndexRecords[1].dTime, -1.5);
+    ASSERT_EQ(index.records.size(), 2u);
+    EXPECT_EQ(index.records[1].position, 7);
+    EXPECT_EQ(index.records[1].time, -1.5);
 }
 
 TEST(IndexFileTest, ZeroLengthFileLoadsAsEmptyIndex) {
     const FolderIndex index = ParseIndexRecords("", "Default.Tx2");
     EXPECT_EQ(index.IndexCount, -1);
-    EXPECT_EQ(index.IndexRecords.size(), 1u);
+    EXPECT_EQ(index.records.size(), 1u);
     EXPECT_THROW(ParseIndexHeader("", "Default.Tx2"), DamagedFile);
 }
 
 TEST(IndexFileTest, FolderTextLongerThanTheFormatHoldsIsRefused) {
     FolderRecord folder = Folder("Crew");
-    folder.sRule[0] = std::string(70000, 'x');
+    folder.rules[0] = std::string(70000, 'x');
     EXPECT_THROW(SerializeIndex(folder, -1, {IndexRecord{}}), std::length_error);
 }
 

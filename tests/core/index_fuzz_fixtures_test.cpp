@@ -46,7 +46,7 @@ TEST(IndexFuzzFixturesTest, EveryStoredInputIsReadSafely) {
         if (headerRead) {
             const IndexHeader header = ParseIndexHeader(bytes, name);
             try {
-                WriteBytes(work / header.folder.sDataFile, "abc@@@de@@@");
+                WriteBytes(work / header.folder.dataFile, "abc@@@de@@@");
             } catch (...) {
                 // A name that isn't a plain file name: the folder is left out.
             }
@@ -58,7 +58,7 @@ TEST(IndexFuzzFixturesTest, EveryStoredInputIsReadSafely) {
         if (!headerRead) {
             EXPECT_EQ(archive.folderCount(), 2);
         } else if (StartsWith(name, "valid-")) {
-            EXPECT_GE(FolderNumber(archive, ParseIndexHeader(bytes, name).folder.sDataFile), 1);
+            EXPECT_GE(FolderNumber(archive, ParseIndexHeader(bytes, name).folder.dataFile), 1);
         }
 
         FolderIndex index;
@@ -70,10 +70,10 @@ TEST(IndexFuzzFixturesTest, EveryStoredInputIsReadSafely) {
         }
         LoadedFolder built;
         built.index = index;
-        built.FolderText = "abc@@@de@@@";
+        built.text = "abc@@@de@@@";
         archive.SetLoaded(built);
-        const char* begin = archive.loadedFolder().FolderText.data();
-        const char* end = begin + archive.loadedFolder().FolderText.size();
+        const char* begin = archive.loadedFolder().text.data();
+        const char* end = begin + archive.loadedFolder().text.size();
         for (std::int32_t r = -1; r <= index.IndexCount + 1; ++r) {
             for (std::string_view text :
                  {archive.loadedFolder().TelexText(r), archive.loadedFolder().StoredTelex(r)}) {

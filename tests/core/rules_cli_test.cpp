@@ -44,8 +44,8 @@ using cli_test::Result;
 FolderRecord RuleFolder(const std::string& name, const std::string& contain,
                         const std::string& orContain = "") {
     FolderRecord folder = Folder(name);
-    folder.sRule[0] = contain;
-    folder.sRule[2] = orContain;
+    folder.rules[0] = contain;
+    folder.rules[2] = orContain;
     return folder;
 }
 
@@ -103,7 +103,7 @@ class RulesCliTest : public ::testing::Test {
             if (!name.ends_with(".Tx2"))
                 continue;
             const IndexHeader header = ParseIndexHeader(bytes, work_ / name);
-            for (const auto& telex : Listed(work_ / name, work_ / header.folder.sDataFile))
+            for (const auto& telex : Listed(work_ / name, work_ / header.folder.dataFile))
                 contents[name].insert(telex.first);
         }
         return contents;

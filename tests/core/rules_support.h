@@ -38,13 +38,13 @@ inline std::vector<Telex> Listed(const fs::path& indexPath, const fs::path& data
     const std::string data = FileExists(dataPath) ? ReadWholeFile(dataPath) : std::string();
     std::vector<Telex> telexes;
     for (std::int32_t r = 0; r <= index.IndexCount; ++r) {
-        const IndexRecord& record = index.IndexRecords[static_cast<std::size_t>(r)];
-        if (record.lStart < 1 || record.lLength < 3 ||
-            static_cast<std::size_t>(record.lStart - 1 + record.lLength) > data.size())
+        const IndexRecord& record = index.records[static_cast<std::size_t>(r)];
+        if (record.position < 1 || record.length < 3 ||
+            static_cast<std::size_t>(record.position - 1 + record.length) > data.size())
             continue;
-        telexes.emplace_back(data.substr(static_cast<std::size_t>(record.lStart - 1),
-                                         static_cast<std::size_t>(record.lLength - 3)),
-                             record.dTime);
+        telexes.emplace_back(data.substr(static_cast<std::size_t>(record.position - 1),
+                                         static_cast<std::size_t>(record.length - 3)),
+                             record.time);
     }
     return telexes;
 }
@@ -53,7 +53,7 @@ inline std::vector<Telex> Listed(const fs::path& indexPath, const fs::path& data
 inline std::vector<Telex> ListedIn(const fs::path& dir, const std::string& indexFile) {
     const fs::path index = dir / indexFile;
     const IndexHeader header = ParseIndexHeader(ReadWholeFile(index), index);
-    return Listed(index, dir / header.folder.sDataFile);
+    return Listed(index, dir / header.folder.dataFile);
 }
 
 // Every telex text the work folder still holds: listed by some folder's
@@ -72,7 +72,7 @@ inline std::set<std::string> Recoverable(const fs::path& dir) {
         if (!MatchesPattern(name, "*.Tx2"))
             continue;
         const IndexHeader header = ParseIndexHeader(ReadWholeFile(entry.path()), entry.path());
-        const fs::path data = dir / header.folder.sDataFile;
+        const fs::path data = dir / header.folder.dataFile;
         fs::path dataBak = data;
         dataBak += ".Bak";
         fs::path indexBak = entry.path();

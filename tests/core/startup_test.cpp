@@ -235,12 +235,12 @@ TEST_F(SaveAndExitTest, SearchHistoryKeepsElevenEntries) {
 TEST_F(SaveAndExitTest, LoadedFolderGoesBackOnlyIntoItsOwnFiles) {
     std::ofstream(home_ / "Default.Tx1") << "default text@@@";
     FolderRecord search, defaultFolder, crew;
-    search.sDataFile = kSearchDataFile;
-    search.sIndexFile = kSearchIndexFile;
-    defaultFolder.sDataFile = kDefaultDataFile;
-    defaultFolder.sIndexFile = kDefaultIndexFile;
-    crew.sDataFile = "Crew.Tx1";
-    crew.sIndexFile = "Crew.Tx2";
+    search.dataFile = kSearchDataFile;
+    search.indexFile = kSearchIndexFile;
+    defaultFolder.dataFile = kDefaultDataFile;
+    defaultFolder.indexFile = kDefaultIndexFile;
+    crew.dataFile = "Crew.Tx1";
+    crew.indexFile = "Crew.Tx2";
     archive_.AddFolder(defaultFolder);
     archive_.AddFolder(crew);
     archive_.SetFolder(0, search);
@@ -248,7 +248,7 @@ TEST_F(SaveAndExitTest, LoadedFolderGoesBackOnlyIntoItsOwnFiles) {
     LoadedFolder crewLoaded;
     crewLoaded.indexFolder = 2;
     crewLoaded.textFolder = 2;
-    crewLoaded.FolderText = "crew text@@@";
+    crewLoaded.text = "crew text@@@";
     archive_.SetLoaded(crewLoaded);
     std::ofstream(home_ / "ExSearch.Tx1") << "x";
     SaveAndExit(archive_, settings_, 1061);

@@ -84,27 +84,27 @@ inline std::string EmptyIndexBytes(const std::string& indexFile, const std::stri
 
 inline IndexRecord Rec(std::int32_t start, std::int32_t length, double time = 0) {
     IndexRecord record;
-    record.lStart = start;
-    record.lLength = length;
-    record.dTime = time;
-    std::memset(record.sMonth.data(), 'm', record.sMonth.size());
-    std::memset(record.sLabel.data(), 'l', record.sLabel.size());
+    record.position = start;
+    record.length = length;
+    record.time = time;
+    std::memset(record.month.data(), 'm', record.month.size());
+    std::memset(record.label.data(), 'l', record.label.size());
     return record;
 }
 
 inline FolderRecord Folder(const std::string& name) {
     FolderRecord folder;
-    folder.sName = name;
-    folder.sIndexFile = name + ".Tx2";
-    folder.sDataFile = name + ".Tx1";
+    folder.name = name;
+    folder.indexFile = name + ".Tx2";
+    folder.dataFile = name + ".Tx1";
     return folder;
 }
 
 inline FolderRecord DefaultFolder() {
     FolderRecord folder;
-    folder.sName = kDefaultName;
-    folder.sIndexFile = kDefaultIndexFile;
-    folder.sDataFile = kDefaultDataFile;
+    folder.name = kDefaultName;
+    folder.indexFile = kDefaultIndexFile;
+    folder.dataFile = kDefaultDataFile;
     return folder;
 }
 
@@ -124,14 +124,14 @@ inline void WriteFolder(const fs::path& dir, const FolderRecord& folder,
     const auto count = static_cast<std::int32_t>(records.size()) - 1;
     if (records.empty())
         records.push_back(IndexRecord{});
-    WriteBytes(dir / PathOfName(folder.sIndexFile), SerializeIndex(folder, count, records));
-    WriteBytes(dir / PathOfName(folder.sDataFile), data);
+    WriteBytes(dir / PathOfName(folder.indexFile), SerializeIndex(folder, count, records));
+    WriteBytes(dir / PathOfName(folder.dataFile), data);
 }
 
 // The folder number of the table entry with this data file, -1 when none.
 inline int FolderNumber(const Archive& archive, const std::string& dataFile) {
     for (int i = 0; i < archive.folderCount(); ++i) {
-        if (archive.folder(i).sDataFile == dataFile)
+        if (archive.folder(i).dataFile == dataFile)
             return i;
     }
     return -1;

@@ -84,7 +84,7 @@ struct RandomFolder {
 
 RandomFolder MakeRandomFolder(std::mt19937& random) {
     RandomFolder made;
-    std::string& text = made.folder.FolderText;
+    std::string& text = made.folder.text;
     const std::string alphabet("ab@\r\n\0", 6);
     auto randomText = [&](std::size_t length) {
         std::string out;
@@ -95,12 +95,12 @@ RandomFolder MakeRandomFolder(std::mt19937& random) {
     std::vector<IndexRecord> records;
     for (int k = 0; k < count; ++k) {
         IndexRecord record;
-        record.lStart = static_cast<std::int32_t>(text.size() + 1);
+        record.position = static_cast<std::int32_t>(text.size() + 1);
         text += randomText(random() % 40) + "@@@";
-        record.lLength = static_cast<std::int32_t>(text.size() + 1 - record.lStart);
-        record.dTime = static_cast<double>(random() % 4);
+        record.length = static_cast<std::int32_t>(text.size() + 1 - record.position);
+        record.time = static_cast<double>(random() % 4);
         if (random() % 8 == 0)
-            record.lLength += static_cast<std::int32_t>(random() % 20) - 10;
+            record.length += static_cast<std::int32_t>(random() % 20) - 10;
         records.push_back(record);
     }
     if (random() % 3 == 0)
@@ -109,8 +109,8 @@ RandomFolder MakeRandomFolder(std::mt19937& random) {
     FolderIndex& index = made.folder.index;
     index.IndexCount = count - 1;
     if (count > 0)
-        index.IndexRecords = records;
-    made.folder.TextMap = TextMapOf(index);
+        index.records = records;
+    made.folder.textMap = TextMapOf(index);
     for (int t = 0; t < 3; ++t) {
         const std::size_t at = text.empty() ? 0 : random() % text.size();
         made.terms.push_back(text.substr(at, random() % 7));
@@ -126,20 +126,20 @@ TEST(DataFileScanTest, FindsWhatTheSearchOfTheLoadedTextFinds) {
     DataFileScanner small(16), odd(23), large(4096);
     for (int round = 0; round < 400; ++round) {
         const RandomFolder made = MakeRandomFolder(random);
-        WriteBytes(dir / "data", made.folder.FolderText);
+        WriteBytes(dir / "data", made.folder.text);
         File data(dir / "data", File::Mode::Read);
         for (DataFileScanner* scanner : {&small, &odd, &large}) {
             // Two terms share the reading of each chunk.
             for (std::size_t t = 0; t + 1 < made.terms.size(); t += 2) {
                 const std::vector<std::string> pair = {made.terms[t], made.terms[t + 1]};
                 std::vector<std::vector<std::int32_t>> hits =
-                    scanner->Scan(data, made.folder.TextMap, pair);
+                    scanner->Scan(data, made.folder.textMap, pair);
                 ASSERT_EQ(hits.size(), 2u);
                 for (std::size_t k = 0; k < 2; ++k) {
                     std::vector<std::int32_t>& found = hits[k];
                     if (!found.empty()) {
                         SortByDate(found, 0, static_cast<std::int32_t>(found.size()) - 1,
-                                   made.folder.index.IndexRecords);
+                                   made.folder.index.records);
                     }
                     ASSERT_EQ(found, FindInFolder(made.folder, pair[k]))
                         << "round " << round << ", term of " << pair[k].size() << " bytes";
@@ -196,7 +196,7 @@ class XsearchTest : public ::testing::Test {
         std::vector<Found> found;
         highest = RunSearch(archive, settings, view, request,
                             [&](int folder, std::int32_t record, const IndexRecord&) {
-                                found.push_back({archive.folder(folder).sName, record});
+                                found.push_back({archive.folder(folder).name, record});
                             });
         return found;
     }
@@ -286,7 +286,7 @@ TEST_F(XsearchTest, FoldersInListOrderWithTheirHeadingsInTheResultFiles) {
     Open();
     std::vector<std::string> names;
     for (const int folder : FoldersInListOrder(archive))
-        names.push_back(archive.folder(folder).sName);
+        names.push_back(archive.folder(folder).name);
     EXPECT_EQ(names, (std::vector<std::string>{kDefaultName, "Alpha", "beta"}));
 
     EXPECT_EQ(Search("ABC", {"Alpha", "beta"}),
@@ -301,12 +301,12 @@ TEST_F(XsearchTest, FoldersInListOrderWithTheirHeadingsInTheResultFiles) {
     const double times[] = {4, 2, 7};
     std::int32_t start = 1;
     for (std::size_t k = 0; k < 3; ++k) {
-        const IndexRecord& r = results.IndexRecords[k];
-        EXPECT_EQ(r.lStart, start);
-        EXPECT_EQ(r.lLength, static_cast<std::int32_t>(texts[k].size()));
-        EXPECT_EQ(r.dTime, times[k]);  // date and caption stay the found telex's
+        const IndexRecord& r = results.records[k];
+        EXPECT_EQ(r.position, start);
+        EXPECT_EQ(r.length, static_cast<std::int32_t>(texts[k].size()));
+        EXPECT_EQ(r.time, times[k]);  // date and caption stay the found telex's
         EXPECT_EQ(r.Label(), std::string(17, 'l'));
-        start += r.lLength;
+        start += r.length;
     }
     EXPECT_EQ(settings.lastQuery(), "Search result for: ABC");  // as typed
 }
@@ -324,7 +324,7 @@ TEST_F(XsearchTest, FirstResultRecordLiesAt196To236) {
     head.replace(9, 4, Int32Bytes(0));
     EXPECT_EQ(index.substr(0, 195), head.substr(0, 195));
     std::string record;
-    AppendRecordBytes(record, ResultIndex().IndexRecords[0]);
+    AppendRecordBytes(record, ResultIndex().records[0]);
     EXPECT_EQ(index.substr(195), record);
 }
 
@@ -332,7 +332,7 @@ TEST_F(XsearchTest, NothingFoundLeavesEmptyResultsAndTheShownFolder) {
     Store("Ships", {{"abc", 1}, {"def", 2}});
     Open();
     Show(archive, Number("Ships"));
-    const std::string shownText = archive.loadedFolder().FolderText;
+    const std::string shownText = archive.loadedFolder().text;
     Search("abc", {"Ships"});
     EXPECT_EQ(Counter(), "1");
     EXPECT_TRUE(view.messages.empty());
@@ -349,7 +349,7 @@ TEST_F(XsearchTest, NothingFoundLeavesEmptyResultsAndTheShownFolder) {
     // The search read other files; the loaded folder is still the shown one.
     EXPECT_EQ(archive.loadedFolder().indexFolder, Number("Ships"));
     EXPECT_EQ(archive.loadedFolder().textFolder, Number("Ships"));
-    EXPECT_EQ(archive.loadedFolder().FolderText, shownText);
+    EXPECT_EQ(archive.loadedFolder().text, shownText);
 }
 
 TEST_F(XsearchTest, FailuresLeaveTheResultsListedAsTheyAre) {
@@ -501,11 +501,11 @@ TEST_F(XsearchFullDiskTest, ResultsListedAreWholeWhenTheDiskFills) {
         EXPECT_LT(listed.IndexCount, 5);
         const std::string text = Bytes(small_ / kSearchDataFile);
         for (std::int32_t k = 0; k <= listed.IndexCount; ++k) {
-            const IndexRecord& r = listed.IndexRecords[static_cast<std::size_t>(k)];
-            ASSERT_LE(static_cast<std::size_t>(r.lStart - 1 + r.lLength), text.size());
+            const IndexRecord& r = listed.records[static_cast<std::size_t>(k)];
+            ASSERT_LE(static_cast<std::size_t>(r.position - 1 + r.length), text.size());
             EXPECT_EQ(
-                text.substr(static_cast<std::size_t>(r.lStart - 1),
-                            static_cast<std::size_t>(r.lLength)),
+                text.substr(static_cast<std::size_t>(r.position - 1),
+                            static_cast<std::size_t>(r.length)),
                 "*** Ships ***\r\n\r\n" + telexes[static_cast<std::size_t>(5 - k)].text + "@@@");
         }
     }

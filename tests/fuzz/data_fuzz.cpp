@@ -35,28 +35,28 @@ bool Inside(std::string_view part, const std::string& text) {
 
 }  // namespace
 
-// Input: one byte n (records, up to 32), n records of 9 bytes (lStart,
-// lLength, a time byte), then the data file's bytes.
+// Input: one byte n (records, up to 32), n records of 9 bytes (position,
+// length, a time byte), then the data file's bytes.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1)
         return 0;
     const std::size_t records = std::min<std::size_t>(data[0] % 33, (size - 1) / 9);
     marevo::LoadedFolder built;
     built.index.IndexCount = static_cast<std::int32_t>(records) - 1;
-    built.index.IndexRecords.assign(std::max<std::size_t>(records, 1), marevo::IndexRecord{});
+    built.index.records.assign(std::max<std::size_t>(records, 1), marevo::IndexRecord{});
     for (std::size_t r = 0; r < records; ++r) {
         const std::uint8_t* p = data + 1 + 9 * r;
-        built.index.IndexRecords[r].lStart = Int32At(p);
-        built.index.IndexRecords[r].lLength = Int32At(p + 4);
-        built.index.IndexRecords[r].dTime = p[8] / 7.0;
+        built.index.records[r].position = Int32At(p);
+        built.index.records[r].length = Int32At(p + 4);
+        built.index.records[r].time = p[8] / 7.0;
     }
     const std::size_t textAt = 1 + 9 * records;
-    built.FolderText.assign(reinterpret_cast<const char*>(data) + textAt, size - textAt);
+    built.text.assign(reinterpret_cast<const char*>(data) + textAt, size - textAt);
     marevo::RebuildDateOrder(built.index);
     marevo::Archive archive;
     archive.SetLoaded(std::move(built));
     const marevo::FolderIndex& index = archive.loadedFolder().index;
-    const std::string& text = archive.loadedFolder().FolderText;
+    const std::string& text = archive.loadedFolder().text;
 
     for (std::int32_t r = -1; r <= index.IndexCount + 1; ++r) {
         Check(Inside(archive.loadedFolder().TelexText(r), text));
@@ -73,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     archive.BuildTextMap();
-    for (std::size_t k = 1; k < archive.loadedFolder().TextMap.size(); ++k)
-        Check(archive.loadedFolder().TextMap[k - 1].lEnd <= archive.loadedFolder().TextMap[k].lEnd);
+    for (std::size_t k = 1; k < archive.loadedFolder().textMap.size(); ++k)
+        Check(archive.loadedFolder().textMap[k - 1].end <= archive.loadedFolder().textMap[k].end);
     for (const std::string_view query :
          {std::string_view("@@@"), std::string_view("a"), std::string_view(text).substr(0, 3)}) {
         if (query.empty())
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The records survive being written and read again.
     const std::string bytes =
-        marevo::SerializeIndex(marevo::FolderRecord{}, index.IndexCount, index.IndexRecords);
+        marevo::SerializeIndex(marevo::FolderRecord{}, index.IndexCount, index.records);
     const marevo::FolderIndex back = marevo::ParseIndexRecords(bytes, "again.Tx2");
     Check(back.IndexCount == index.IndexCount);
     return 0;

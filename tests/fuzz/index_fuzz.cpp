@@ -33,11 +33,11 @@ void ExerciseHeader(std::string_view bytes) {
         Check(header.count >= -1);
         const std::string again = marevo::SerializeIndex(header.folder, -1, {{}});
         const marevo::IndexHeader back = marevo::ParseIndexHeader(again, "again.Tx2");
-        Check(back.folder.lReserved == header.folder.lReserved);
-        Check(back.folder.sIndexFile == header.folder.sIndexFile);
-        Check(back.folder.sName == header.folder.sName);
-        Check(back.folder.sDataFile == header.folder.sDataFile);
-        Check(back.folder.sRule == header.folder.sRule);
+        Check(back.folder.reserved == header.folder.reserved);
+        Check(back.folder.indexFile == header.folder.indexFile);
+        Check(back.folder.name == header.folder.name);
+        Check(back.folder.dataFile == header.folder.dataFile);
+        Check(back.folder.rules == header.folder.rules);
     } catch (const marevo::DamagedFile&) {
     }
 }
@@ -50,22 +50,22 @@ void ExerciseRecords(std::string_view bytes) {
         return;
     }
     Check(index.IndexCount >= -1);
-    Check(index.IndexRecords.size() == static_cast<std::size_t>(index.IndexCount + 1) ||
-          (index.IndexCount == -1 && index.IndexRecords.size() == 1));
-    Check(index.IndexRecords.size() <= bytes.size() / marevo::kIndexRecordSize + 1);
+    Check(index.records.size() == static_cast<std::size_t>(index.IndexCount + 1) ||
+          (index.IndexCount == -1 && index.records.size() == 1));
+    Check(index.records.size() <= bytes.size() / marevo::kIndexRecordSize + 1);
 
     const std::string again =
-        marevo::SerializeIndex(marevo::FolderRecord{}, index.IndexCount, index.IndexRecords);
+        marevo::SerializeIndex(marevo::FolderRecord{}, index.IndexCount, index.records);
     const marevo::FolderIndex back = marevo::ParseIndexRecords(again, "again.Tx2");
     Check(back.IndexCount == index.IndexCount);
     for (std::int32_t r = 0; r <= index.IndexCount; ++r) {
-        Check(SameRecord(back.IndexRecords[r], index.IndexRecords[r]));
+        Check(SameRecord(back.records[r], index.records[r]));
     }
 
     // What a loaded folder does with the records, against a small text.
     marevo::LoadedFolder built;
     built.index = std::move(index);
-    built.FolderText = "abc@@@de@@@";
+    built.text = "abc@@@de@@@";
     marevo::RebuildDateOrder(built.index);
     marevo::Archive archive;
     archive.SetLoaded(std::move(built));
@@ -74,17 +74,17 @@ void ExerciseRecords(std::string_view bytes) {
         const std::string_view text = archive.loadedFolder().TelexText(r);
         const std::string_view stored = archive.loadedFolder().StoredTelex(r);
         Check(text.empty() ||
-              (text.data() >= archive.loadedFolder().FolderText.data() &&
-               text.data() + text.size() <= archive.loadedFolder().FolderText.data() +
-                                                archive.loadedFolder().FolderText.size()));
-        Check(stored.size() <= archive.loadedFolder().FolderText.size());
+              (text.data() >= archive.loadedFolder().text.data() &&
+               text.data() + text.size() <=
+                   archive.loadedFolder().text.data() + archive.loadedFolder().text.size()));
+        Check(stored.size() <= archive.loadedFolder().text.size());
     }
     if (loaded.IndexCount >= 0) {
-        marevo::FindDate(loaded, loaded.IndexRecords[0].dTime);
+        marevo::FindDate(loaded, loaded.records[0].time);
     }
     archive.BuildTextMap();
-    for (std::size_t k = 1; k < archive.loadedFolder().TextMap.size(); ++k) {
-        Check(archive.loadedFolder().TextMap[k - 1].lEnd <= archive.loadedFolder().TextMap[k].lEnd);
+    for (std::size_t k = 1; k < archive.loadedFolder().textMap.size(); ++k) {
+        Check(archive.loadedFolder().textMap[k - 1].end <= archive.loadedFolder().textMap[k].end);
     }
     for (std::int32_t hit : marevo::FindInFolder(archive.loadedFolder(), "@@")) {
         Check(hit >= 0 && hit <= loaded.IndexCount);

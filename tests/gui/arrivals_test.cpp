@@ -24,7 +24,7 @@ void Drop(const fs::path& file, const std::string& text) {
 
 // The stored text of the default folder, telexes and separators.
 std::string DefaultData(const WindowRun& run) {
-    return ReadWholeFile(run.Home() / DefaultFolderRecord().sDataFile);
+    return ReadWholeFile(run.Home() / DefaultFolderRecord().dataFile);
 }
 
 void StartWatching(WindowRun& run) {

@@ -57,7 +57,7 @@ class Fixture {
     fs::path Dir() const { return fs::path(dir.path().toStdString()); }
     std::string File(const char* name) const { return ReadWholeFile(Dir() / name); }
     std::vector<IndexRecord> StoredRecords() const {
-        return ParseIndexRecords(File(kDefaultIndexFile), kDefaultIndexFile).IndexRecords;
+        return ParseIndexRecords(File(kDefaultIndexFile), kDefaultIndexFile).records;
     }
 
     QTemporaryDir dir;
@@ -180,7 +180,7 @@ void DuplicatesDialogTest::changeTimeIsWrittenByCloseNotByTheCloseBox() {
                                         {"fourth", MakeDate(2024, 3, 1, 7, 0)}};
     for (const bool closeButton : {true, false}) {
         Fixture fixture(telexes);
-        const std::int32_t upper = fixture.archive.loadedFolder().index.DateOrder[0];
+        const std::int32_t upper = fixture.archive.loadedFolder().index.dateOrder[0];
         DuplicatesDialog dialog(fixture.archive, QStringLiteral(" 'Default"), &fixture.main);
         OnNextModal([closeButton](QWidget* shown) {
             Click(shown, "cmdBt2");  // Change Time on the noon pair
@@ -195,9 +195,9 @@ void DuplicatesDialogTest::changeTimeIsWrittenByCloseNotByTheCloseBox() {
         const std::vector<IndexRecord> stored = fixture.StoredRecords();
         const IndexRecord& record = stored[static_cast<std::size_t>(upper)];
         // 12:00:00 becomes 12:00:00.864; the caption still reads 12:00.
-        QVERIFY(record.dTime == (closeButton ? kNoon + 0.00001 : kNoon));
+        QVERIFY(record.time == (closeButton ? kNoon + 0.00001 : kNoon));
         QCOMPARE(std::string(record.Label()), std::string("05 Mar 2024 12:00"));
-        QVERIFY(fixture.archive.loadedFolder().index.IndexRecords[upper].dTime == kNoon + 0.00001);
+        QVERIFY(fixture.archive.loadedFolder().index.records[upper].time == kNoon + 0.00001);
     }
 }
 
@@ -218,9 +218,9 @@ void DuplicatesDialogTest::commandReloadsTheFolderAndCounts() {
     });
     QTest::keyClick(run.window.get(), Qt::Key_H, Qt::AltModifier);
     QCOMPARE(run.Counter("Duplicates"), std::string("1"));
-    const auto& records = run.archive.loadedFolder().index.IndexRecords;
-    QVERIFY(records[0].dTime == kPairs[0].time);
-    QVERIFY(records[1].dTime == kPairs[1].time);
+    const auto& records = run.archive.loadedFolder().index.records;
+    QVERIFY(records[0].time == kPairs[0].time);
+    QVERIFY(records[1].time == kPairs[1].time);
 
     // A deletion shows in the list at once after the check.
     OnNextModal([](QWidget* shown) {

@@ -176,17 +176,17 @@ class Fixture {
 
 FolderRecord Folder(const std::string& name) {
     FolderRecord folder;
-    folder.sName = name;
-    folder.sIndexFile = name + ".Tx2";
-    folder.sDataFile = name + ".Tx1";
+    folder.name = name;
+    folder.indexFile = name + ".Tx2";
+    folder.dataFile = name + ".Tx1";
     return folder;
 }
 
 FolderRecord DefaultFolder() {
     FolderRecord folder;
-    folder.sName = kDefaultName;
-    folder.sIndexFile = kDefaultIndexFile;
-    folder.sDataFile = kDefaultDataFile;
+    folder.name = kDefaultName;
+    folder.indexFile = kDefaultIndexFile;
+    folder.dataFile = kDefaultDataFile;
     return folder;
 }
 
@@ -274,7 +274,7 @@ void FolderViewTest::twoMonthsListNewestFirstWithCounts() {
     QCOMPARE(f.counters.inFile->text(), QString("5"));
     QCOMPARE(f.counters.fileSize->text(), QString::number(fs::file_size(f.dir / kDefaultDataFile)));
     QCOMPARE(f.counters.folderSize->text(), QString::number(f.archive->totalBytes()));
-    QCOMPARE(f.archive->loadedFolder().TextMap.size(), std::size_t{5});
+    QCOMPARE(f.archive->loadedFolder().textMap.size(), std::size_t{5});
 }
 
 void FolderViewTest::choosingAMonthNarrowsTheList() {
@@ -449,8 +449,8 @@ void FolderViewTest::statusLineAndEmptyFolder() {
     QCOMPARE(f.counters.inFile->text(), QStringLiteral("0"));
     QCOMPARE(f.counters.telexSize->text(), QString());
     QCOMPARE(f.counters.fileSize->text(), QStringLiteral("0"));
-    QCOMPARE(f.archive->loadedFolder().TextMap.size(), std::size_t{1});
-    QCOMPARE(f.archive->loadedFolder().TextMap[0].lEnd, 0);
+    QCOMPARE(f.archive->loadedFolder().textMap.size(), std::size_t{1});
+    QCOMPARE(f.archive->loadedFolder().textMap[0].end, 0);
 }
 
 void FolderViewTest::failedLoadLeavesNoStaleList() {
@@ -638,7 +638,7 @@ void FolderViewTest::moveKeepsTotals() {
     const long long bytes = f.archive->totalBytes();
     int other = -1;
     for (int i = 0; i < f.archive->folderCount(); ++i) {
-        if (f.archive->folder(i).sName == "Other")
+        if (f.archive->folder(i).name == "Other")
             other = i;
     }
     QVERIFY(other > 1);

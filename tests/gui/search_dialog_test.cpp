@@ -49,30 +49,30 @@ namespace {
 void StoreFolder(const fs::path& work, const std::string& file, const std::string& name,
                  const std::vector<std::string>& texts) {
     FolderRecord folder;
-    folder.sName = name;
-    folder.sIndexFile = file + ".Tx2";
-    folder.sDataFile = file + ".Tx1";
+    folder.name = name;
+    folder.indexFile = file + ".Tx2";
+    folder.dataFile = file + ".Tx1";
     std::string data;
     std::vector<IndexRecord> records;
     for (std::size_t k = 0; k < texts.size(); ++k) {
         IndexRecord record;
-        record.lStart = static_cast<std::int32_t>(data.size() + 1);
-        record.lLength = static_cast<std::int32_t>(texts[k].size() + 3);
-        record.dTime = MakeDate(2024, 3, static_cast<int>(k) + 1, 12);
+        record.position = static_cast<std::int32_t>(data.size() + 1);
+        record.length = static_cast<std::int32_t>(texts[k].size() + 3);
+        record.time = MakeDate(2024, 3, static_cast<int>(k) + 1, 12);
         SetRecordTexts(record, LocaleNames::English());
         records.push_back(record);
         data += texts[k] + "@@@";
     }
     if (records.empty())
         records.emplace_back();
-    WriteFileAtomic(work / folder.sDataFile, data);
-    WriteFileAtomic(work / folder.sIndexFile,
+    WriteFileAtomic(work / folder.dataFile, data);
+    WriteFileAtomic(work / folder.indexFile,
                     SerializeIndex(folder, static_cast<std::int32_t>(texts.size()) - 1, records));
 }
 
 int FolderNumberOf(const Archive& archive, const std::string& name) {
     for (int folder = 0; folder < archive.folderCount(); ++folder) {
-        if (archive.folder(folder).sName == name)
+        if (archive.folder(folder).name == name)
             return folder;
     }
     return -1;

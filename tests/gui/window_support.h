@@ -49,9 +49,9 @@ inline void WriteFolder(const fs::path& dir, const FolderRecord& folder,
     std::vector<IndexRecord> records;
     for (const Telex& telex : telexes) {
         IndexRecord record;
-        record.lStart = static_cast<std::int32_t>(data.size() + 1);
-        record.lLength = static_cast<std::int32_t>(telex.text.size() + 3);
-        record.dTime = telex.time;
+        record.position = static_cast<std::int32_t>(data.size() + 1);
+        record.length = static_cast<std::int32_t>(telex.text.size() + 3);
+        record.time = telex.time;
         SetRecordTexts(record, LocaleNames::English());
         records.push_back(record);
         data += telex.text + "@@@";
@@ -59,8 +59,8 @@ inline void WriteFolder(const fs::path& dir, const FolderRecord& folder,
     const auto count = static_cast<std::int32_t>(records.size()) - 1;
     if (records.empty())
         records.emplace_back();
-    WriteFileAtomic(dir / folder.sIndexFile, SerializeIndex(folder, count, records));
-    WriteFileAtomic(dir / folder.sDataFile, data);
+    WriteFileAtomic(dir / folder.indexFile, SerializeIndex(folder, count, records));
+    WriteFileAtomic(dir / folder.dataFile, data);
 }
 
 // Writes a folder's files as an import leaves them, through the import's own
@@ -70,19 +70,19 @@ inline void WriteImportedFolder(const fs::path& dir, const std::string& base,
                                 const std::string& name, const std::vector<Telex>& telexes,
                                 const std::string& contain = "") {
     FolderRecord folder;
-    folder.sIndexFile = base + ".Tx2";
-    folder.sDataFile = base + ".Tx1";
-    folder.sName = name;
-    folder.sRule[0] = contain;
+    folder.indexFile = base + ".Tx2";
+    folder.dataFile = base + ".Tx1";
+    folder.name = name;
+    folder.rules[0] = contain;
     FolderIndex index;
     {
-        DataFile data(dir / folder.sDataFile);
+        DataFile data(dir / folder.dataFile);
         for (const Telex& telex : telexes)
             AddTelex(index, data, telex.text, telex.time, LocaleNames::English());
         data.Sync();
     }
-    WriteFileAtomic(dir / folder.sIndexFile,
-                    SerializeIndex(folder, index.IndexCount, index.IndexRecords));
+    WriteFileAtomic(dir / folder.indexFile,
+                    SerializeIndex(folder, index.IndexCount, index.records));
 }
 
 // A click in the middle of the entry at row, as the user clicks.
