@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/Failure.h"
 #include "core/Text.h"
+#include "gui/FailureGuard.h"
 #include "gui/TelexListModel.h"
 
 namespace marevo {
@@ -64,9 +64,14 @@ std::string MonthKey(const QComboBox* monthList, int entry) {
 
 }  // namespace
 
-FolderView::FolderView(Archive& archive, Settings& settings, View& view, FolderViewWidgets widgets,
-                       QObject* parent)
-    : QObject(parent), archive_(archive), settings_(settings), view_(view), w_(widgets) {
+FolderView::FolderView(Archive& archive, Settings& settings, View& view, FailureGuard& guard,
+                       FolderViewWidgets widgets, QObject* parent)
+    : QObject(parent),
+      archive_(archive),
+      settings_(settings),
+      view_(view),
+      guard_(guard),
+      w_(widgets) {
     if (w_.telexModel == nullptr)
         w_.telexModel = new TelexListModel(this);
     w_.telexModel->SetSource(&archive_.loadedFolder());
@@ -98,15 +103,15 @@ FolderView::FolderView(Archive& archive, Settings& settings, View& view, FolderV
     // The lists' signals carry the user's choices only: the program changes
     // their selection with the signals blocked and calls the handler itself.
     connect(w_.folderList, &QComboBox::currentIndexChanged, this,
-            [this] { Report("Opening the folder", [this] { LoadSelectedFolder(); }); });
+            [this] { guard_.Run("Opening the folder", [this] { LoadSelectedFolder(); }); });
     connect(w_.monthList, &QComboBox::currentIndexChanged, this,
-            [this] { Report("Listing the telexes", [this] { FilterByMonth(); }); });
+            [this] { guard_.Run("Listing the telexes", [this] { FilterByMonth(); }); });
     // The selection, not the current row, says which telex is chosen: a mouse
     // press moves the current row before it selects the entry, the keys select
     // before they move it. selectionChanged comes once the choice is made,
     // whichever way it was made.
     connect(w_.telexList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { Report("Showing the telex", [this] { TelexChosen(); }); });
+            [this] { guard_.Run("Showing the telex", [this] { TelexChosen(); }); });
     // The display shows the selected telex or no telex at all: any other text
     // put there (a report, a listing, a note) takes the selection away, so no
     // command can act on a telex the user doesn't see.
@@ -115,15 +120,7 @@ FolderView::FolderView(Archive& archive, Settings& settings, View& view, FolderV
             DeselectQuietly();
     });
     connect(w_.searchBox, &QComboBox::activated, this,
-            [this] { Report("Search", [this] { QuickSearch(); }); });
-}
-
-void FolderView::Report(std::string_view doing, const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        view_.ShowMessage(FailureText(doing, error), MessageIcon::Critical);
-    }
+            [this] { guard_.Run("Search", [this] { QuickSearch(); }); });
 }
 
 bool FolderView::ListHidden() const {

@@ -40,6 +40,7 @@ class QPlainTextEdit;
 
 namespace marevo {
 
+class FailureGuard;
 class TelexListModel;
 
 // The controls the view works on; the main window owns them.
@@ -62,8 +63,9 @@ struct FolderViewWidgets {
 class FolderView : public QObject {
     Q_OBJECT
   public:
-    FolderView(Archive& archive, Settings& settings, View& view, FolderViewWidgets widgets,
-               QObject* parent = nullptr);
+    // A failure of a handler for a user's choice goes to guard, never to Qt.
+    FolderView(Archive& archive, Settings& settings, View& view, FailureGuard& guard,
+               FolderViewWidgets widgets, QObject* parent = nullptr);
 
     // Selection handlers of the folder list, the month list and the telex list.
     void LoadSelectedFolder();
@@ -118,13 +120,11 @@ class FolderView : public QObject {
     void RemoveFromList(int row, std::int32_t rec);
     void HighlightQuery(std::string_view text);
     void AddToHistory(const QString& query);
-    // Runs a handler for a user's choice: a failure is shown as "doing
-    // failed" with its file and description, never thrown at Qt.
-    void Report(std::string_view doing, const std::function<void()>& handler);
 
     Archive& archive_;
     Settings& settings_;
     View& view_;
+    FailureGuard& guard_;
     FolderViewWidgets w_;
     bool hitHighlight_ = false;
     bool listHidden_ = false;

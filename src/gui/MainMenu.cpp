@@ -1,5 +1,7 @@
-// The menu commands of the main window: the dispatcher RunCommand, the
-// commands it runs itself, and the pop-up folder list of "Move telex".
+// The commands the main window runs on its own controls, and which of them
+// each menu command is: the lists and the display, the pop-up folder list of
+// "Move telex", and the windows that the commands open (print, rules,
+// re-filter, duplicates, settings, extended search, About).
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -13,17 +15,28 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/Dates.h"
 #include "core/Platform.h"
 #include "core/Routines.h"
 #include "core/Text.h"
+#include "gui/AboutDialog.h"
 #include "gui/ArrivalsWatch.h"
+#include "gui/CommandTable.h"
+#include "gui/DuplicatesDialog.h"
 #include "gui/FolderView.h"
+#include "gui/IncomingTelexes.h"
 #include "gui/MainWindow.h"
+#include "gui/PrintTelex.h"
 #include "gui/Prompts.h"
 #include "gui/QtView.h"
+#include "gui/RulesDialog.h"
+#include "gui/SearchDialog.h"
+#include "gui/SessionController.h"
+#include "gui/SetupDialog.h"
 #include "gui/TelexListModel.h"
 #include "gui/TextMargin.h"
 #include "import/Import.h"
+#include "rules/FilterFolder.h"
 #include "session/Startup.h"
 
 namespace marevo {
@@ -37,6 +50,27 @@ QString PlainText(const QString& text) {
     return plain;
 }
 
+// The re-filter's question, progress and time in this window.
+class WindowFilterDisplay : public FilterDisplay {
+  public:
+    explicit WindowFilterDisplay(MainWindow& window) : window_(window) {}
+    bool Confirm(const std::string& question) override {
+        return Prompts::Question(&window_, DisplayText(question), QStringLiteral("Filter Folder"));
+    }
+    void ShowProgress(const std::string& percent) override {
+        QLabel* label = window_.Label1(0);
+        label->setText(QString::fromStdString(percent));
+        label->repaint();
+    }
+    void ClearFileSize() override { window_.Label1(1)->clear(); }
+    void ShowFilterTime(const std::string& text) override {
+        Prompts::Message(&window_, DisplayText(text), QMessageBox::NoIcon);
+    }
+
+  private:
+    MainWindow& window_;
+};
+
 }  // namespace
 
 bool MainWindow::TelexSelected() const {
@@ -47,95 +81,36 @@ bool MainWindow::FolderNotEmpty() const {
     return monthList_->currentIndex() >= 0;
 }
 
-bool MainWindow::Writes(Command command) {
-    switch (command) {
-        case Command::ReadFloppy:
-        case Command::DeleteTelex:
-        case Command::MoveTelex:
-        case Command::SetRules:
-        case Command::FilterFolder:
-        case Command::CheckDuplicates:
-        case Command::ExtendedSearch:  // its results are files of the archive
-            return true;
-        default:
-            return false;
-    }
-}
-
-void MainWindow::RunCommand(Command command) {
-    // The pop-up folder list belongs to the command that showed it; any other
-    // command closes it, so a later pick can't use a folder table that changed.
-    if (command != Command::MoveTelex && targetFolders_->isVisible())
-        targetFolders_->hide();
-    if (archive_.readOnly() && Writes(command)) {
-        // The program that held the archive may have ended since. Then the
-        // window takes it over and shows it as it is now, and the user
-        // chooses again: the selection may name another telex by now.
-        if (!session_.Holder().empty() && RetakeWorkFolder())
-            return;
-        Prompts::Message(this,
-                         DisplayText("\"" + std::string(NameOf(command).caption) +
-                                     "\" changes the archive, which is open read-only: " +
-                                     archive_.readOnlyReason() + "."),
-                         QMessageBox::Warning);
-        return;
-    }
-    Guarded(NameOf(command).caption, [&] {
-        switch (command) {
-            case Command::ReadFloppy:
-                ReadFloppy();
-                break;
-            case Command::CopyTelex:
-                if (TelexSelected())
-                    CopyTelex();
-                break;
-            case Command::DeleteTelex:
-                if (TelexSelected())
-                    DeleteTelex();
-                break;
-            case Command::MoveTelex:
-                if (TelexSelected())
-                    ShowFolderList();
-                break;
-            case Command::PrintTelex:
-                if (TelexSelected())
-                    PrintTelex();
-                break;
-            case Command::ExtendedSearch:
-                ExtendedSearch();
-                break;
-            case Command::SetRules:
-                SetRules();
-                break;
-            case Command::ConfigureProgram:
-                ConfigureProgram();
-                break;
-            case Command::About:
-                ShowAbout();
-                break;
-            case Command::FilterFolder:
-                if (FolderNotEmpty())
-                    FilterShownFolder();
-                break;
-            case Command::CheckDuplicates:
-                if (FolderNotEmpty())
-                    CheckDuplicates();
-                break;
-            case Command::ChangeFolder:
-                ChangeFolder();
-                break;
-            case Command::SaveAndExit:
-                SaveAndExit();
-                break;
-            case Command::Search:
-                if (TelexSelected())
-                    SearchSelection();
-                break;
-            case Command::Instructions:
-                OpenInstructions();
-                break;
-        }
-    });
+void MainWindow::HandleCommands() {
+    // A command that acts on a telex or a folder does nothing without one.
+    const auto onTelex = [this](void (MainWindow::*command)()) {
+        return [this, command] {
+            if (TelexSelected())
+                (this->*command)();
+        };
+    };
+    const auto onFolder = [this](void (MainWindow::*command)()) {
+        return [this, command] {
+            if (FolderNotEmpty())
+                (this->*command)();
+        };
+    };
+    CommandTable& table = *commands_;
+    table.Handle(Command::ReadFloppy, [this] { ReadFloppy(); });
+    table.Handle(Command::CopyTelex, onTelex(&MainWindow::CopyTelex));
+    table.Handle(Command::DeleteTelex, onTelex(&MainWindow::DeleteTelex));
+    table.Handle(Command::MoveTelex, onTelex(&MainWindow::ShowFolderList));
+    table.Handle(Command::PrintTelex, onTelex(&MainWindow::PrintTelex));
+    table.Handle(Command::SetRules, [this] { SetRules(); });
+    table.Handle(Command::FilterFolder, onFolder(&MainWindow::FilterShownFolder));
+    table.Handle(Command::CheckDuplicates, onFolder(&MainWindow::CheckDuplicates));
+    table.Handle(Command::ChangeFolder, [this] { ChangeFolder(); });
+    table.Handle(Command::ConfigureProgram, [this] { ConfigureProgram(); });
+    table.Handle(Command::SaveAndExit, [this] { SaveAndExit(); });
+    table.Handle(Command::Search, onTelex(&MainWindow::SearchSelection));
+    table.Handle(Command::ExtendedSearch, [this] { ExtendedSearch(); });
+    table.Handle(Command::About, [this] { ShowAbout(); });
+    table.Handle(Command::Instructions, [this] { OpenInstructions(); });
 }
 
 void MainWindow::ReadFloppy() {
@@ -144,10 +119,7 @@ void MainWindow::ReadFloppy() {
     if (archive_.folderCount() > 1 && CheckFloppy(settings_, *view_))
         marevo::ReadFloppy(archive_, settings_, *view_);
     // What was offered is no longer new, taken or not.
-    if (arrivals_ != nullptr) {
-        arrivals_->MarkAllKnown();
-        ShowStatusText({});
-    }
+    arrivals_->Offered();
 }
 
 void MainWindow::CopyTelex() {
@@ -199,7 +171,7 @@ void MainWindow::ChooseTargetFolder(int row) {
         return;
     const int folder = item->data(Qt::UserRole).toInt();
     HideFolderPopup();
-    Guarded(NameOf(Command::MoveTelex).caption, [&] { folderView_->MoveSelected(folder); });
+    guard_.Run(NameOf(Command::MoveTelex).caption, [&] { folderView_->MoveSelected(folder); });
 }
 
 void MainWindow::ChangeFolder() {
@@ -219,14 +191,14 @@ void MainWindow::ChangeFolder() {
         Prompts::Question(this, QStringLiteral("There is no archive in ") + folder +
                                     QStringLiteral(". Start a new archive there?"))) {
         // The new table, its list, and the default folder shown: read once.
-        OpenWorkFolder();
+        session_->Open();
         archive_.FillFolderList(*view_);
         view_->ShowTotalTelexes(archive_.totalTelexes());
         view_->ShowFolder(1);
         ShowStatusText(folder);
-        TellArchiveState();
+        session_->TellState();
     } else {
-        session_.CloseFor(chosen);
+        session_->CloseFor(chosen);
         view_->ClearFolderList();
         const QSignalBlocker monthBlocker(monthList_);
         monthList_->clear();
@@ -269,6 +241,86 @@ void MainWindow::OpenHelp() {
         Prompts::OpenUrl(QUrl::fromLocalFile(QString::fromStdString(help.string())));
     else
         OpenInstructions();
+}
+
+void MainWindow::PrintTelex() {
+    PrintHeading heading;
+    heading.folder = folderList_->currentText();
+    heading.record = folderView_->SelectedRecord();
+    heading.created =
+        telexModel_->index(folderView_->SelectedRow()).data(Qt::DisplayRole).toString();
+    if (marevo::PrintTelex(this, display_, heading))
+        CountUse("Print");
+}
+
+void MainWindow::SetRules() {
+    RulesDialog dialog(archive_, folderList_, display_, this);
+    dialog.exec();
+    // The rules listing stays on screen through the refill of the lists.
+    const QString shown = display_->toPlainText();
+    // New and renamed folders take their places by name now, not only at
+    // the next start: the table's order says where a telex goes.
+    archive_.ArrangeFolderTable();
+    archive_.FillFolderCombo(*view_);
+    if (shown.startsWith(QStringLiteral("++")))
+        display_->setPlainText(shown);
+}
+
+void MainWindow::FilterShownFolder() {
+    if (archive_.shownFolder() == 0) {
+        // Said as marevo-cli filter 0 says it: doing nothing without a word
+        // looks like a command that did not work.
+        Prompts::Message(this,
+                         QStringLiteral("The search results are never re-filtered: they are "
+                                        "copies of telexes stored in other folders."),
+                         QMessageBox::Information);
+        return;
+    }
+    // A refusal reaches the user through the failure guard, as a warning.
+    WindowFilterDisplay display(*this);
+    FilterFolder(archive_, archive_.shownFolder(), settings_.names(), *view_, display);
+}
+
+void MainWindow::CheckDuplicates() {
+    const bool checked = guard_.Run(
+        NameOf(Command::CheckDuplicates).caption,
+        [this] {
+            DuplicatesDialog checker(archive_, folderList_->currentText(), this);
+            checker.StartCheck();
+        },
+        [this] {
+            // The view shows what the checker left on disk, however it
+            // ended: time changes it did not write are dropped here, and the
+            // telexes it deleted leave the total.
+            view_->ShowTotalTelexes(archive_.totalTelexes());
+            view_->ShowFolder(archive_.shownFolder());
+        });
+    if (checked)
+        CountUse("Duplicates");
+}
+
+void MainWindow::ConfigureProgram() {
+    SetupDialog setup(settings_, this);
+    if (setup.exec() == QDialog::Accepted && Arrivals() != nullptr)
+        arrivals_->Watch();  // another path, other lists
+}
+
+void MainWindow::ShowAbout() {
+    AboutDialog about(settings_, SecondsSinceMidnight(), this);
+    about.exec();
+}
+
+// The extended search's dialog is loaded at the first search and kept, with
+// its query, ticks and dates, until its close box unloads it.
+void MainWindow::ExtendedSearch() {
+    auto* dialog = findChild<SearchDialog*>(QString(), Qt::FindDirectChildrenOnly);
+    if (dialog == nullptr) {
+        dialog = new SearchDialog(
+            archive_, settings_, *view_, [this] { RunCommand(Command::ChangeFolder); }, this);
+    }
+    dialog->StartForm();
+    if (dialog->Unloaded())
+        delete dialog;
 }
 
 }  // namespace marevo

@@ -1,20 +1,31 @@
 // The main window's controls at their places, with their fonts, colours and
-// tooltips, and the folder view wired to them.
+// tooltips, the parts that run them wired together; the pop-up folder list,
+// the close box, and the start and the end of a run.
 #include "gui/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QMouseEvent>
 
+#include "core/Routines.h"
+#include "core/Text.h"
 #include "gui/AccessibleControls.h"
+#include "gui/CommandTable.h"
 #include "gui/FolderView.h"
+#include "gui/IncomingTelexes.h"
 #include "gui/Look.h"
 #include "gui/MainWindowLook.h"
+#include "gui/MenuLabels.h"
 #include "gui/QtView.h"
+#include "gui/SessionController.h"
+#include "gui/TelexExport.h"
 #include "gui/TelexListModel.h"
 #include "gui/TextMargin.h"
 
@@ -24,42 +35,6 @@ namespace {
 using namespace look;
 
 const QColor kNavy(0, 0, 128);  // month list
-
-// Places of the menu labels and their tags, in menu order (ui/Commands.h).
-struct MenuPlace {
-    int left, top, width;  // label
-    int tagLeft, tagTop;
-};
-
-const MenuPlace kMenu[kCommandCount] = {
-    {570, 4680, 1395, 285, 4650}, {570, 4992, 1395, 285, 4962},  {570, 5304, 1395, 285, 5274},
-    {570, 5616, 1395, 285, 5586}, {570, 5928, 1395, 285, 5898},  {570, 6240, 1395, 285, 6210},
-    {570, 6552, 1395, 285, 6522}, {570, 6864, 1395, 285, 6834},  {570, 7155, 1395, 285, 7146},
-    {570, 7488, 1395, 285, 7458}, {570, 7800, 1395, 285, 7770},  {2400, 570, 540, 2175, 555},
-    {3435, 570, 795, 3120, 555},  {9660, 7875, 705, 9345, 7845}, {10770, 7875, 1020, 10485, 7845},
-};
-// What a command does, for assistive technologies, where its caption
-// alone does not say it; in menu order.
-const char* const kMenuDescriptions[kCommandCount] = {
-    "Imports the telex files waiting on the update path",
-    "Copies the shown telex, or its selected part, to the clipboard",
-    "Deletes the shown telex after asking",
-    "Moves the shown telex into another folder",
-    "Prints the shown telex",
-    "Opens the rules window: the folders and the texts that file telexes into them",
-    "Files the telexes of the shown folder anew by the rules",
-    "Looks for telexes of the shown folder stored twice",
-    "Chooses another work folder",
-    "Opens the import settings",
-    "Saves the archive and ends Marevo",
-    "Finds the text of the search box, or the selected text, in the shown folder",
-    "Searches several folders for words and dates",
-    "Shows the version and the usage figures",
-    "Opens the manual",
-};
-constexpr int kMenuHeight = 195;
-constexpr int kTagWidth = 225;
-constexpr int kLastColumnLabel = 10;  // labels 0..10 form the column at the lower left
 
 struct CounterEntry {
     int caption;  // Label1 index of the caption
@@ -86,10 +61,10 @@ constexpr int kValueWidth = 900;
 MainWindow::MainWindow(ArchiveSession& session, Settings& settings, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      session_(session),
       archive_(session.archive()),
       settings_(settings),
-      view_(std::make_unique<QtView>(*this)) {
+      view_(std::make_unique<QtView>(*this)),
+      guard_(*view_) {
     setObjectName(QStringLiteral("tlxMain"));
     setWindowTitle(QStringLiteral("Marevo"));
     setFixedSize(Px(11820), Px(8145));
@@ -100,33 +75,54 @@ MainWindow::MainWindow(ArchiveSession& session, Settings& settings, QWidget* par
     // Mouse moves over the background unlight the hovered menu label.
     setMouseTracking(true);
 
+    session_ = std::make_unique<SessionController>(session, settings_, *view_, this, guard_);
+    arrivals_ = std::make_unique<IncomingTelexes>(
+        archive_, settings_, *view_, guard_, [this](const QString& text) { ShowStatusText(text); },
+        this);
+    // The watch looks at the update path of the archive now held.
+    session_->OnRetaken([this] { arrivals_->Watch(); });
+
     BuildLists();
     BuildDisplay();
     view_->WatchDisplay();
-    BuildMenu();
+    CommandTable::Hooks hooks;
+    hooks.before = [this](Command command) {
+        // The pop-up folder list belongs to the command that showed it; any
+        // other command closes it, so a later pick can't use a folder table
+        // that changed.
+        if (command != Command::MoveTelex && targetFolders_->isVisible())
+            targetFolders_->hide();
+    };
+    hooks.writeRefused = [this](Command command) {
+        return session_->RefusesWrite(NameOf(command).caption);
+    };
+    commands_ = new CommandTable(this, guard_, std::move(hooks));
+    menu_ = new MenuLabels(this, *commands_, [this] { OpenHelp(); });
     BuildCounters();
     ConnectHandlers();
-    BuildExport();
+    HandleCommands();
+
+    TelexExport::Widgets exportWidgets;
+    exportWidgets.window = this;
+    exportWidgets.monthList = monthList_;
+    exportWidgets.telexList = telexList_;
+    exportWidgets.telexModel = telexModel_;
+    TelexExport::Hooks exportHooks;
+    exportHooks.mayStart = [this] {
+        if (session_->Exiting())
+            return false;
+        // The move's pop-up belongs to that command.
+        if (targetFolders_->isVisible())
+            HideFolderPopup();
+        return true;
+    };
+    exportHooks.status = [this](const QString& text) { ShowStatusText(text); };
+    export_ =
+        new TelexExport(archive_, *folderView_, exportWidgets, guard_, std::move(exportHooks));
+
     // The pop-up list lies over the telex list and the top of the menu column.
     targetFolders_->raise();
-
-    // Tab goes from the lists to the display and the search box, then
-    // through the commands A to O; the pop-up list takes its turn only
-    // while it is shown.
-    QWidget* previous = folderList_;
-    for (QWidget* next : {static_cast<QWidget*>(monthList_), static_cast<QWidget*>(telexList_),
-                          static_cast<QWidget*>(targetFolders_), static_cast<QWidget*>(display_),
-                          static_cast<QWidget*>(searchBox_)}) {
-        setTabOrder(previous, next);
-        previous = next;
-    }
-    for (QLabel* label : menuLabels_) {
-        setTabOrder(previous, label);
-        previous = label;
-    }
-
-    // Key preview: the shortcuts work whatever control has the focus.
-    qApp->installEventFilter(this);
+    SetTabOrder();
 }
 
 MainWindow::~MainWindow() = default;
@@ -137,6 +133,35 @@ View& MainWindow::view() {
 
 QPlainTextEdit* MainWindow::TelexDisplay() const {
     return display_;
+}
+
+ArrivalsWatch* MainWindow::Arrivals() const {
+    return arrivals_->watch();
+}
+
+int MainWindow::HoverIndex() const {
+    return menu_->HoverIndex();
+}
+
+bool MainWindow::MenuLit(int index) const {
+    return menu_->Lit(index);
+}
+
+void MainWindow::SetTabOrder() {
+    // Tab goes from the lists to the display and the search box, then
+    // through the commands A to O; the pop-up list takes its turn only
+    // while it is shown.
+    QWidget* previous = folderList_;
+    for (QWidget* next : {static_cast<QWidget*>(monthList_), static_cast<QWidget*>(telexList_),
+                          static_cast<QWidget*>(targetFolders_), static_cast<QWidget*>(display_),
+                          static_cast<QWidget*>(searchBox_)}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+    for (int i = 0; i < kCommandCount; ++i) {
+        setTabOrder(previous, menu_->Label(i));
+        previous = menu_->Label(i);
+    }
 }
 
 void MainWindow::BuildLists() {
@@ -222,45 +247,6 @@ void MainWindow::BuildDisplay() {
     margin.SetRect(left + 10, top + 10, right - 10, bottom - 10);
 }
 
-void MainWindow::BuildMenu() {
-    for (int i = 0; i < kCommandCount; ++i) {
-        const CommandName& name = kCommands[static_cast<std::size_t>(i)];
-        auto* action = new QAction(QString::fromLatin1(name.caption), this);
-        action->setObjectName(QString::fromLatin1(name.action));
-        connect(action, &QAction::triggered, this,
-                [this, command = name.command] { RunCommand(command); });
-        addAction(action);
-        actions_[static_cast<std::size_t>(i)] = action;
-
-        const MenuPlace& entry = kMenu[i];
-        auto* label = new ActionLabel(QString::fromLatin1(name.caption), QAccessible::Button, this,
-                                      QKeySequence(Qt::ALT | Qt::Key(Qt::Key_A + i)));
-        label->setAccessibleDescription(QString::fromLatin1(kMenuDescriptions[i]));
-        connect(label, &ActionLabel::activated, action, &QAction::trigger);
-        label->setObjectName(QStringLiteral("lblMenu%1").arg(i));
-        label->setGeometry(Twips(entry.left, entry.top, entry.width, kMenuHeight));
-        label->setFont(Tahoma(8.25));
-        FitWidth(label);
-        label->setCursor(Qt::PointingHandCursor);
-        label->setMouseTracking(true);
-        label->installEventFilter(this);
-        // Labels 11 to 14 start in the system's text colour.
-        if (i <= kLastColumnLabel)
-            SetTextColour(label, kGrey);
-        menuLabels_[static_cast<std::size_t>(i)] = label;
-
-        QLabel* tag = new QLabel(QStringLiteral("%1.").arg(QChar('A' + i)), this);
-        tag->setObjectName(QStringLiteral("lblC%1").arg(i));
-        tag->setGeometry(Twips(entry.tagLeft, entry.tagTop, kTagWidth, kMenuHeight));
-        tag->setFont(Tahoma(9.75, true));
-        FitWidth(tag);
-        FitInk(tag);
-        tag->setAutoFillBackground(true);
-        SetTextColour(tag, kGreen);
-        menuTags_[static_cast<std::size_t>(i)] = tag;
-    }
-}
-
 void MainWindow::BuildCounters() {
     // A value is read out with its caption; the status line says what it is.
     for (const CounterEntry& entry : kCounters) {
@@ -308,7 +294,7 @@ void MainWindow::ConnectHandlers() {
     widgets.folderSize = Label1(9);
     // The folder view connects the lists' selection handlers and the search
     // box itself.
-    folderView_ = new FolderView(archive_, settings_, *view_, widgets, this);
+    folderView_ = new FolderView(archive_, settings_, *view_, guard_, widgets, this);
 
     connect(targetFolders_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { ChooseTargetFolder(targetFolders_->row(item)); });
@@ -317,11 +303,114 @@ void MainWindow::ConnectHandlers() {
 }
 
 QAction* MainWindow::Action(Command command) const {
-    return actions_[static_cast<std::size_t>(MenuIndex(command))];
+    return commands_->Action(command);
+}
+
+void MainWindow::RunCommand(Command command) {
+    commands_->Run(command);
 }
 
 void MainWindow::ShowStatusText(const QString& text) {
     Label1(2)->setText(text);
+}
+
+void MainWindow::CountUse(std::string_view key) {
+    marevo::CountUse(settings_.ini(), key, *view_);
+}
+
+// --- the pop-up folder list and the close box -------------------------------
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != targetFolders_)
+        return QWidget::eventFilter(watched, event);
+    // Escape leaves the pop-up as moving away from it does.
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        HideFolderPopup();
+        return true;
+    }
+    if (event->type() == QEvent::FocusOut) {
+        // Switching to another program is no choice; moving within the
+        // window is.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            targetFolders_->hide();
+    }
+    return false;
+}
+
+void MainWindow::HideFolderPopup() {
+    // The focus goes back to the telex list it came from: hidden with the
+    // focus, the pop-up would hand it on to the search box, its text
+    // selected, where the next key would replace it.
+    telexList_->setFocus(Qt::OtherFocusReason);
+    targetFolders_->hide();
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent* event) {
+    // Only the bare background counts: moves over a control are that
+    // control's own.
+    if (childAt(event->position().toPoint()) == nullptr)
+        menu_->Unlight();
+    QWidget::mouseMoveEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // The user's close box or window menu runs the shutdown work; a close by
+    // the program itself (or the session ending) does not.
+    if (event->spontaneous() && !session_->Exiting()) {
+        session_->Shutdown(SearchHistory());
+        event->accept();
+        QCoreApplication::quit();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+// --- the start and the end of a run -----------------------------------------
+
+void MainWindow::StartUp(const std::vector<std::string>& args) {
+    // The window is up, with the hourglass, while the rest loads.
+    show();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::processEvents();
+
+    session_->Start(args, [this] {
+        if (!settings_.searchHistory().empty())
+            SetSearchHistory(settings_.searchHistory());
+    });
+    QApplication::restoreOverrideCursor();
+    session_->TellState();
+    session_->OfferRestore();
+
+    // What waits on the update path is offered at once.
+    if (!archive_.readOnly())
+        guard_.Run(NameOf(Command::ReadFloppy).caption, [this] { ReadFloppy(); });
+    arrivals_->Watch();
+}
+
+void MainWindow::SaveAndExit() {
+    session_->Shutdown(SearchHistory());
+    // The close that follows is the program's own and does no shutdown work.
+    close();
+    QCoreApplication::quit();
+}
+
+void MainWindow::SetSearchHistory(const std::vector<std::string>& entries) {
+    // Replacing the items must not change what stands in the edit field.
+    const QString text = searchBox_->currentText();
+    const QSignalBlocker blocker(searchBox_);
+    searchBox_->clear();
+    for (const std::string& entry : entries) searchBox_->addItem(DisplayText(entry));
+    searchBox_->setEditText(text);
+}
+
+std::vector<std::string> MainWindow::SearchHistory() const {
+    std::vector<std::string> entries;
+    entries.reserve(static_cast<std::size_t>(searchBox_->count()));
+    for (int i = 0; i < searchBox_->count(); ++i)
+        entries.push_back(LowerCase(Utf8ToCp1252(searchBox_->itemText(i).toStdString())));
+    return entries;
 }
 
 }  // namespace marevo

@@ -1,26 +1,26 @@
 // The main window: the folder, month and telex lists with the telex display,
 // the fifteen menu labels with their letter tags and Alt shortcuts, the quick
-// search box, the counters and the status line. Every command is a QAction
-// (ui/Commands.h) and goes through RunCommand.
+// search box, the counters and the status line.
 //
-// Its files: MainWindow.cpp builds the controls, MainWindowEvents.cpp handles
-// hover, keys, clicks, the close box and failures, MainMenu.cpp runs the
-// commands, MainWindowStartup.cpp starts and ends a run, MainWindowExport.cpp
-// exports telexes (the telex list's context menu and Ctrl+E).
+// The window builds its controls and runs the commands that work on them
+// (MainMenu.cpp); it owns the parts that each keep one concern: the command
+// table (every command is a QAction that runs through it), the menu labels,
+// the session controller (the archive's lock, state, start and end), the
+// arrivals on the update path, the export, and the one failure guard that
+// every command and step runs through.
 #pragma once
 
 #include <QString>
 #include <QWidget>
 #include <array>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/Settings.h"
 #include "gui/Commands.h"
+#include "gui/FailureGuard.h"
 #include "session/ArchiveSession.h"
 #include "store/Archive.h"
 
@@ -34,9 +34,14 @@ class QPlainTextEdit;
 namespace marevo {
 
 class ArrivalsWatch;
+class CommandTable;
 class FolderView;
+class IncomingTelexes;
 class MarginTextEdit;
+class MenuLabels;
 class QtView;
+class SessionController;
+class TelexExport;
 class TelexListModel;
 
 inline constexpr int kCounterLabelCount = 13;
@@ -64,7 +69,7 @@ class MainWindow : public QWidget {
     View& view();
     FolderView& folderView() { return *folderView_; }
     // The watch on the update path; null until the start-up is done.
-    ArrivalsWatch* Arrivals() const { return arrivals_; }
+    ArrivalsWatch* Arrivals() const;
 
     // The status line Label1(2).
     void ShowStatusText(const QString& text);
@@ -83,7 +88,7 @@ class MainWindow : public QWidget {
     std::vector<std::string> SearchHistory() const;
 
     // Hover highlighting of the menu labels.
-    int HoverIndex() const { return hoverIndex_; }
+    int HoverIndex() const;
     bool MenuLit(int index) const;
 
   protected:
@@ -94,80 +99,46 @@ class MainWindow : public QWidget {
   private:
     void BuildLists();
     void BuildDisplay();
-    void BuildMenu();
     void BuildCounters();
     void ConnectHandlers();
+    void SetTabOrder();
 
-    // Runs work and shows a failure that escapes it, as "doing failed" with
-    // the file and the system's description, instead of ending the program.
-    void Guarded(std::string_view doing, const std::function<void()>& work);
     // Raises a usage counter; one that can't be written is said in the
     // status line and never fails the command that earned it.
     void CountUse(std::string_view key);
-
-    // Writes the loaded folder, the counters and the search history back,
-    // once per run, and tells the user what could not be written.
-    void ShutdownWork();
-    // Opens the archive of the work folder for this window, which takes its
-    // lock; without it (another Marevo holds it, the folder can't be
-    // written) the archive is read-only. Reads the folder table.
-    void OpenWorkFolder();
-    // After a write was refused because another program held the lock:
-    // takes it when that program has gone, reads the archive again and says
-    // so (true; the refused command is not run), else false.
-    bool RetakeWorkFolder();
-    // Tells the user once that the archive is read-only and why, and what
-    // damage reading its folder table found, after news when there is any.
-    void TellArchiveState(std::string news = {});
-    // Whether a command changes the archive, and so is refused read-only.
-    static bool Writes(Command command);
-
-    // MainWindowArrivals.cpp: new telexes on the update path while the
-    // window runs, announced, or imported with the tick of the settings.
-    void WatchArrivals();
-    void NewTelexes(const std::vector<std::string>& names);
-
-    void HoverStep(int index);
-    void SetMenuLit(int index, bool lit);
-    bool MenuKey(QObject* watched, QEvent* event);
-    bool FolderPopupEvent(QEvent* event);
     void HideFolderPopup();
 
-    // The commands this window runs itself.
+    // MainMenu.cpp: which handler runs each command, and the commands.
+    void HandleCommands();
     void ReadFloppy();
     void CopyTelex();
     void DeleteTelex();
     void ShowFolderList();
     void ChooseTargetFolder(int row);
-    void ChangeFolder();
-    void SearchSelection();
-    void ExtendedSearch();
-    void OpenInstructions();
-    void OpenHelp();
-    // MainWindowRules.cpp: the rules window, the re-filter of the shown
-    // folder, and the offer at start to put back an interrupted one.
+    void PrintTelex();
     void SetRules();
     void FilterShownFolder();
-    void OfferRestore();
-    // MainWindowCommands.cpp: the commands that open windows of their own.
-    void PrintTelex();
     void CheckDuplicates();
+    void ChangeFolder();
     void ConfigureProgram();
+    void SearchSelection();
+    void ExtendedSearch();
     void ShowAbout();
-    // MainWindowExport.cpp: "Export…" with its shortcut and the telex list's
-    // context menu, and the export it runs.
-    void BuildExport();
-    void Export();
+    void OpenInstructions();
+    void OpenHelp();
     bool TelexSelected() const;
     bool FolderNotEmpty() const;
 
-    // The lock, the archive and why it is read-only; archive_ is its archive.
-    ArchiveSession& session_;
     Archive& archive_;
     Settings& settings_;
     std::unique_ptr<QtView> view_;
+    FailureGuard guard_;
     FolderView* folderView_ = nullptr;
-    ArrivalsWatch* arrivals_ = nullptr;
+    CommandTable* commands_ = nullptr;
+    MenuLabels* menu_ = nullptr;
+    TelexExport* export_ = nullptr;
+    std::unique_ptr<SessionController> session_;
+    std::unique_ptr<IncomingTelexes> arrivals_;
 
     QComboBox* folderList_ = nullptr;  // cmbFilter1
     QComboBox* monthList_ = nullptr;   // cmbFilter0
@@ -176,17 +147,7 @@ class MainWindow : public QWidget {
     QListWidget* targetFolders_ = nullptr;  // lstFolder, the pop-up of "Move telex"
     QComboBox* searchBox_ = nullptr;        // cmbSearch
     MarginTextEdit* display_ = nullptr;     // txtTelex
-    std::array<QAction*, kCommandCount> actions_{};
-    QAction* exportAction_ = nullptr;
-    std::array<QLabel*, kCommandCount> menuLabels_{};          // lblMenu
-    std::array<QLabel*, kCommandCount> menuTags_{};            // lblC
     std::array<QLabel*, kCounterLabelCount> counterLabels_{};  // Label1
-
-    int hoverIndex_ = 0;
-    int pressedMenu_ = -1;
-    bool exiting_ = false;
-    bool settingsRead_ = false;  // the start read Telex.Ini
-    int busy_ = 0;               // a command or the start-up runs: no import may start
 };
 
 }  // namespace marevo

@@ -12,6 +12,7 @@
 
 #include "core/Routines.h"
 #include "core/Text.h"
+#include "gui/FailureGuard.h"
 #include "gui/FolderView.h"
 #include "gui/TelexListModel.h"
 #include "search/FindInFolder.h"
@@ -59,7 +60,7 @@ bool FolderView::eventFilter(QObject* watched, QEvent* event) {
         (watched == w_.searchBox || watched == w_.searchBox->lineEdit())) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            Report("Search", [this] { QuickSearch(); });
+            guard_.Run("Search", [this] { QuickSearch(); });
             return true;
         }
     }

@@ -25,6 +25,7 @@
 #include "core/Routines.h"
 #include "core/Settings.h"
 #include "core/Text.h"
+#include "gui/FailureGuard.h"
 #include "gui/FolderView.h"
 #include "gui/TelexListModel.h"
 #include "store/Archive.h"
@@ -105,7 +106,7 @@ class Fixture {
         for (QLabel** label : labels) *label = new QLabel(&window);
         counters = w;
         view.folders = folderList;
-        folderView = std::make_unique<FolderView>(*archive, settings, view, w);
+        folderView = std::make_unique<FolderView>(*archive, settings, view, guard, w);
         view.folderView = folderView.get();
     }
     ~Fixture() {
@@ -164,6 +165,7 @@ class Fixture {
     Settings settings;
     std::unique_ptr<Archive> archive;
     ListView view;
+    FailureGuard guard{view};
     QWidget window;
     QComboBox* folderList;
     QComboBox* monthList;

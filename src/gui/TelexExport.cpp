@@ -1,7 +1,5 @@
-// The window's way to export telexes: "Export…" in the telex list's context
-// menu (right click, the Menu key, Shift+F10) and Ctrl+E open the export
-// dialog; the telexes chosen are written by the export marevo-cli runs too,
-// in the order the telex list shows them.
+#include "gui/TelexExport.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -10,7 +8,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QListView>
-#include <QListWidget>
 #include <QMenu>
 #include <QStandardPaths>
 #include <filesystem>
@@ -20,8 +17,8 @@
 #include "export/ExportSource.h"
 #include "gui/ExportDialog.h"
 #include "gui/ExportRun.h"
+#include "gui/FailureGuard.h"
 #include "gui/FolderView.h"
-#include "gui/MainWindow.h"
 #include "gui/Prompts.h"
 #include "gui/QtView.h"
 #include "gui/TelexListModel.h"
@@ -161,13 +158,14 @@ QString TelexCount(std::size_t n) {
 
 // What became of an export, in the status line; records left out are told
 // in a message box, as damage always is.
-void TellExported(MainWindow& window, const ExportRunResult& result, const QString& file) {
+void TellExported(QWidget* window, const std::function<void(const QString&)>& status,
+                  const ExportRunResult& result, const QString& file) {
     if (result.outcome == ExportOutcome::Cancelled) {
-        window.ShowStatusText(QStringLiteral("Export cancelled: %1 was not written").arg(file));
+        status(QStringLiteral("Export cancelled: %1 was not written").arg(file));
         return;
     }
     if (!result.outside.empty()) {
-        Prompts::Message(&window,
+        Prompts::Message(window,
                          QStringLiteral("%1 of the telexes chosen could not be read: their "
                                         "records point outside the folder's data file. They "
                                         "were left out of %2.")
@@ -176,51 +174,54 @@ void TellExported(MainWindow& window, const ExportRunResult& result, const QStri
                          QMessageBox::Warning);
     }
     if (result.telexes == 0)
-        window.ShowStatusText(QStringLiteral("Nothing exported: %1 was not written").arg(file));
+        status(QStringLiteral("Nothing exported: %1 was not written").arg(file));
     else
-        window.ShowStatusText(
-            QStringLiteral("%1 exported to %2").arg(TelexCount(result.telexes), file));
+        status(QStringLiteral("%1 exported to %2").arg(TelexCount(result.telexes), file));
 }
 
 }  // namespace
 
-void MainWindow::BuildExport() {
-    exportAction_ = new QAction(QStringLiteral("Export…"), this);
-    exportAction_->setObjectName(QStringLiteral("actionExport"));
-    exportAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    connect(exportAction_, &QAction::triggered, this, [this] {
-        if (!exiting_)
-            Guarded("Export", [this] { Export(); });
+TelexExport::TelexExport(Archive& archive, FolderView& folderView, Widgets widgets,
+                         FailureGuard& guard, Hooks hooks)
+    : QObject(widgets.window),
+      archive_(archive),
+      folderView_(folderView),
+      w_(widgets),
+      guard_(guard),
+      hooks_(std::move(hooks)) {
+    action_ = new QAction(QStringLiteral("Export…"), w_.window);
+    action_->setObjectName(QStringLiteral("actionExport"));
+    action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    connect(action_, &QAction::triggered, this, [this] {
+        if (hooks_.mayStart())
+            guard_.Run("Export", [this] { Export(); });
     });
-    addAction(exportAction_);
-    new TelexListMenu(telexList_, exportAction_);
-    new WindowShortcut(this, exportAction_);
+    w_.window->addAction(action_);
+    new TelexListMenu(w_.telexList, action_);
+    new WindowShortcut(w_.window, action_);
 }
 
-void MainWindow::Export() {
-    // The move's pop-up belongs to that command.
-    if (targetFolders_->isVisible())
-        HideFolderPopup();
+void TelexExport::Export() {
     const int shown = archive_.shownFolder();
     const LoadedFolder& loaded = archive_.loadedFolder();
     const bool folderShown = shown >= 0 && shown < archive_.folderCount() &&
                              static_cast<std::size_t>(shown) < archive_.folders().size() &&
                              loaded.indexFolder == shown && loaded.textFolder == shown;
-    const int row = folderShown ? folderView_->SelectedRow() : -1;
-    const bool monthChosen = monthList_->currentIndex() >= 2;
+    const int row = folderShown ? folderView_.SelectedRow() : -1;
+    const bool monthChosen = w_.monthList->currentIndex() >= 2;
     const std::vector<MonthRecords> months =
         folderShown ? MonthsOf(loaded) : std::vector<MonthRecords>{};
 
     ExportOffer offer;
     if (row >= 0)
-        offer.telex = telexModel_->index(row).data(Qt::DisplayRole).toString();
+        offer.telex = w_.telexModel->index(row).data(Qt::DisplayRole).toString();
     // The month the month list shows, else the shown telex's.
     std::string chosenMonth;
     if (monthChosen)
-        chosenMonth = monthList_->currentData().toByteArray().toStdString();
+        chosenMonth = w_.monthList->currentData().toByteArray().toStdString();
     else if (row >= 0)
         chosenMonth =
-            loaded.index.records.at(static_cast<std::size_t>(telexModel_->RecordAt(row))).Month();
+            loaded.index.records.at(static_cast<std::size_t>(w_.telexModel->RecordAt(row))).Month();
     for (const MonthRecords& month : months) {
         if (month.key == chosenMonth)
             offer.month = static_cast<int>(offer.months.size());
@@ -233,7 +234,7 @@ void MainWindow::Export() {
     offer.searchResults = SearchResultsToOffer(archive_, folderShown && shown == 0);
     offer.what = monthChosen ? ExportWhat::Month : ExportWhat::Folder;
 
-    ExportDialog dialog(offer, this);
+    ExportDialog dialog(offer, w_.window);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const ExportFormat format = dialog.Format();
@@ -250,7 +251,7 @@ void MainWindow::Export() {
     switch (dialog.What()) {
         case ExportWhat::Telex:
             name = offer.telex;
-            gather = fromShown({telexModel_->RecordAt(row)});
+            gather = fromShown({w_.telexModel->RecordAt(row)});
             break;
         case ExportWhat::Month: {
             const MonthRecords& month = months.at(static_cast<std::size_t>(dialog.Month()));
@@ -268,13 +269,14 @@ void MainWindow::Export() {
             break;
     }
 
-    const QString file = Prompts::SaveFile(this, QStringLiteral("Export telexes"),
+    const QString file = Prompts::SaveFile(w_.window, QStringLiteral("Export telexes"),
                                            ProposedExportName(ExportFolder(), name, format),
                                            ExportFilter(format), ExportSuffix(format));
     if (file.isEmpty())
         return;
     ExportFolder() = QFileInfo(file).absolutePath();
-    TellExported(*this, RunExport(this, gather, format, file), QDir::toNativeSeparators(file));
+    TellExported(w_.window, hooks_.status, RunExport(w_.window, gather, format, file),
+                 QDir::toNativeSeparators(file));
 }
 
 }  // namespace marevo
