@@ -33,13 +33,16 @@
 #include "append/AddTelex.h"
 #include "append/DataFile.h"
 #include "core/Dates.h"
+#include "core/Failure.h"
 #include "core/Files.h"
 #include "core/IniFile.h"
 #include "core/Routines.h"
 #include "gui/ArrivalsWatch.h"
+#include "gui/FailureGuard.h"
 #include "gui/FolderView.h"
 #include "gui/MainWindow.h"
 #include "gui/Prompts.h"
+#include "rules/FilterFolder.h"
 #include "session/Startup.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"
@@ -101,6 +104,10 @@ class MainWindowTest : public QObject {
     void changeFolderToAFolderWithoutFiles();
     void instructionsWithoutTheManualWarns();
     void progressTextsEndWithTheLastOne();
+    void aFailedChoiceIsToldAndTheWindowGoesOn();
+    void aRefusedRefilterIsToldAsTheRefusal();
+    void theGuardTellsTheFirstFailureOnly_data();
+    void theGuardTellsTheFirstFailureOnly();
 };
 
 void MainWindowTest::firstStartCreatesTheArchiveAndCloseBoxSaves() {
@@ -503,10 +510,21 @@ void MainWindowTest::duplicatesCheckerLeavesTheTotalRight() {
             click("cmdBt0");
         }
     });
+    Prompts::Shown().clear();
     QTest::keyClick(run.Find<QListView>("lstFiles"), Qt::Key_H, Qt::AltModifier);
     QCOMPARE(run.Find<QLabel>("Label1_3")->text(), total);
     QCOMPARE(QString::number(run.archive.totalTelexes()), total);
     QCOMPARE(run.archive.readOnly(), end == CheckEnd::UnfinishedWrite);
+    // A failed write is told once, as the check's: the folder read again
+    // after it may fail too (the unfinished write leaves no index file).
+    const bool failed = end == CheckEnd::FailedWrite || end == CheckEnd::UnfinishedWrite;
+    const QStringList failures = Prompts::Shown().filter(QStringLiteral("failed"));
+    QCOMPARE(failures.size(), failed ? 1 : 0);
+    if (failed) {
+        QVERIFY2(failures.front().startsWith(QStringLiteral("Check duplicates failed")) &&
+                     failures.front().contains(QStringLiteral("Default.Tx2")),
+                 qPrintable(failures.front()));
+    }
 }
 
 void MainWindowTest::deleteAndMoveKeepTheFiguresTrue() {
@@ -1006,6 +1024,106 @@ void MainWindowTest::progressTextsEndWithTheLastOne() {
     display->setPlainText(QStringLiteral("Nothing to display"));
     QCoreApplication::processEvents();
     QCOMPARE(display->toPlainText(), QStringLiteral("Nothing to display"));
+}
+
+void MainWindowTest::aFailedChoiceIsToldAndTheWindowGoesOn() {
+    Run run;
+    run.WriteDefault(kDefaultTelexes);
+    WriteImportedFolder(run.Home(), "Agents", "Agents",
+                        {{"BUNKER QUANTITY CONFIRMED", MakeDate(2024, 3, 1, 9, 0)}});
+    run.Start();
+    auto* folders = run.Find<QComboBox>("cmbFilter1");
+    QCOMPARE(folders->itemText(2), QStringLiteral("Agents"));
+    // Agents can no longer be read when the user chooses it.
+    fs::remove(run.Home() / "Agents.Tx2");
+    fs::create_directories(run.Home() / "Agents.Tx2" / "in-the-way");
+    Prompts::Shown().clear();
+    folders->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(folders, Qt::Key_Down);
+    QCOMPARE(folders->currentIndex(), 2);
+    QCOMPARE(Prompts::Shown().size(), 1);
+    QVERIFY2(Prompts::Shown().front().startsWith(QStringLiteral("Opening the folder failed")) &&
+                 Prompts::Shown().front().contains(QStringLiteral("Agents.Tx2")),
+             qPrintable(Prompts::Shown().front()));
+    // The lists name no telex of the folder half read; the next choice works.
+    QCOMPARE(run.Find<QListView>("lstFiles")->model()->rowCount(), 0);
+    QTest::keyClick(folders, Qt::Key_Up);
+    QCOMPARE(run.Find<QListView>("lstFiles")->model()->rowCount(), 3);
+    run.ClickTelex(0);
+    QVERIFY(!run.Shown().isEmpty());
+}
+
+void MainWindowTest::aRefusedRefilterIsToldAsTheRefusal() {
+    Run run;
+    run.WriteDefault(kDefaultTelexes);
+    // Records that don't end in the marker are no whole telexes: the
+    // re-filter leaves the folder alone and says why.
+    std::string data = ReadBytes(run.Home() / "Default.Tx1");
+    for (std::size_t at = data.find("@@@"); at != std::string::npos; at = data.find("@@@"))
+        data.replace(at, 3, "xxx");
+    std::ofstream(run.Home() / "Default.Tx1", std::ios::binary) << data;
+    const std::string index = ReadBytes(run.Home() / "Default.Tx2");
+    run.Start();
+    run.ShowDefaultTelex(0);
+    Prompts::Shown().clear();
+    Prompts::QueueAnswer(true);
+    QTest::keyClick(run.Find<QListView>("lstFiles"), Qt::Key_G, Qt::AltModifier);
+    const QStringList refusals = Prompts::Shown().filter(QStringLiteral("left as it is"));
+    QCOMPARE(refusals.size(), 1);
+    QVERIFY2(refusals.front().startsWith(QStringLiteral(" 'Default lists 3 record(s)")),
+             qPrintable(refusals.front()));
+    QCOMPARE(ReadBytes(run.Home() / "Default.Tx1"), data);
+    QCOMPARE(ReadBytes(run.Home() / "Default.Tx2"), index);
+}
+
+enum class Step { Works, FailsOnFile, Refused };
+Q_DECLARE_METATYPE(Step)
+
+void MainWindowTest::theGuardTellsTheFirstFailureOnly_data() {
+    QTest::addColumn<Step>("work");
+    QTest::addColumn<Step>("after");
+    QTest::addColumn<QString>("told");  // the one message, as it starts
+    QTest::addColumn<bool>("warning");
+    QTest::newRow("both work") << Step::Works << Step::Works << QString() << false;
+    QTest::newRow("work fails") << Step::FailsOnFile << Step::Works
+                                << "Deleting failed\nCan't write work.Tx2" << false;
+    QTest::newRow("after fails") << Step::Works << Step::FailsOnFile
+                                 << "Deleting failed\nCan't write after.Tx2" << false;
+    QTest::newRow("both fail") << Step::FailsOnFile << Step::FailsOnFile
+                               << "Deleting failed\nCan't write work.Tx2" << false;
+    QTest::newRow("refused") << Step::Refused << Step::Works << "work is left as it is" << true;
+}
+
+void MainWindowTest::theGuardTellsTheFirstFailureOnly() {
+    QFETCH(Step, work);
+    QFETCH(Step, after);
+    QFETCH(QString, told);
+    QFETCH(bool, warning);
+    struct Told : QuietView {
+        std::vector<std::pair<std::string, MessageIcon>> told;
+        void ShowMessage(const std::string& text, MessageIcon icon) override {
+            told.emplace_back(text, icon);
+        }
+    } view;
+    FailureGuard guard(view);
+    const auto step = [&guard](Step how, const char* name) {
+        return [&guard, how, name] {
+            QVERIFY(guard.Busy());
+            if (how == Step::FailsOnFile)
+                throw FileFailure(EACCES, std::string(name) + ".Tx2", "Can't write");
+            if (how == Step::Refused)
+                throw FilterRefused(std::string(name) + " is left as it is");
+        };
+    };
+    const bool done = guard.Run("Deleting", step(work, "work"), step(after, "after"));
+    QCOMPARE(done, told.isEmpty());
+    QVERIFY(!guard.Busy());
+    QCOMPARE(view.told.size(), told.isEmpty() ? std::size_t{0} : std::size_t{1});
+    if (told.isEmpty())
+        return;
+    const QString text = QString::fromStdString(view.told.front().first);
+    QVERIFY2(text.startsWith(told), qPrintable(text));
+    QCOMPARE(view.told.front().second, warning ? MessageIcon::Warning : MessageIcon::Critical);
 }
 
 QTEST_MAIN(MainWindowTest)
