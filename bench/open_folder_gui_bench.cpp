@@ -19,6 +19,7 @@
 
 #include "core/Settings.h"
 #include "core/Text.h"
+#include "gui/FailureGuard.h"
 #include "gui/FolderView.h"
 #include "gui/TelexListModel.h"
 #include "store/Archive.h"
@@ -79,7 +80,8 @@ int main(int argc, char** argv) {
     settings.SetWorkFolder(generated.workFolder);
     marevo::Archive archive(generated.workFolder);
     ComboView view(folderList);
-    marevo::FolderView folderView(archive, settings, view, w);
+    marevo::FailureGuard guard(view);
+    marevo::FolderView folderView(archive, settings, view, guard, w);
     window.show();
     QApplication::processEvents();
 

@@ -20,7 +20,6 @@
 #include "core/Routines.h"
 #include "core/Text.h"
 #include "gui/AboutDialog.h"
-#include "gui/ArrivalsWatch.h"
 #include "gui/CommandTable.h"
 #include "gui/DuplicatesDialog.h"
 #include "gui/FolderView.h"
