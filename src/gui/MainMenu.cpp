@@ -1,7 +1,6 @@
 // The commands the main window runs on its own controls, and which of them
-// each menu command is: the lists and the display, the pop-up folder list of
-// "Move telex", and the windows that the commands open (print, rules,
-// re-filter, duplicates, settings, extended search, About).
+// each menu command is: the lists and the display, and the windows that the commands open (print,
+// rules, re-filter, duplicates, settings, extended search, About).
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -25,6 +24,7 @@
 #include "gui/FolderView.h"
 #include "gui/IncomingTelexes.h"
 #include "gui/MainWindow.h"
+#include "gui/MoveTargets.h"
 #include "gui/PrintTelex.h"
 #include "gui/Prompts.h"
 #include "gui/QtView.h"
@@ -98,7 +98,10 @@ void MainWindow::HandleCommands() {
     table.Handle(Command::ReadFloppy, [this] { ReadFloppy(); });
     table.Handle(Command::CopyTelex, onTelex(&MainWindow::CopyTelex));
     table.Handle(Command::DeleteTelex, onTelex(&MainWindow::DeleteTelex));
-    table.Handle(Command::MoveTelex, onTelex(&MainWindow::ShowFolderList));
+    table.Handle(Command::MoveTelex, [this] {
+        if (TelexSelected())
+            moveTargets_->Show();
+    });
     table.Handle(Command::PrintTelex, onTelex(&MainWindow::PrintTelex));
     table.Handle(Command::SetRules, [this] { SetRules(); });
     table.Handle(Command::FilterFolder, onFolder(&MainWindow::FilterShownFolder));
@@ -146,31 +149,6 @@ void MainWindow::DeleteTelex() {
         return;
     folderView_->DeleteSelected();
     CountUse("Delete");
-}
-
-void MainWindow::ShowFolderList() {
-    if (archive_.folderCount() == 2)
-        return;
-    targetFolders_->clear();
-    // The search-result folder is never a target.
-    for (int folder = 1; folder < archive_.folderCount(); ++folder) {
-        if (folder == archive_.shownFolder())
-            continue;
-        auto* item = new QListWidgetItem(DisplayText(archive_.folder(folder).name), targetFolders_);
-        item->setData(Qt::UserRole, folder);
-    }
-    targetFolders_->show();
-    targetFolders_->raise();
-    targetFolders_->setFocus(Qt::OtherFocusReason);
-}
-
-void MainWindow::ChooseTargetFolder(int row) {
-    QListWidgetItem* item = targetFolders_->item(row);
-    if (item == nullptr || targetFolders_->isHidden())
-        return;
-    const int folder = item->data(Qt::UserRole).toInt();
-    HideFolderPopup();
-    guard_.Run(NameOf(Command::MoveTelex).caption, [&] { folderView_->MoveSelected(folder); });
 }
 
 void MainWindow::ChangeFolder() {

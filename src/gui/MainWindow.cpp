@@ -1,6 +1,6 @@
 // The main window's controls at their places, with their fonts, colours and
-// tooltips, the parts that run them wired together; the pop-up folder list,
-// the close box, and the start and the end of a run.
+// tooltips, the parts that run them wired together; the close box, and the
+// start and the end of a run.
 #include "gui/MainWindow.h"
 
 #include <QAction>
@@ -23,6 +23,7 @@
 #include "gui/Look.h"
 #include "gui/MainWindowLook.h"
 #include "gui/MenuLabels.h"
+#include "gui/MoveTargets.h"
 #include "gui/QtView.h"
 #include "gui/SessionController.h"
 #include "gui/TelexExport.h"
@@ -90,8 +91,8 @@ MainWindow::MainWindow(ArchiveSession& session, Settings& settings, QWidget* par
         // The pop-up folder list belongs to the command that showed it; any
         // other command closes it, so a later pick can't use a folder table
         // that changed.
-        if (command != Command::MoveTelex && targetFolders_->isVisible())
-            targetFolders_->hide();
+        if (command != Command::MoveTelex)
+            moveTargets_->Close();
     };
     hooks.writeRefused = [this](Command command) {
         return session_->RefusesWrite(NameOf(command).caption);
@@ -112,8 +113,8 @@ MainWindow::MainWindow(ArchiveSession& session, Settings& settings, QWidget* par
         if (session_->Exiting())
             return false;
         // The move's pop-up belongs to that command.
-        if (targetFolders_->isVisible())
-            HideFolderPopup();
+        if (moveTargets_->Visible())
+            moveTargets_->Hide();
         return true;
     };
     exportHooks.status = [this](const QString& text) { ShowStatusText(text); };
@@ -203,8 +204,6 @@ void MainWindow::BuildLists() {
     targetFolders_->setFont(Tahoma(8.25));
     SetTextColour(targetFolders_, Qt::black);
     targetFolders_->setAccessibleName(QStringLiteral("Move to folder"));
-    targetFolders_->hide();
-    targetFolders_->installEventFilter(this);
 
     searchBox_ = new NamedComboBox(this);
     searchBox_->setObjectName(QStringLiteral("cmbSearch"));
@@ -295,11 +294,7 @@ void MainWindow::ConnectHandlers() {
     // The folder view connects the lists' selection handlers and the search
     // box itself.
     folderView_ = new FolderView(archive_, settings_, *view_, guard_, widgets, this);
-
-    connect(targetFolders_, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { ChooseTargetFolder(targetFolders_->row(item)); });
-    connect(targetFolders_, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { ChooseTargetFolder(targetFolders_->row(item)); });
+    moveTargets_ = new MoveTargets(targetFolders_, telexList_, archive_, *folderView_, guard_);
 }
 
 QAction* MainWindow::Action(Command command) const {
@@ -318,34 +313,7 @@ void MainWindow::CountUse(std::string_view key) {
     marevo::CountUse(settings_.ini(), key, *view_);
 }
 
-// --- the pop-up folder list and the close box -------------------------------
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != targetFolders_)
-        return QWidget::eventFilter(watched, event);
-    // Escape leaves the pop-up as moving away from it does.
-    if (event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        HideFolderPopup();
-        return true;
-    }
-    if (event->type() == QEvent::FocusOut) {
-        // Switching to another program is no choice; moving within the
-        // window is.
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            targetFolders_->hide();
-    }
-    return false;
-}
-
-void MainWindow::HideFolderPopup() {
-    // The focus goes back to the telex list it came from: hidden with the
-    // focus, the pop-up would hand it on to the search box, its text
-    // selected, where the next key would replace it.
-    telexList_->setFocus(Qt::OtherFocusReason);
-    targetFolders_->hide();
-}
+// --- the background and the close box ---------------------------------------
 
 void MainWindow::mouseMoveEvent(QMouseEvent* event) {
     // Only the bare background counts: moves over a control are that

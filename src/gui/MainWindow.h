@@ -5,9 +5,9 @@
 // The window builds its controls and runs the commands that work on them
 // (MainMenu.cpp); it owns the parts that each keep one concern: the command
 // table (every command is a QAction that runs through it), the menu labels,
-// the session controller (the archive's lock, state, start and end), the
-// arrivals on the update path, the export, and the one failure guard that
-// every command and step runs through.
+// the pop-up list of "Move telex", the session controller (the archive's lock, state, start and
+// end), the arrivals on the update path, the export, and the one failure guard that every command
+// and step runs through.
 #pragma once
 
 #include <QString>
@@ -39,6 +39,7 @@ class FolderView;
 class IncomingTelexes;
 class MarginTextEdit;
 class MenuLabels;
+class MoveTargets;
 class QtView;
 class SessionController;
 class TelexExport;
@@ -92,7 +93,6 @@ class MainWindow : public QWidget {
     bool MenuLit(int index) const;
 
   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -106,15 +106,12 @@ class MainWindow : public QWidget {
     // Raises a usage counter; one that can't be written is said in the
     // status line and never fails the command that earned it.
     void CountUse(std::string_view key);
-    void HideFolderPopup();
 
     // MainMenu.cpp: which handler runs each command, and the commands.
     void HandleCommands();
     void ReadFloppy();
     void CopyTelex();
     void DeleteTelex();
-    void ShowFolderList();
-    void ChooseTargetFolder(int row);
     void PrintTelex();
     void SetRules();
     void FilterShownFolder();
@@ -136,6 +133,7 @@ class MainWindow : public QWidget {
     FolderView* folderView_ = nullptr;
     CommandTable* commands_ = nullptr;
     MenuLabels* menu_ = nullptr;
+    MoveTargets* moveTargets_ = nullptr;
     TelexExport* export_ = nullptr;
     std::unique_ptr<SessionController> session_;
     std::unique_ptr<IncomingTelexes> arrivals_;
