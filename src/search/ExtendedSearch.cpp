@@ -47,7 +47,7 @@ struct SearchRun {
 // The candidates of a folder, in the order the query gives them.
 std::vector<std::int32_t> Candidates(SearchRun& run, const FolderIndex& index, File& data) {
     if (run.query.mode == SearchMode::DateOnly) {
-        std::vector<std::int32_t> all(static_cast<std::size_t>(index.IndexCount) + 1);
+        std::vector<std::int32_t> all(static_cast<std::size_t>(index.recordCount));
         for (std::size_t r = 0; r < all.size(); ++r) all[r] = static_cast<std::int32_t>(r);
         return all;
     }
@@ -155,7 +155,7 @@ std::vector<std::int32_t> CombineHits(SearchMode mode, const std::vector<std::in
         return first;
     // A bitmap over the record numbers: a scan of the second list for each
     // hit of the first would take minutes on two common words.
-    std::vector<bool> inSecond(static_cast<std::size_t>(std::max(index.IndexCount, 0)) + 1);
+    std::vector<bool> inSecond(static_cast<std::size_t>(std::max(index.recordCount, 1)));
     for (const std::int32_t r : second) inSecond[static_cast<std::size_t>(r)] = true;
     const bool keep = mode == SearchMode::And;
     std::vector<std::int32_t> kept;

@@ -41,7 +41,7 @@ ResultFiles::ResultFiles(const Archive& archive, Written written) : written_(std
     const FolderRecord& folder = archive.folder(0);
     const std::filesystem::path indexPath = archive.PathOf(folder.indexFile);
     dataPath_ = archive.PathOf(folder.dataFile);
-    const std::string empty = SerializeIndex(folder, -1, {IndexRecord{}});
+    const std::string empty = SerializeIndex(folder, 0, {IndexRecord{}});
     firstRecordAt_ = FirstRecordOffset(empty);
     WriteFileAtomic(indexPath, empty);
     data_ = File(dataPath_, File::Mode::Append);

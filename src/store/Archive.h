@@ -26,7 +26,7 @@ struct LoadedFolder {
     std::string text;  // the whole data file
     std::vector<TextMapEntry> textMap{TextMapEntry{}};
 
-    std::int32_t IndexCount() const { return index.IndexCount; }
+    std::int32_t recordCount() const { return index.recordCount; }
     // Text of record r without its marker; "" when the record is not a whole
     // telex of text (a damaged index, or an index over another file).
     std::string_view TelexText(std::int32_t r) const;

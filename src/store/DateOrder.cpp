@@ -59,17 +59,17 @@ void SortByDate(std::vector<std::int32_t>& order, std::int32_t first, std::int32
 
 void RebuildDateOrder(FolderIndex& index) {
     // Sorted in one block of memory, then handed over.
-    std::vector<std::int32_t> order(static_cast<std::size_t>(index.IndexCount + 1));
+    std::vector<std::int32_t> order(static_cast<std::size_t>(index.recordCount));
     std::iota(order.begin(), order.end(), 0);
-    SortByDate(order, 0, index.IndexCount, index.records);
+    SortByDate(order, 0, index.recordCount - 1, index.records);
     index.dateOrder.assign(order.begin(), order.end());
 }
 
 std::int32_t FindDate(const FolderIndex& index, double date) {
-    if (index.IndexCount < 0)
+    if (index.Empty())
         return 0;
     std::int64_t lo = 0;
-    std::int64_t hi = index.IndexCount;
+    std::int64_t hi = index.recordCount - 1;
     while (hi >= lo) {
         const std::int64_t mid = (lo + hi) / 2;
         const double k = index.records.at(index.dateOrder.at(mid)).time;

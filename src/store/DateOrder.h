@@ -15,7 +15,7 @@ namespace marevo {
 void SortByDate(std::vector<std::int32_t>& order, std::int32_t first, std::int32_t last,
                 const std::vector<IndexRecord>& records);
 
-// Gives index.dateOrder every record number 0..IndexCount once, newest first
+// Gives index.dateOrder each of the index's record numbers once, newest first
 // (nothing for an empty folder): the order a freshly read index gets.
 void RebuildDateOrder(FolderIndex& index);
 

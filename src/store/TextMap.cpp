@@ -11,10 +11,10 @@ namespace marevo {
 std::vector<TextMapEntry> TextMapOf(const FolderIndex& index) {
     // An empty folder maps to the single entry (0, 0), as a freshly shown
     // empty folder does.
-    if (index.IndexCount < 0)
+    if (index.Empty())
         return std::vector<TextMapEntry>(1);
-    std::vector<TextMapEntry> map(static_cast<std::size_t>(index.IndexCount) + 1);
-    for (std::int32_t i = 0; i <= index.IndexCount; ++i) {
+    std::vector<TextMapEntry> map(static_cast<std::size_t>(index.recordCount));
+    for (std::int32_t i = 0; i < index.recordCount; ++i) {
         const IndexRecord& record = index.records[static_cast<std::size_t>(i)];
         // A damaged record may hold any numbers; their sum must not overflow.
         const std::int64_t end = static_cast<std::int64_t>(record.position) + record.length;
@@ -22,7 +22,7 @@ std::vector<TextMapEntry> TextMapOf(const FolderIndex& index) {
                                                    end, std::numeric_limits<std::int32_t>::min(),
                                                    std::numeric_limits<std::int32_t>::max()))};
     }
-    SortTextMap(map, 0, index.IndexCount);
+    SortTextMap(map, 0, index.recordCount - 1);
     return map;
 }
 
