@@ -29,7 +29,7 @@ bool NameBefore(const std::string& a, const std::string& b) {
 
 std::vector<std::int32_t> SortedByDate(std::vector<std::int32_t> hits, const FolderIndex& index) {
     if (!hits.empty())
-        SortByDate(hits, 0, static_cast<std::int32_t>(hits.size()) - 1, index.records);
+        SortByDate(hits, 0, static_cast<std::int32_t>(hits.size()), index.records);
     return hits;
 }
 

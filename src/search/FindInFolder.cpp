@@ -47,7 +47,7 @@ std::vector<std::int32_t> FindInFolder(const LoadedFolder& folder, std::string_v
         ++j;
     }
     if (!hits.empty()) {
-        SortByDate(hits, 0, static_cast<std::int32_t>(hits.size()) - 1, folder.index.records);
+        SortByDate(hits, 0, static_cast<std::int32_t>(hits.size()), folder.index.records);
     }
     return hits;
 }

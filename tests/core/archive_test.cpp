@@ -754,7 +754,7 @@ TEST(DateOrderTest, LargeShuffledFolderComesOutNewestFirst) {
 
 TEST(DateOrderTest, EmptyRangeChangesNothing) {
     std::vector<std::int32_t> order = {2, 0, 1};
-    SortByDate(order, 2, 1, {Rec(1, 3, 1), Rec(1, 3, 2), Rec(1, 3, 3)});
+    SortByDate(order, 2, 2, {Rec(1, 3, 1), Rec(1, 3, 2), Rec(1, 3, 3)});
     EXPECT_EQ(order, (std::vector<std::int32_t>{2, 0, 1}));
 }
 
@@ -795,14 +795,14 @@ TEST(TextMapTest, SortsAnyOrderOfDistinctEnds) {
         std::vector<TextMapEntry> map;
         for (int i = 0; i < size; ++i) map.push_back({i, i * 7 + 1});
         std::shuffle(map.begin(), map.end(), random);
-        SortTextMap(map, 0, size - 1);
+        SortTextMap(map, 0, size);
         for (int i = 0; i < size; ++i) ASSERT_EQ(map[i].record, i) << size;
     }
 }
 
 TEST(TextMapTest, EqualEndsOfADamagedIndexGoByRecord) {
     std::vector<TextMapEntry> map = {{2, 5}, {3, 5}, {0, 5}, {1, 4}};
-    SortTextMap(map, 0, 3);
+    SortTextMap(map, 0, 4);
     std::vector<std::int32_t> records;
     for (const TextMapEntry& e : map) records.push_back(e.record);
     EXPECT_EQ(records, (std::vector<std::int32_t>{1, 0, 2, 3}));
@@ -815,13 +815,13 @@ TEST(TextMapTest, SortsOnlyTheRangeItIsGiven) {
         for (const TextMapEntry& e : map) out.push_back(e.end);
         return out;
     };
-    SortTextMap(map, 1, 2);
+    SortTextMap(map, 1, 3);
     EXPECT_EQ(ends(), (std::vector<std::int32_t>{9, 3, 5, 1}));
-    SortTextMap(map, 3, 3);
-    SortTextMap(map, 9, 2);  // an empty range, wherever it lies
+    SortTextMap(map, 3, 4);
+    SortTextMap(map, 9, 3);  // an empty range, wherever it lies
     EXPECT_EQ(ends(), (std::vector<std::int32_t>{9, 3, 5, 1}));
-    EXPECT_THROW(SortTextMap(map, 2, 4), std::out_of_range);
-    EXPECT_THROW(SortTextMap(map, -1, 2), std::out_of_range);
+    EXPECT_THROW(SortTextMap(map, 2, 5), std::out_of_range);
+    EXPECT_THROW(SortTextMap(map, -1, 3), std::out_of_range);
     EXPECT_EQ(ends(), (std::vector<std::int32_t>{9, 3, 5, 1}));
 }
 

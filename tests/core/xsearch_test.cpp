@@ -138,7 +138,7 @@ TEST(DataFileScanTest, FindsWhatTheSearchOfTheLoadedTextFinds) {
                 for (std::size_t k = 0; k < 2; ++k) {
                     std::vector<std::int32_t>& found = hits[k];
                     if (!found.empty()) {
-                        SortByDate(found, 0, static_cast<std::int32_t>(found.size()) - 1,
+                        SortByDate(found, 0, static_cast<std::int32_t>(found.size()),
                                    made.folder.index.records);
                     }
                     ASSERT_EQ(found, FindInFolder(made.folder, pair[k]))
