@@ -112,8 +112,8 @@ void SearchFolder(SearchRun& run, int folder) {
     }
 }
 
-std::string NoteOf(std::int32_t highest, const Query& query, const SearchRequest& request) {
-    if (highest < 0)
+std::string NoteOf(std::int32_t listed, const Query& query, const SearchRequest& request) {
+    if (listed == 0)
         return "Search query did not give any result";
     if (query.mode == SearchMode::DateOnly)
         return "Search date range: from " + request.fromText + " to " + request.toText;
@@ -179,19 +179,19 @@ std::int32_t RunSearch(Archive& archive, Settings& settings, View& view,
     for (const int folder : request.folders) SearchFolder(run, folder);
     results.Flush();
 
-    const std::int32_t highest = results.Listed();
+    const std::int32_t listed = results.Listed();
     if (!run.outside.empty()) {
         std::string text = "Some telexes found lie outside their data file:";
         for (const std::string& line : run.outside) text += "\n\n" + line;
         view.ShowMessage(text, MessageIcon::Warning);
     }
-    if (highest < 0) {
+    if (listed == 0) {
         view.ShowMessage("Requested search action did not give any result!",
                          MessageIcon::Information);
     }
-    settings.SetLastQuery(NoteOf(highest, query, request));
+    settings.SetLastQuery(NoteOf(listed, query, request));
     CountUse(settings.ini(), "ExSearch", view);
-    return highest;
+    return listed;
 }
 
 }  // namespace marevo

@@ -194,10 +194,10 @@ class XsearchTest : public ::testing::Test {
         request.fromText = "FROM";
         request.toText = "TO";
         std::vector<Found> found;
-        highest = RunSearch(archive, settings, view, request,
-                            [&](int folder, std::int32_t record, const IndexRecord&) {
-                                found.push_back({archive.folder(folder).name, record});
-                            });
+        resultCount = RunSearch(archive, settings, view, request,
+                                [&](int folder, std::int32_t record, const IndexRecord&) {
+                                    found.push_back({archive.folder(folder).name, record});
+                                });
         return found;
     }
     std::vector<std::int32_t> Records(const std::vector<Found>& found) const {
@@ -214,7 +214,7 @@ class XsearchTest : public ::testing::Test {
     Archive archive;
     QuietView view;
     Settings settings;
-    std::int32_t highest = -2;
+    std::int32_t resultCount = -1;
 };
 
 TEST_F(XsearchTest, EachModeGivesItsTelexesInTheirOrder) {
@@ -240,8 +240,8 @@ TEST_F(XsearchTest, EachModeGivesItsTelexesInTheirOrder) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Records(Search(c.query, {"Ships"})), c.records) << c.query;
-        EXPECT_EQ(highest, static_cast<std::int32_t>(c.records.size()) - 1) << c.query;
-        EXPECT_EQ(ResultIndex().recordCount, highest + 1) << c.query;
+        EXPECT_EQ(resultCount, static_cast<std::int32_t>(c.records.size())) << c.query;
+        EXPECT_EQ(ResultIndex().recordCount, resultCount) << c.query;
     }
 }
 
@@ -338,7 +338,7 @@ TEST_F(XsearchTest, NothingFoundLeavesEmptyResultsAndTheShownFolder) {
     EXPECT_TRUE(view.messages.empty());
 
     EXPECT_TRUE(Search("whale", {"Ships"}).empty());
-    EXPECT_EQ(highest, -1);
+    EXPECT_EQ(resultCount, 0);
     EXPECT_EQ(Bytes(dir / kSearchIndexFile),
               EmptyIndexBytes(kSearchIndexFile, kSearchName, kSearchDataFile, kSearchRule));
     EXPECT_EQ(Bytes(dir / kSearchDataFile), "");
@@ -496,7 +496,7 @@ TEST_F(XsearchFullDiskTest, ResultsListedAreWholeWhenTheDiskFills) {
             std::system_error);
         const FolderIndex listed =
             ParseIndexRecords(Bytes(small_ / kSearchIndexFile), small_ / kSearchIndexFile);
-        EXPECT_EQ(listed.recordCount, results.Listed() + 1);
+        EXPECT_EQ(listed.recordCount, results.Listed());
         EXPECT_GE(listed.recordCount, 1);
         EXPECT_LT(listed.recordCount, 6);
         const std::string text = Bytes(small_ / kSearchDataFile);
