@@ -92,7 +92,7 @@ void MainWindow::TellArchiveState(std::string news) {
             text += "\n\n";
         text += "Some files of the archive in " + NameOfPath(archive_.workFolder()) +
                 " are not as they should be:";
-        for (const std::string& problem : archive_.problems()) text += "\n\n" + problem;
+        for (const Damage& problem : archive_.problems()) text += "\n\n" + DamageText(problem);
     }
     if (!text.empty()) {
         Prompts::Message(this, DisplayText(news.empty() ? text : news + "\n\n" + text),

@@ -224,10 +224,11 @@ TEST(LoadFoldersTest, IndexesNamingTheSameFilesLetOneFolderIn) {
         EXPECT_EQ(archive.totalTelexes(), 3) << c.name;
         ASSERT_EQ(archive.problems().size(), c.told ? 1u : 0u) << c.name;
         if (c.told) {
-            EXPECT_NE(archive.problems()[0].find(std::string(c.extraFile) + " names the files of"),
+            EXPECT_NE(DamageText(archive.problems()[0])
+                          .find(std::string(c.extraFile) + " names the files of"),
                       std::string::npos)
-                << archive.problems()[0];
-            EXPECT_NE(archive.problems()[0].find("left out"), std::string::npos);
+                << DamageText(archive.problems()[0]);
+            EXPECT_NE(DamageText(archive.problems()[0]).find("left out"), std::string::npos);
         }
     }
 }
@@ -345,7 +346,7 @@ TEST(LoadFoldersTest, DamagedDefaultIndexIsKeptAsideWithItsTextAndTold) {
     EXPECT_EQ(Bytes(dir / "Default.Tx2").size(), 219u);
     EXPECT_EQ(Bytes(dir / "Default.Tx1"), "");
     ASSERT_EQ(archive.problems().size(), 1u);
-    const std::string& told = archive.problems()[0];
+    const std::string told = DamageText(archive.problems()[0]);
     for (const char* part : {"Default.Tx2 is damaged (shorter than an index header)",
                              "Default.Tx2.damaged", "Default.Tx1.damaged", "not shown"}) {
         EXPECT_NE(told.find(part), std::string::npos) << told;
@@ -417,10 +418,11 @@ TEST(LoadFoldersTest, UnreadableDefaultIndexKeepsTheArchiveAsItIs) {
             EXPECT_TRUE(archive.Absent(1));
             EXPECT_NE(FolderNumber(archive, "Crew.Tx1"), -1);
             ASSERT_EQ(archive.problems().size(), 1u);
-            EXPECT_NE(archive.problems()[0].find("Default.Tx2 can't be read"), std::string::npos)
-                << archive.problems()[0];
-            EXPECT_EQ(archive.problems()[0].find("damaged"), std::string::npos)
-                << archive.problems()[0];
+            EXPECT_NE(DamageText(archive.problems()[0]).find("Default.Tx2 can't be read"),
+                      std::string::npos)
+                << DamageText(archive.problems()[0]);
+            EXPECT_EQ(DamageText(archive.problems()[0]).find("damaged"), std::string::npos)
+                << DamageText(archive.problems()[0]);
             // Nothing set aside, made or removed; the search results of the
             // writer go as at every opening.
             std::vector<std::string> now = files();
@@ -466,10 +468,12 @@ TEST(LoadFoldersTest, UnreadableDataFileLeavesItsIndexIntactAndIsTold) {
     EXPECT_EQ(FolderNumber(archive, "Crew.Tx1"), -1);
     EXPECT_EQ(archive.folder(1).indexFile, "Default.Tx2");
     ASSERT_EQ(archive.problems().size(), 2u);
-    EXPECT_NE(archive.problems()[0].find("Crew.Tx1"), std::string::npos) << archive.problems()[0];
-    EXPECT_NE(archive.problems()[0].find("left out"), std::string::npos) << archive.problems()[0];
-    EXPECT_NE(archive.problems()[1].find("Default.Tx1"), std::string::npos)
-        << archive.problems()[1];
+    EXPECT_NE(DamageText(archive.problems()[0]).find("Crew.Tx1"), std::string::npos)
+        << DamageText(archive.problems()[0]);
+    EXPECT_NE(DamageText(archive.problems()[0]).find("left out"), std::string::npos)
+        << DamageText(archive.problems()[0]);
+    EXPECT_NE(DamageText(archive.problems()[1]).find("Default.Tx1"), std::string::npos)
+        << DamageText(archive.problems()[1]);
 
     for (const char* data : {"Default.Tx1", "Crew.Tx1"}) {
         fs::remove(dir / data);
@@ -495,11 +499,13 @@ TEST(LoadFoldersTest, DamagedOrOrphanedFoldersAreToldOnePerFile) {
     archive.LoadFolders(view);
     EXPECT_EQ(archive.folderCount(), 2);
     ASSERT_EQ(archive.problems().size(), 2u);
-    EXPECT_NE(archive.problems()[0].find("Crew.Tx2 is damaged (not an index file)"),
+    EXPECT_NE(DamageText(archive.problems()[0]).find("Crew.Tx2 is damaged (not an index file)"),
               std::string::npos)
-        << archive.problems()[0];
-    EXPECT_NE(archive.problems()[1].find("Owners.Tx1"), std::string::npos) << archive.problems()[1];
-    EXPECT_NE(archive.problems()[1].find("is missing"), std::string::npos) << archive.problems()[1];
+        << DamageText(archive.problems()[0]);
+    EXPECT_NE(DamageText(archive.problems()[1]).find("Owners.Tx1"), std::string::npos)
+        << DamageText(archive.problems()[1]);
+    EXPECT_NE(DamageText(archive.problems()[1]).find("is missing"), std::string::npos)
+        << DamageText(archive.problems()[1]);
     EXPECT_EQ(Bytes(dir / "Crew.Tx2"), flipped);  // told, never changed
 }
 

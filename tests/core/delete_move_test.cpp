@@ -206,8 +206,9 @@ TEST_F(DeleteMoveTest, DeleteCutOffAtAnyStepLeavesOnePairWhole) {
             reader.ReadFolderTable();
             EXPECT_TRUE(reader.Absent(1));  // read as an empty folder
             ASSERT_FALSE(reader.problems().empty());
-            EXPECT_NE(reader.problems()[0].find("Default.Tx2 is being rewritten"),
-                      std::string::npos);
+            EXPECT_EQ(reader.problems()[0].kind, DamageKind::RewriteUnderWay);
+            EXPECT_TRUE(reader.problems()[0].file.ends_with("Default.Tx2"))
+                << reader.problems()[0].file;
         }
         Archive writer(dir.path());
         writer.LoadFolders(view);
@@ -216,9 +217,9 @@ TEST_F(DeleteMoveTest, DeleteCutOffAtAnyStepLeavesOnePairWhole) {
         EXPECT_FALSE(fs::exists(dir / "Default.Tx1.new"));
         EXPECT_FALSE(fs::exists(dir / "Default.Tx2.next"));
         ASSERT_EQ(writer.problems().size(), 1u);
-        EXPECT_NE(writer.problems()[0].find(step.finished ? "finished" : "undone"),
-                  std::string::npos)
-            << writer.problems()[0];
+        EXPECT_EQ(writer.problems()[0].kind,
+                  step.finished ? DamageKind::ChangeFinished : DamageKind::ChangesUndone)
+            << DamageText(writer.problems()[0]);
     }
 }
 
@@ -458,9 +459,9 @@ TEST_F(DeleteMoveTest, MoveCutOffAtAnyStepIsFinishedOrUndone) {
             EXPECT_TRUE(name.ends_with(".Tx1") || name.ends_with(".Tx2")) << name;
         }
         ASSERT_EQ(writer.problems().size(), 1u);
-        EXPECT_NE(writer.problems()[0].find(step.finished ? "finished" : "undone"),
-                  std::string::npos)
-            << writer.problems()[0];
+        EXPECT_EQ(writer.problems()[0].kind,
+                  step.finished ? DamageKind::MoveFinished : DamageKind::ChangesUndone)
+            << DamageText(writer.problems()[0]);
     }
 }
 
@@ -474,10 +475,13 @@ TEST_F(DeleteMoveTest, ChangeWrittenWholeButNotFinishedIsFinishedAtTheNextOpenin
         std::function<void(Archive&, int)> change;
         std::string source, target;
         std::int32_t sourceCount, targetCount;
+        DamageKind told;
     };
     const Case cases[] = {
-        {"delete", [](Archive& a, int) { a.DeleteTelex(0); }, "de@@@", "xy@@@", 0, 0},
-        {"move", [](Archive& a, int to) { a.MoveTelex(0, to); }, "de@@@", "xy@@@abc@@@", 0, 1},
+        {"delete", [](Archive& a, int) { a.DeleteTelex(0); }, "de@@@", "xy@@@", 0, 0,
+         DamageKind::ChangeFinished},
+        {"move", [](Archive& a, int to) { a.MoveTelex(0, to); }, "de@@@", "xy@@@abc@@@", 0, 1,
+         DamageKind::MoveFinished},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -508,7 +512,7 @@ TEST_F(DeleteMoveTest, ChangeWrittenWholeButNotFinishedIsFinishedAtTheNextOpenin
         EXPECT_EQ(StoredCount("Crew.Tx2"), c.targetCount);
         EXPECT_EQ(writer.totalTelexes(), c.sourceCount + c.targetCount + 2);
         ASSERT_EQ(writer.problems().size(), 1u);
-        EXPECT_NE(writer.problems()[0].find("finished"), std::string::npos) << writer.problems()[0];
+        EXPECT_EQ(writer.problems()[0].kind, c.told) << DamageText(writer.problems()[0]);
     }
 }
 
