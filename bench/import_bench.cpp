@@ -38,8 +38,9 @@ void Import(benchmark::State& state, const fs::path& work, const fs::path& drop)
         lists.exemptExtensions = {"exe", "com"};
         lists.exemptNames = {"egc"};
         settings.SetLists(lists);
-        if (!marevo::ReadFloppy(archive, settings, view)) {
-            state.SkipWithError(("import failed: " + view.messages.back()).c_str());
+        if (const auto report = marevo::ReadFloppy(archive, settings, view); report.failure) {
+            state.SkipWithError(
+                ("import failed: " + marevo::ImportFailureText(*report.failure)).c_str());
             break;
         }
         stored = archive.totalTelexes();

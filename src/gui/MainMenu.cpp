@@ -142,7 +142,7 @@ void MainWindow::ReadFloppy() {
     // After "Change Folder" to a folder without an archive there is no
     // folder table to file telexes into.
     if (archive_.folderCount() > 1 && CheckFloppy(settings_, *view_))
-        marevo::ReadFloppy(archive_, settings_, *view_);
+        view_->ShowImported(archive_, marevo::ReadFloppy(archive_, settings_, *view_));
     // What was offered is no longer new, taken or not.
     if (arrivals_ != nullptr) {
         arrivals_->MarkAllKnown();

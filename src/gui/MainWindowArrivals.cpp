@@ -35,8 +35,9 @@ void MainWindow::NewTelexes(const std::vector<std::string>& names) {
         arrivals_->LookLater();  // again once the command or the dialog is done
         return;
     }
-    Guarded(NameOf(Command::ReadFloppy).caption,
-            [&] { marevo::ReadArrivals(archive_, settings_, *view_, names); });
+    Guarded(NameOf(Command::ReadFloppy).caption, [&] {
+        view_->ShowImported(archive_, ReadArrivals(archive_, settings_, *view_, names));
+    });
     arrivals_->MarkAllKnown();
     ShowStatusText({});
 }

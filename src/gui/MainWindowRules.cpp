@@ -62,11 +62,22 @@ void MainWindow::FilterShownFolder() {
         return;
     }
     WindowFilterDisplay display(*this);
+    std::vector<int> counts;
     try {
-        FilterFolder(archive_, archive_.shownFolder(), settings_.names(), *view_, display);
+        counts = FilterFolder(archive_, archive_.shownFolder(), settings_.names(), *view_, display);
     } catch (const FilterRefused& refused) {
         Prompts::Message(this, DisplayText(refused.what()), QMessageBox::Warning);
+        return;
+    } catch (const FilterFailed&) {
+        try {
+            view_->ShowFolder(archive_.shownFolder());
+        } catch (...) {
+            // The failure of the run is the one to report.
+        }
+        throw;
     }
+    if (!counts.empty())
+        view_->ShowFiltered(archive_, counts);
 }
 
 void MainWindow::OfferRestore() {
