@@ -15,6 +15,7 @@
 #include "core/Settings.h"
 #include "core/View.h"
 #include "import/Import.h"
+#include "session/FolderList.h"
 #include "store/Archive.h"
 #include "support/Compare.h"
 #include "support/TelexGenerator.h"
@@ -32,7 +33,7 @@ void Import(benchmark::State& state, const fs::path& work, const fs::path& drop)
         marevo::Archive archive(work);
         marevo::Settings settings;
         marevo::QuietView view;
-        archive.LoadFolders(view);
+        LoadFolders(archive, view);
         settings.SetUpdatePath(drop.string());
         marevo::ImportLists lists;
         lists.exemptExtensions = {"exe", "com"};

@@ -24,6 +24,7 @@
 #include "gui/TelexListModel.h"
 #include "gui/TextMargin.h"
 #include "import/Import.h"
+#include "session/FolderList.h"
 #include "session/Startup.h"
 
 namespace marevo {
@@ -220,7 +221,7 @@ void MainWindow::ChangeFolder() {
                                     QStringLiteral(". Start a new archive there?"))) {
         // The new table, its list, and the default folder shown: read once.
         OpenWorkFolder();
-        archive_.FillFolderList(*view_);
+        FillFolderList(archive_, *view_);
         view_->ShowTotalTelexes(archive_.totalTelexes());
         view_->ShowFolder(1);
         ShowStatusText(folder);

@@ -11,6 +11,7 @@
 #include "gui/RulesDialog.h"
 #include "gui/TextMargin.h"
 #include "rules/FilterFolder.h"
+#include "session/FolderList.h"
 
 namespace marevo {
 namespace {
@@ -46,7 +47,7 @@ void MainWindow::SetRules() {
     // New and renamed folders take their places by name now, not only at
     // the next start: the table's order says where a telex goes.
     archive_.ArrangeFolderTable();
-    archive_.FillFolderCombo(*view_);
+    FillFolderCombo(archive_, *view_);
     if (shown.startsWith(QStringLiteral("++")))
         display_->setPlainText(shown);
 }
@@ -95,7 +96,7 @@ void MainWindow::OfferRestore() {
                                       NameOfPath(backups[1].filename()) + " ?")))
                 continue;
             const std::string said = RestoreFolder(archive_, folder, settings_.names());
-            archive_.LoadFolders(*view_);
+            LoadFolders(archive_, *view_);
             Prompts::Message(this, DisplayText(said), QMessageBox::Information);
         }
     });

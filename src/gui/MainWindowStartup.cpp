@@ -12,6 +12,7 @@
 #include "gui/Prompts.h"
 #include "gui/QtView.h"
 #include "import/Import.h"
+#include "session/FolderList.h"
 #include "session/Startup.h"
 
 namespace marevo {
@@ -28,7 +29,7 @@ void MainWindow::StartUp(const std::vector<std::string>& args) {
         if (!settings_.searchHistory().empty())
             SetSearchHistory(settings_.searchHistory());
         OpenWorkFolder();
-        archive_.ShowFolderTable(*view_);
+        ShowFolderTable(archive_, *view_);
     });
     QApplication::restoreOverrideCursor();
     TellArchiveState();
@@ -56,7 +57,7 @@ bool MainWindow::RetakeWorkFolder() {
     bool read = false;
     Guarded("Reading the archive again", [&] {
         archive_.ReadFolderTable();
-        archive_.FillFolderList(*view_);
+        FillFolderList(archive_, *view_);
         view_->ShowTotalTelexes(archive_.totalTelexes());
         int folder = 1;
         for (int f = 0; f < archive_.folderCount(); ++f) {

@@ -187,14 +187,6 @@ class Archive {
     // so that a telex goes to the same folder now as after the next start.
     // The shown and loaded folders keep their folders under new numbers.
     void ArrangeFolderTable();
-    // Fills the view's folder list from the table; shows nothing.
-    void FillFolderList(View& view) const;
-    // The folder table of a work folder as the program opens it: the table
-    // read, the list filled, the folder to show shown (the default folder
-    // when there are others, else the one shown before), the total shown.
-    void LoadFolders(View& view);
-    // The part of LoadFolders after the table is read.
-    void ShowFolderTable(View& view);
 
     // Writes the index file of folder from the loaded index, atomically.
     // -1 does nothing. Throws std::logic_error when the loaded index belongs
@@ -257,10 +249,6 @@ class Archive {
     // Gives folder an empty index (its data file is created when missing and
     // kept when present) and writes it. The loaded index is replaced.
     void InitFolder(int folder);
-
-    // Fills the view's folder list from the table and shows the shown folder
-    // again (the default folder when the search results were shown).
-    void FillFolderCombo(View& view);
 
     // Reads folder's index into the loaded state and sorts its date order.
     // Throws std::system_error or DamagedFile.

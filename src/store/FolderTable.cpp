@@ -459,12 +459,6 @@ void Archive::ArrangeFolderTable() {
     renumber(loaded_.textFolder);
 }
 
-void Archive::FillFolderList(View& view) const {
-    view.ClearFolderList();
-    for (int i = 0; i < folderCount_; ++i)
-        view.AddFolderEntry(folders_[static_cast<std::size_t>(i)].name, i);
-}
-
 int Archive::AddFolder(FolderRecord record) {
     const int element = folderCount_++;
     if (folderCount_ > static_cast<int>(folders_.size()))
@@ -476,19 +470,6 @@ int Archive::AddFolder(FolderRecord record) {
 void Archive::SetFolder(int folder, FolderRecord record) {
     CheckFolder(folder);
     folders_[static_cast<std::size_t>(folder)] = std::move(record);
-}
-
-void Archive::LoadFolders(View& view) {
-    ReadFolderTable();
-    ShowFolderTable(view);
-}
-
-void Archive::ShowFolderTable(View& view) {
-    FillFolderList(view);
-    if (folderCount_ > 2)
-        shownFolder_ = 1;
-    view.ShowFolder(shownFolder_);
-    view.ShowTotalTelexes(totalTelexes_);
 }
 
 }  // namespace marevo

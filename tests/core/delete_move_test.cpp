@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "search/FindInFolder.h"
+#include "session/FolderList.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"
 #include "store_support.h"
@@ -28,7 +29,7 @@ class DeleteMoveTest : public ::testing::Test {
         WriteFolder(dir.path(), DefaultFolder(), texts, times);
         WriteFolder(dir.path(), Folder("Crew"), crewTexts, {9, 9, 9});
         archive = Archive(dir.path());
-        archive.LoadFolders(view);
+        LoadFolders(archive, view);
         crew = FolderNumber(archive, "Crew.Tx1");
         Show(archive, 1);
     }
@@ -135,7 +136,7 @@ TEST_F(DeleteMoveTest, DamagedRecordLeavesWithoutTakingText) {
     WriteBytes(dir / "Default.Tx2",
                SerializeIndex(DefaultFolder(), 2, {Rec(1, 6, 1), Rec(40, 5, 2), Rec(7, 5, 3)}));
     archive = Archive(dir.path());
-    archive.LoadFolders(view);
+    LoadFolders(archive, view);
     Show(archive, 1);
     archive.DeleteTelex(1);
     EXPECT_EQ(Bytes(dir / "Default.Tx1"), "abc@@@de@@@");
@@ -211,7 +212,7 @@ TEST_F(DeleteMoveTest, DeleteCutOffAtAnyStepLeavesOnePairWhole) {
                 << reader.problems()[0].file;
         }
         Archive writer(dir.path());
-        writer.LoadFolders(view);
+        LoadFolders(writer, view);
         EXPECT_EQ(Index("Default.Tx2"), step.finished ? newIndex : oldIndex);
         EXPECT_EQ(Bytes(dir / "Default.Tx1"), step.finished ? newData : oldData);
         EXPECT_FALSE(fs::exists(dir / "Default.Tx1.new"));
@@ -450,7 +451,7 @@ TEST_F(DeleteMoveTest, MoveCutOffAtAnyStepIsFinishedOrUndone) {
             EXPECT_FALSE(reader.problems().empty());
         }
         Archive writer(dir.path());
-        writer.LoadFolders(view);
+        LoadFolders(writer, view);
         EXPECT_EQ(Telexes(dir.path()), step.finished ? after : before);
         EXPECT_EQ(Bytes(dir / "Crew.Tx1"), step.finished ? newCrew[0] : oldCrew[0]);
         EXPECT_EQ(Bytes(dir / "Default.Tx2"), step.finished ? newDefault[1] : oldDefault[1]);
@@ -505,7 +506,7 @@ TEST_F(DeleteMoveTest, ChangeWrittenWholeButNotFinishedIsFinishedAtTheNextOpenin
 
         fs::remove_all(dir / "Default.Tx2");
         Archive writer(dir.path());
-        writer.LoadFolders(view);
+        LoadFolders(writer, view);
         EXPECT_EQ(Bytes(dir / "Default.Tx1"), c.source);
         EXPECT_EQ(Bytes(dir / "Crew.Tx1"), c.target);
         EXPECT_EQ(StoredCount("Default.Tx2"), c.sourceCount);
@@ -522,7 +523,7 @@ TEST_F(DeleteMoveTest, MovingATelexTheTargetHoldsOnlyTakesItFromTheShownFolder) 
     WriteFolder(dir.path(), Folder("Crew"), {"xy", "abc"}, {9, 2});
     WriteFolder(dir.path(), DefaultFolder(), {"abc", "de"}, {2, 1});
     archive = Archive(dir.path());
-    archive.LoadFolders(view);
+    LoadFolders(archive, view);
     crew = FolderNumber(archive, "Crew.Tx1");
     Show(archive, 1);
     archive.MoveTelex(0, crew);

@@ -48,7 +48,7 @@ class Fixture {
         Prompts::Script();
         WriteFolder(Dir(), DefaultFolderRecord(), telexes);
         archive = Archive(Dir());
-        archive.LoadFolders(view);
+        LoadFolders(archive, view);
         archive.SetShownFolder(1);
         archive.LoadIndex(1);
         archive.LoadFolderText(1);
@@ -235,3 +235,4 @@ void DuplicatesDialogTest::commandReloadsTheFolderAndCounts() {
 
 QTEST_MAIN(DuplicatesDialogTest)
 #include "duplicates_dialog_test.moc"
+#include "session/FolderList.h"

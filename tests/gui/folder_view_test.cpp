@@ -123,7 +123,7 @@ class Fixture {
     // Builds the folder table as start-up does and shows the default folder
     // (a table of the default folder alone opens on the search results).
     void Open() {
-        archive->LoadFolders(view);
+        LoadFolders(*archive, view);
         folderList->setCurrentIndex(folderList->findData(1));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -660,3 +660,4 @@ void FolderViewTest::moveKeepsTotals() {
 
 QTEST_MAIN(FolderViewTest)
 #include "folder_view_test.moc"
+#include "session/FolderList.h"

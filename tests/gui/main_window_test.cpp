@@ -338,7 +338,7 @@ void MainWindowTest::commandsActOnTheClickedTelex() {
         QVERIFY2(data.find(kept) != std::string::npos, kept);
     Archive check(run.Home());
     QuietView quiet;
-    check.LoadFolders(quiet);
+    LoadFolders(check, quiet);
     check.LoadIndex(1);
     QCOMPARE(check.loadedFolder().IndexCount(), 3);
 
@@ -705,7 +705,7 @@ void MainWindowTest::readOnlyWindowTakesTheArchiveWhenTheOtherWriterHasGone() {
     {
         Archive writer(run.Home());
         QuietView quiet;
-        writer.LoadFolders(quiet);
+        LoadFolders(writer, quiet);
         writer.SetShownFolder(1);
         writer.LoadIndex(1);
         writer.LoadFolderText(1);
@@ -1010,3 +1010,4 @@ void MainWindowTest::progressTextsEndWithTheLastOne() {
 
 QTEST_MAIN(MainWindowTest)
 #include "main_window_test.moc"
+#include "session/FolderList.h"

@@ -382,7 +382,7 @@ void SearchDialogTest::anotherFolderCountRefillsTheList() {
     // A folder added (as the rules window adds one): the list is rebuilt.
     StoreFolder(run.Home(), "Crew", "Crew", {"abc crew"});
     run.archive.ReadFolderTable();
-    run.archive.FillFolderCombo(run.window->view());
+    FillFolderCombo(run.archive, run.window->view());
     run.WhileOpen([&] {
         QCOMPARE(run.Folders()->count(), 4);
         QCOMPARE(run.Folders()->item(2)->text(), QStringLiteral("Crew"));
@@ -572,3 +572,4 @@ void SearchDialogTest::browseFollowsTheNewFolderTable() {
 
 QTEST_MAIN(SearchDialogTest)
 #include "search_dialog_test.moc"
+#include "session/FolderList.h"
