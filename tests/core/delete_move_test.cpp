@@ -336,7 +336,7 @@ TEST_F(DeleteMoveTest, MoveRefusesATargetCutShort) {
 }
 
 // Every telex of the default folder and of Crew, read from disk.
-std::map<std::string, std::multiset<std::string>> Telexes(const fs::path& dir) {
+std::map<std::string, std::multiset<std::string>> TelexesByFolder(const fs::path& dir) {
     std::map<std::string, std::multiset<std::string>> telexes;
     for (const char* name : {"Default", "Crew"}) {
         const fs::path index = dir / (std::string(name) + ".Tx2");
@@ -359,11 +359,11 @@ TEST_F(DeleteMoveTest, MoveCutOffAtAnyStepIsFinishedOrUndone) {
     Open({"abc", "de"}, {2, 1}, {"xy"});
     const std::string oldDefault[] = {Bytes(dir / "Default.Tx1"), Index("Default.Tx2")};
     const std::string oldCrew[] = {Bytes(dir / "Crew.Tx1"), Index("Crew.Tx2")};
-    const auto before = Telexes(dir.path());
+    const auto before = TelexesByFolder(dir.path());
     archive.MoveTelex(0, crew);
     const std::string newDefault[] = {Bytes(dir / "Default.Tx1"), Index("Default.Tx2")};
     const std::string newCrew[] = {Bytes(dir / "Crew.Tx1"), Index("Crew.Tx2")};
-    const auto after = Telexes(dir.path());
+    const auto after = TelexesByFolder(dir.path());
     ASSERT_EQ(newCrew[0], "xy@@@abc@@@");
     ASSERT_EQ(newDefault[0], "de@@@");
     ASSERT_NE(before, after);
@@ -452,7 +452,7 @@ TEST_F(DeleteMoveTest, MoveCutOffAtAnyStepIsFinishedOrUndone) {
         }
         Archive writer(dir.path());
         LoadFolders(writer, view);
-        EXPECT_EQ(Telexes(dir.path()), step.finished ? after : before);
+        EXPECT_EQ(TelexesByFolder(dir.path()), step.finished ? after : before);
         EXPECT_EQ(Bytes(dir / "Crew.Tx1"), step.finished ? newCrew[0] : oldCrew[0]);
         EXPECT_EQ(Bytes(dir / "Default.Tx2"), step.finished ? newDefault[1] : oldDefault[1]);
         for (const auto& entry : fs::directory_iterator(dir.path())) {
