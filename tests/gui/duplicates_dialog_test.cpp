@@ -8,6 +8,7 @@
 
 #include "duplicates/DuplicateCheck.h"
 #include "gui/DuplicatesDialog.h"
+#include "session/FolderList.h"
 #include "store/DateOrder.h"
 #include "window_support.h"
 
@@ -235,4 +236,3 @@ void DuplicatesDialogTest::commandReloadsTheFolderAndCounts() {
 
 QTEST_MAIN(DuplicatesDialogTest)
 #include "duplicates_dialog_test.moc"
-#include "session/FolderList.h"

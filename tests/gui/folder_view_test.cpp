@@ -27,6 +27,7 @@
 #include "core/Text.h"
 #include "gui/FolderView.h"
 #include "gui/TelexListModel.h"
+#include "session/FolderList.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"
 #include "window_support.h"
@@ -660,4 +661,3 @@ void FolderViewTest::moveKeepsTotals() {
 
 QTEST_MAIN(FolderViewTest)
 #include "folder_view_test.moc"
-#include "session/FolderList.h"

@@ -40,6 +40,7 @@
 #include "gui/FolderView.h"
 #include "gui/MainWindow.h"
 #include "gui/Prompts.h"
+#include "session/FolderList.h"
 #include "session/Startup.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"
@@ -1010,4 +1011,3 @@ void MainWindowTest::progressTextsEndWithTheLastOne() {
 
 QTEST_MAIN(MainWindowTest)
 #include "main_window_test.moc"
-#include "session/FolderList.h"

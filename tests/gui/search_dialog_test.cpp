@@ -35,6 +35,7 @@
 #include "gui/MainWindow.h"
 #include "gui/Prompts.h"
 #include "gui/SearchDialog.h"
+#include "session/FolderList.h"
 #include "session/Startup.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"
@@ -572,4 +573,3 @@ void SearchDialogTest::browseFollowsTheNewFolderTable() {
 
 QTEST_MAIN(SearchDialogTest)
 #include "search_dialog_test.moc"
-#include "session/FolderList.h"
