@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     archive.LoadIndex(1);
     archive.LoadFolderText(1);
     archive.BuildTextMap();
-    std::printf("folder: %d telexes, %.1f MB in %s\n", archive.loadedFolder().IndexCount() + 1,
+    std::printf("folder: %d telexes, %.1f MB in %s\n", archive.loadedFolder().recordCount(),
                 archive.loadedFolder().text.size() / 1e6, generated.dataFile.c_str());
 
     for (const std::string word : {marevo::bench::kRareWord, marevo::bench::kCommonWord}) {

@@ -72,7 +72,7 @@ void MakeWork(const marevo::bench::GeneratedFolder& generated, const fs::path& w
         folder.dataFile = folder.name + ".Tx1";
         for (int i = 0; i < 4; ++i) folder.rules[i] = rule[i];
         marevo::WriteFileAtomic(work / folder.indexFile,
-                                marevo::SerializeIndex(folder, -1, {marevo::IndexRecord{}}));
+                                marevo::SerializeIndex(folder, 0, {marevo::IndexRecord{}}));
         marevo::WriteFileAtomic(work / folder.dataFile, "");
     }
     // The copies go to the disk before the clock starts: a user's archive

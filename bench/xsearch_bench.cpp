@@ -35,14 +35,14 @@ struct Bench {
     marevo::Archive archive;
     marevo::Settings settings;
     marevo::QuietView view;
-    std::int32_t lastHighest = -1;
+    std::int32_t lastListed = 0;
 
     std::int32_t Search(const std::string& query) {
         marevo::SearchRequest request;
         request.folders = marevo::FoldersInListOrder(archive);
         request.typed = query;
-        lastHighest = marevo::RunSearch(archive, settings, view, request);
-        return lastHighest;
+        lastListed = marevo::RunSearch(archive, settings, view, request);
+        return lastListed;
     }
 };
 
@@ -77,13 +77,13 @@ int main(int argc, char** argv) {
     const std::string both = common + " AND " + kOtherCommonWord;
     BestOf(3, "And", [&bench, both](benchmark::State& state) {
         for (auto _ : state) bench.Search(both);
-        state.counters["results"] = bench.lastHighest + 1;
+        state.counters["results"] = bench.lastListed;
     });
     BestOf(3, "TwoSingles", [&bench, common](benchmark::State& state) {
         std::int32_t results = 0;
         for (auto _ : state) {
-            results = bench.Search(common) + 1;
-            results += bench.Search(kOtherCommonWord) + 1;
+            results = bench.Search(common);
+            results += bench.Search(kOtherCommonWord);
         }
         state.counters["results"] = results;
     });

@@ -122,7 +122,7 @@ GeneratedFolder EnsureGeneratedFolder(const fs::path& workFolder, const std::str
         SetRecordTexts(record, LocaleNames::English());
         records.push_back(record);
     }
-    WriteFileAtomic(folder.indexFile, SerializeIndex(definition, telexes - 1, records));
+    WriteFileAtomic(folder.indexFile, SerializeIndex(definition, telexes, records));
     WriteFileAtomic(folder.dataFile, data);
     WriteFileAtomic(stampFile, stamp + " bytes=" + std::to_string(data.size()));
     folder.dataBytes = static_cast<std::int64_t>(data.size());

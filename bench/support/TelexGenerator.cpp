@@ -172,7 +172,7 @@ FolderRecord RuleFolder(const std::string& name, std::array<std::string, 4> rule
 }
 
 void WriteEmptyFolder(const fs::path& workFolder, const FolderRecord& folder) {
-    WriteFileAtomic(workFolder / folder.indexFile, SerializeIndex(folder, -1, {IndexRecord{}}));
+    WriteFileAtomic(workFolder / folder.indexFile, SerializeIndex(folder, 0, {IndexRecord{}}));
     WriteFileAtomic(workFolder / folder.dataFile, "");
 }
 

@@ -153,7 +153,7 @@ class ConstTextInMemory {
 template <class Data>
 bool Store(FolderIndex& index, Data& data, std::string_view lower, double time,
            const LocaleNames& names) {
-    if (index.dateOrder.size() < static_cast<std::size_t>(index.IndexCount + 1)) {
+    if (index.dateOrder.size() < static_cast<std::size_t>(index.recordCount)) {
         // An index handed over without its date order gets one first.
         RebuildDateOrder(index);
     }
@@ -191,14 +191,13 @@ bool Store(FolderIndex& index, Data& data, std::string_view lower, double time,
     // write leaves no record pointing at text that isn't there.
     record.position = static_cast<std::int32_t>(data.Append(lower, kMarker));
 
-    const std::int32_t oldCount = std::max<std::int32_t>(index.IndexCount, -1);
-    const std::int32_t number = oldCount + 1;
+    const std::int32_t number = std::max<std::int32_t>(index.recordCount, 0);
     // An empty index's one blank record makes way for the first telex.
     index.records.resize(static_cast<std::size_t>(number));
     index.records.push_back(record);
     index.dateOrder.resize(static_cast<std::size_t>(number));
     index.dateOrder.insert(index.dateOrder.begin() + place.position, number);
-    index.IndexCount = number;
+    index.recordCount = number + 1;
     return true;
 }
 

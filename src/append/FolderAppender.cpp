@@ -48,7 +48,7 @@ const IndexRecord* FolderAppender::Add(int folder, std::string_view text, double
     if (!AddLowerTelex(target.index, *target.data, text, time, names_))
         return nullptr;
     target.written = false;
-    const IndexRecord& record = target.index.records[target.index.IndexCount];
+    const IndexRecord& record = target.index.records[target.index.recordCount - 1];
     ++target.added;
     target.addedBytes += record.length;
     archive_.AddToTotals(1, record.length);
@@ -71,8 +71,8 @@ void FolderAppender::StartEmpty(int folder, std::size_t expected) {
         // The data file goes first: an index that still lists the old text
         // then points past the end of an empty file, never into new text.
         WriteFileAtomic(target.dataPath, "");
-        WriteFileAtomic(indexPath, SerializeIndex(record, -1, {IndexRecord{}}));
-        archive_.AddToTotals(-(static_cast<long long>(old.IndexCount) + 1),
+        WriteFileAtomic(indexPath, SerializeIndex(record, 0, {IndexRecord{}}));
+        archive_.AddToTotals(-static_cast<long long>(old.recordCount),
                              ec ? 0 : -static_cast<long long>(oldBytes));
     }
     target.data = std::make_unique<DataFile>(
@@ -93,7 +93,7 @@ FolderAppender::Target& FolderAppender::TargetOf(int folder) {
     const std::filesystem::path indexPath = archive_.PathOf(record.indexFile);
     target.index = ParseIndexRecords(ReadWholeFile(indexPath), indexPath);
     RebuildDateOrder(target.index);
-    target.firstNew = target.index.IndexCount + 1;
+    target.firstNew = target.index.recordCount;
     target.dataPath = archive_.PathOf(record.dataFile);
     RefuseTextBeyondEnd(folder, target);
     target.data = std::make_unique<DataFile>(
@@ -191,7 +191,7 @@ void FolderAppender::WriteTargetIndex(int folder, Target& target) {
     const FolderRecord& record = archive_.folder(folder);
     try {
         WriteFileAtomic(archive_.PathOf(record.indexFile),
-                        SerializeIndex(record, target.index.IndexCount, target.index.records));
+                        SerializeIndex(record, target.index.recordCount, target.index.records));
     } catch (const FolderNotSynced&) {
         // The index is in place and lists this run's telexes: they are no
         // longer this run's to take back.
@@ -212,17 +212,20 @@ void FolderAppender::Salvage(Target& target) {
         return static_cast<long long>(record.position) - 1 + record.length;
     };
     FolderIndex& index = target.index;
-    while (index.IndexCount >= target.firstNew && end(index.records[index.IndexCount]) > onDisk) {
-        Uncount(target, index.records[index.IndexCount].length);
-        std::erase(index.dateOrder, index.IndexCount);
-        --index.IndexCount;
-        index.records.resize(static_cast<std::size_t>(std::max(index.IndexCount, 0) + 1));
-        if (index.IndexCount < 0)
+    while (index.recordCount > target.firstNew &&
+           end(index.records[index.recordCount - 1]) > onDisk) {
+        const std::int32_t last = index.recordCount - 1;
+        Uncount(target, index.records[last].length);
+        std::erase(index.dateOrder, last);
+        index.recordCount = last;
+        // An emptied folder keeps its one blank record.
+        index.records.resize(static_cast<std::size_t>(std::max(last, 1)));
+        if (last == 0)
             index.records[0] = IndexRecord{};
     }
     // Never below the size the run began with: that part isn't this run's.
-    const long long keep = index.IndexCount >= target.firstNew
-                               ? end(index.records[index.IndexCount])
+    const long long keep = index.recordCount > target.firstNew
+                               ? end(index.records[index.recordCount - 1])
                                : target.startSize;
     if (onDisk > keep)
         ResizeFile(target.dataPath, static_cast<std::uint64_t>(keep));

@@ -216,7 +216,7 @@ std::string Cp1252Argument(const std::string& arg, const std::string& what) {
 
 std::int32_t RecordArgument(const LoadedFolder& folder, const std::string& arg,
                             const std::string& folderArg) {
-    if (!AllDigits(arg) || std::stoi(arg) > folder.IndexCount())
+    if (!AllDigits(arg) || std::stoi(arg) >= folder.recordCount())
         throw UsageError("no record " + arg + " in folder " + folderArg);
     return std::stoi(arg);
 }

@@ -18,7 +18,7 @@ void ReadCounts(const Archive& archive, const FolderRecord& record, std::string&
                 std::string& bytes) {
     try {
         const fs::path index = archive.PathOf(record.indexFile);
-        count = std::to_string(ParseIndexHeader(ReadWholeFile(index), index).count + 1);
+        count = std::to_string(ParseIndexHeader(ReadWholeFile(index), index).recordCount);
     } catch (const std::exception&) {
     }
     try {
@@ -50,7 +50,7 @@ int List(Context& context, const std::string& folderArg) {
     const FolderIndex& index = archive.loadedFolder().index;
     PrintRecords(archive.loadedFolder(),
                  std::vector<std::int32_t>(index.dateOrder.begin(),
-                                           index.dateOrder.begin() + (index.IndexCount + 1)));
+                                           index.dateOrder.begin() + index.recordCount));
     return kExitDone;
 }
 

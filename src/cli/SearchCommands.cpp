@@ -92,7 +92,7 @@ int Xsearch(Context& context, const XsearchArguments& args) {
     // The results are what the command leaves for whoever reads them next.
     context.keepSearchResults = true;
     request.folders = ChosenFolders(archive, args);
-    const std::int32_t highest =
+    const std::int32_t listed =
         RunSearch(archive, context.settings, context.view, request,
                   [&archive](int folder, std::int32_t record, const IndexRecord& stored) {
                       std::string caption = StripNull(stored.Label());
@@ -100,7 +100,7 @@ int Xsearch(Context& context, const XsearchArguments& args) {
                       std::cout << ForTerminal(archive.folder(folder).name) << '\t' << record
                                 << '\t' << ForTerminal(caption) << '\n';
                   });
-    return highest >= 0 ? kExitDone : kExitFailure;
+    return listed > 0 ? kExitDone : kExitFailure;
 }
 
 }  // namespace

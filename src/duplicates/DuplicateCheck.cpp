@@ -17,9 +17,9 @@ bool DuplicateCheck::Next() {
     const FolderIndex& index = archive_.loadedFolder().index;
     for (;;) {
         ++pairPos_;
-        if (pairPos_ + 1 > index.IndexCount) {
-            // Stays past the end: the walk is over until a restart.
-            pairPos_ = index.IndexCount;
+        if (pairPos_ + 1 >= index.recordCount) {
+            // Stays on the last position: the walk is over until a restart.
+            pairPos_ = index.recordCount - 1;
             return false;
         }
         const auto a = index.dateOrder[static_cast<std::size_t>(pairPos_)];
@@ -32,7 +32,7 @@ bool DuplicateCheck::Next() {
 }
 
 void DuplicateCheck::CheckPair() const {
-    if (pairPos_ < 0 || pairPos_ + 1 > archive_.loadedFolder().IndexCount())
+    if (pairPos_ < 0 || pairPos_ + 1 >= archive_.loadedFolder().recordCount())
         throw std::logic_error("no pair on display");
 }
 

@@ -35,7 +35,7 @@ class DuplicateCheck {
     // Whether the two texts are the same byte for byte.
     bool Identical() const { return UpperText() == LowerText(); }
     // Telexes in the folder.
-    std::int32_t Count() const { return archive_.loadedFolder().IndexCount() + 1; }
+    std::int32_t Count() const { return archive_.loadedFolder().recordCount(); }
 
     // Deletes the upper telex (the folder's files are written at once) and
     // starts again from the newest telex, as positions have shifted.

@@ -35,7 +35,7 @@ void SplitResultHeading(std::string_view& folder, std::string_view& text) {
 
 std::vector<std::int32_t> RecordsInScope(const FolderIndex& index, const ExportScope& scope) {
     std::vector<std::int32_t> records;
-    for (std::int32_t position = 0; position <= index.IndexCount; ++position) {
+    for (std::int32_t position = 0; position < index.recordCount; ++position) {
         const std::int32_t r = index.dateOrder[static_cast<std::size_t>(position)];
         if (InScope(index.records[static_cast<std::size_t>(r)].time, scope))
             records.push_back(r);

@@ -45,7 +45,7 @@ QString MonthCaption(std::string_view key, long long n) {
 // telexes.
 std::vector<std::pair<std::string, long long>> MonthsOf(const LoadedFolder& loaded) {
     std::vector<std::pair<std::string, long long>> months;
-    for (std::int32_t position = 0; position <= loaded.IndexCount(); ++position) {
+    for (std::int32_t position = 0; position < loaded.recordCount(); ++position) {
         const std::int32_t r = loaded.index.dateOrder[static_cast<std::size_t>(position)];
         const std::string_view month = loaded.index.records[static_cast<std::size_t>(r)].Month();
         if (months.empty() || month != months.back().first)
@@ -214,12 +214,12 @@ void FolderView::LoadSelectedFolder() {
         throw;
     }
 
-    if (archive_.loadedFolder().IndexCount() >= 0) {
+    if (archive_.loadedFolder().recordCount() > 0) {
         HideList();
         FillMonthList();
         const auto& order = archive_.loadedFolder().index.dateOrder;
         w_.telexModel->Set(std::vector<std::int32_t>(
-            order.begin(), order.begin() + archive_.loadedFolder().IndexCount() + 1));
+            order.begin(), order.begin() + archive_.loadedFolder().recordCount()));
         ShowList();
     } else {
         {
@@ -262,7 +262,7 @@ void FolderView::FillMonthList() {
 // An emptied folder has no month entries at all, as when it is loaded.
 void FolderView::RecountMonths() {
     const QSignalBlocker block(w_.monthList);
-    if (archive_.loadedFolder().IndexCount() < 0) {
+    if (archive_.loadedFolder().recordCount() == 0) {
         w_.monthList->clear();
         return;
     }
@@ -309,8 +309,8 @@ void FolderView::FilterByMonth() {
     HideList();
     const LoadedFolder& loaded = archive_.loadedFolder();
     std::vector<std::int32_t> records;
-    records.reserve(static_cast<std::size_t>(loaded.IndexCount() + 1));
-    for (std::int32_t position = 0; position <= loaded.IndexCount(); ++position) {
+    records.reserve(static_cast<std::size_t>(loaded.recordCount()));
+    for (std::int32_t position = 0; position < loaded.recordCount(); ++position) {
         const std::int32_t r = loaded.index.dateOrder[static_cast<std::size_t>(position)];
         if (choice == 0 || loaded.index.records[static_cast<std::size_t>(r)].Month() == key)
             records.push_back(r);
@@ -342,7 +342,7 @@ void FolderView::ShowSelectedTelex() {
 void FolderView::ShowCounters(long long telexSize) {
     const LoadedFolder& loaded = archive_.loadedFolder();
     w_.filtered->setText(Number(w_.telexModel->rowCount()));
-    w_.inFile->setText(Number(loaded.IndexCount() + 1));
+    w_.inFile->setText(Number(loaded.recordCount()));
     // No telex shown: the size stays blank, as before the first one.
     w_.telexSize->setText(telexSize < 0 ? QString() : Number(telexSize));
     w_.fileSize->setText(Number(static_cast<long long>(loaded.text.size())));
@@ -386,7 +386,7 @@ void FolderView::ChangeSelected(const std::function<void(std::int32_t)>& change)
         throw;
     }
     view_.ShowTotalTelexes(archive_.totalTelexes());
-    if (archive_.loadedFolder().IndexCount() < 0)
+    if (archive_.loadedFolder().recordCount() == 0)
         w_.display->clear();
     RemoveFromList(row, rec);
 }

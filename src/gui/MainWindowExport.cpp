@@ -113,7 +113,7 @@ struct MonthRecords {
 
 std::vector<MonthRecords> MonthsOf(const LoadedFolder& loaded) {
     std::vector<MonthRecords> months;
-    for (std::int32_t position = 0; position <= loaded.IndexCount(); ++position) {
+    for (std::int32_t position = 0; position < loaded.recordCount(); ++position) {
         const std::int32_t r = loaded.index.dateOrder[static_cast<std::size_t>(position)];
         const std::string_view month = loaded.index.records[static_cast<std::size_t>(r)].Month();
         if (months.empty() || months.back().key != month)
@@ -139,7 +139,7 @@ QString& ExportFolder() {
 // file isn't empty.
 long long SearchResultsToOffer(const Archive& archive, bool shown) {
     if (shown)
-        return archive.loadedFolder().IndexCount() + 1;
+        return archive.loadedFolder().recordCount();
     if (archive.folders().empty())
         return 0;
     std::error_code ec;
@@ -228,7 +228,7 @@ void MainWindow::Export() {
     }
     if (folderShown) {
         offer.folder = DisplayText(archive_.folder(shown).name).trimmed();
-        offer.folderTelexes = loaded.IndexCount() + 1;
+        offer.folderTelexes = loaded.recordCount();
     }
     offer.searchResults = SearchResultsToOffer(archive_, folderShown && shown == 0);
     offer.what = monthChosen ? ExportWhat::Month : ExportWhat::Folder;

@@ -231,7 +231,7 @@ void RulesDialog::UpdatePreview() {
     preview_->setText(QStringLiteral("These rules would take %1 of the %2 telexes of the Default "
                                      "folder.")
                           .arg(taken)
-                          .arg(std::max(defaultFolder_.IndexCount() + 1, 0)));
+                          .arg(std::max(defaultFolder_.recordCount(), 0)));
 }
 
 void RulesDialog::Guarded(const char* doing, const std::function<void()>& work) {

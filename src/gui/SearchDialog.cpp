@@ -375,7 +375,7 @@ bool SearchDialog::RunSearch() {
                          QMessageBox::NoIcon);
         return false;
     }
-    std::int32_t found = -1;
+    std::int32_t found = 0;
     try {
         found = marevo::RunSearch(archive_, settings_, view_, request);
     } catch (const QuerySyntaxError&) {
@@ -385,7 +385,7 @@ bool SearchDialog::RunSearch() {
     } catch (const std::exception& error) {
         Prompts::Message(this, DisplayText(FailureText("", error)), QMessageBox::NoIcon);
     }
-    if (found < 0) {
+    if (found == 0) {
         ReloadShownFolder();
         return false;
     }

@@ -25,7 +25,7 @@ QVariant TelexListModel::data(const QModelIndex& index, int role) const {
         return {};
     // The loaded index can change under the list (a delete renumbers it
     // before the list is updated); a number past its end shows no caption.
-    if (folder_ == nullptr || record > folder_->IndexCount() ||
+    if (folder_ == nullptr || record >= folder_->recordCount() ||
         static_cast<std::size_t>(record) >= folder_->index.records.size()) {
         return QString();
     }

@@ -130,7 +130,7 @@ std::vector<Telex> ListedNow(const std::string& name, const fs::path& indexPath,
                             FailureText("", error, ": ") + "); nothing was changed.");
     }
     std::vector<Telex> telexes;
-    for (std::int32_t r = 0; r <= now.IndexCount(); ++r) {
+    for (std::int32_t r = 0; r < now.recordCount(); ++r) {
         const std::string_view text = now.TelexText(r);
         if (!now.StoredTelex(r).empty())
             telexes.push_back({std::string(text), now.index.records[r].time});
@@ -157,7 +157,7 @@ std::string CountsText(const Archive& archive, int folder) {
         const FolderRecord& record = archive.folder(other);
         const fs::path indexPath = archive.PathOf(record.indexFile);
         const IndexHeader header = ParseIndexHeader(ReadWholeFile(indexPath), indexPath);
-        text += record.indexFile + "\t" + std::to_string(header.count + 1) + "\r\n";
+        text += record.indexFile + "\t" + std::to_string(header.recordCount) + "\r\n";
     }
     return text;
 }
@@ -192,9 +192,9 @@ std::map<std::string, std::int64_t> ReadCounts(const fs::path& path) {
 // where it now lies.
 LoadedFolder WithoutRecords(const LoadedFolder& folder, const std::vector<bool>& drop) {
     const auto& records = folder.index.records;
-    const std::int32_t count = folder.IndexCount();
+    const std::int32_t count = folder.recordCount();
     std::vector<std::pair<long long, long long>> gone;  // start (0-based), length
-    for (std::int32_t r = 0; r <= count; ++r) {
+    for (std::int32_t r = 0; r < count; ++r) {
         if (drop[static_cast<std::size_t>(r)])
             gone.emplace_back(records[r].position - 1, records[r].length);
     }
@@ -212,7 +212,7 @@ LoadedFolder WithoutRecords(const LoadedFolder& folder, const std::vector<bool>&
     }
     if (from < end)
         kept.text.append(folder.text, from, end - from);
-    for (std::int32_t r = 0; r <= count; ++r) {
+    for (std::int32_t r = 0; r < count; ++r) {
         if (drop[static_cast<std::size_t>(r)])
             continue;
         IndexRecord record = records[r];
@@ -223,7 +223,7 @@ LoadedFolder WithoutRecords(const LoadedFolder& folder, const std::vector<bool>&
         record.position -= static_cast<std::int32_t>(before[static_cast<std::size_t>(spansBefore)]);
         kept.index.records.push_back(record);
     }
-    kept.index.IndexCount = static_cast<std::int32_t>(kept.index.records.size()) - 1;
+    kept.index.recordCount = static_cast<std::int32_t>(kept.index.records.size());
     if (kept.index.records.empty())
         kept.index.records.emplace_back();
     return kept;
@@ -248,7 +248,7 @@ long long TakeBackStoredElsewhere(Archive& archive, int folder, const LoadedFold
         if (other == folder || found == counts.end())
             continue;
         archive.LoadIndex(other);
-        if (archive.loadedFolder().IndexCount() + 1 <= found->second) {
+        if (archive.loadedFolder().recordCount() <= found->second) {
             archive.ForgetLoaded();
             continue;
         }
@@ -256,9 +256,9 @@ long long TakeBackStoredElsewhere(Archive& archive, int folder, const LoadedFold
         const LoadedFolder now = archive.TakeLoaded();
         if (!RecordsNotWhole(now.index, now.text).empty())
             continue;
-        std::vector<bool> drop(static_cast<std::size_t>(now.IndexCount()) + 1, false);
+        std::vector<bool> drop(static_cast<std::size_t>(now.recordCount()), false);
         long long dropped = 0;
-        for (auto r = static_cast<std::int32_t>(found->second); r <= now.IndexCount(); ++r) {
+        for (auto r = static_cast<std::int32_t>(found->second); r < now.recordCount(); ++r) {
             if (HoldsLowerTelex(lowered.index, lowered.text, now.TelexText(r),
                                 now.index.records[r].time)) {
                 drop[static_cast<std::size_t>(r)] = true;
@@ -301,7 +301,7 @@ class FilterRun {
     bool Load() {
         archive_.LoadIndex(folder_);
         index_ = archive_.TakeLoaded().index;
-        if (index_.IndexCount < 0)
+        if (index_.Empty())
             return false;
         const std::string& dataFile = archive_.folder(folder_).dataFile;
         const fs::path dataPath = archive_.PathOf(dataFile);
@@ -404,7 +404,7 @@ class FilterRun {
         // Opened once the folder's own data file is replaced: Windows refuses
         // to replace a file that is open under another of its names.
         File source(from, File::Mode::Read);
-        const int n = index_.IndexCount;
+        const int n = index_.recordCount - 1;  // the last record's number, 100%
         std::string shown;
         // The file is read a piece at a time. While one piece is stored, the
         // next one is classified on the other processors.
@@ -497,7 +497,7 @@ class FilterRun {
 
     std::span<const IndexRecord> Records() const {
         return std::span<const IndexRecord>(index_.records)
-            .first(static_cast<std::size_t>(index_.IndexCount) + 1);
+            .first(static_cast<std::size_t>(index_.recordCount));
     }
 
     Archive& archive_;
@@ -687,12 +687,12 @@ std::string RestoreFolder(Archive& archive, int folder, const LocaleNames& names
     // stored again, maybe under shifted times, and is found.
     const long long formerBytes = static_cast<long long>(former.text.size());
     former.text.resize(static_cast<std::size_t>(ListedEnd(former.index, formerBytes)));
-    const std::int32_t formerCount = former.IndexCount();
+    const std::int32_t formerCount = former.recordCount();
     for (const Telex& telex : now) {
         AddLowerTelex(former.index, former.text, dataPath, LowerCase(telex.text), telex.time,
                       names);
     }
-    const long long kept = former.IndexCount() - formerCount;
+    const long long kept = former.recordCount() - formerCount;
     if (kept == 0) {
         if (index)
             PutBack(backups[1], indexPath);

@@ -207,7 +207,7 @@ int NewFolder(Archive& archive, const std::string& name) {
     const fs::path index = archive.PathOf(record.indexFile);
     File(data, File::Mode::Append).Close();
     try {
-        WriteFileAtomic(index, SerializeIndex(record, -1, {IndexRecord{}}));
+        WriteFileAtomic(index, SerializeIndex(record, 0, {IndexRecord{}}));
     } catch (...) {
         // Neither name was taken before (CheckFilesFree); the index is there
         // when only its folder's sync failed.
@@ -244,7 +244,7 @@ void SetRules(Archive& archive, int folder, const std::array<std::string, 4>& ru
     for (std::size_t i = 0; i < rules.size(); ++i) record.rules[i] = LowerCase(rules[i]);
     const fs::path indexPath = archive.PathOf(record.indexFile);
     const FolderIndex index = ParseIndexRecords(ReadWholeFile(indexPath), indexPath);
-    WriteFileAtomic(indexPath, SerializeIndex(record, index.IndexCount, index.records));
+    WriteFileAtomic(indexPath, SerializeIndex(record, index.recordCount, index.records));
     archive.SetFolder(folder, std::move(record));
 }
 

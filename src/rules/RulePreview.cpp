@@ -41,7 +41,7 @@ std::vector<int> ClassifyEach(const std::vector<FolderRecord>& folders, int fold
 
 std::vector<int> TargetsOf(const std::vector<FolderRecord>& folders, int folderCount,
                            const LoadedFolder& source) {
-    const std::int32_t count = std::max<std::int32_t>(source.IndexCount() + 1, 0);
+    const std::int32_t count = std::max<std::int32_t>(source.recordCount(), 0);
     std::vector<std::string_view> texts(static_cast<std::size_t>(count));
     std::vector<bool> whole(static_cast<std::size_t>(count), false);
     for (std::int32_t r = 0; r < count; ++r) {

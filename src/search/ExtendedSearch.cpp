@@ -29,7 +29,7 @@ bool NameBefore(const std::string& a, const std::string& b) {
 
 std::vector<std::int32_t> SortedByDate(std::vector<std::int32_t> hits, const FolderIndex& index) {
     if (!hits.empty())
-        SortByDate(hits, 0, static_cast<std::int32_t>(hits.size()) - 1, index.records);
+        SortByDate(hits, 0, static_cast<std::int32_t>(hits.size()), index.records);
     return hits;
 }
 
@@ -47,7 +47,7 @@ struct SearchRun {
 // The candidates of a folder, in the order the query gives them.
 std::vector<std::int32_t> Candidates(SearchRun& run, const FolderIndex& index, File& data) {
     if (run.query.mode == SearchMode::DateOnly) {
-        std::vector<std::int32_t> all(static_cast<std::size_t>(index.IndexCount) + 1);
+        std::vector<std::int32_t> all(static_cast<std::size_t>(index.recordCount));
         for (std::size_t r = 0; r < all.size(); ++r) all[r] = static_cast<std::int32_t>(r);
         return all;
     }
@@ -112,8 +112,8 @@ void SearchFolder(SearchRun& run, int folder) {
     }
 }
 
-std::string NoteOf(std::int32_t highest, const Query& query, const SearchRequest& request) {
-    if (highest < 0)
+std::string NoteOf(std::int32_t listed, const Query& query, const SearchRequest& request) {
+    if (listed == 0)
         return "Search query did not give any result";
     if (query.mode == SearchMode::DateOnly)
         return "Search date range: from " + request.fromText + " to " + request.toText;
@@ -155,7 +155,7 @@ std::vector<std::int32_t> CombineHits(SearchMode mode, const std::vector<std::in
         return first;
     // A bitmap over the record numbers: a scan of the second list for each
     // hit of the first would take minutes on two common words.
-    std::vector<bool> inSecond(static_cast<std::size_t>(std::max(index.IndexCount, 0)) + 1);
+    std::vector<bool> inSecond(static_cast<std::size_t>(std::max(index.recordCount, 1)));
     for (const std::int32_t r : second) inSecond[static_cast<std::size_t>(r)] = true;
     const bool keep = mode == SearchMode::And;
     std::vector<std::int32_t> kept;
@@ -179,19 +179,19 @@ std::int32_t RunSearch(Archive& archive, Settings& settings, View& view,
     for (const int folder : request.folders) SearchFolder(run, folder);
     results.Flush();
 
-    const std::int32_t highest = results.Listed();
+    const std::int32_t listed = results.Listed();
     if (!run.outside.empty()) {
         std::string text = "Some telexes found lie outside their data file:";
         for (const std::string& line : run.outside) text += "\n\n" + line;
         view.ShowMessage(text, MessageIcon::Warning);
     }
-    if (highest < 0) {
+    if (listed == 0) {
         view.ShowMessage("Requested search action did not give any result!",
                          MessageIcon::Information);
     }
-    settings.SetLastQuery(NoteOf(highest, query, request));
+    settings.SetLastQuery(NoteOf(listed, query, request));
     CountUse(settings.ini(), "ExSearch", view);
-    return highest;
+    return listed;
 }
 
 }  // namespace marevo

@@ -52,7 +52,7 @@ std::vector<std::int32_t> CombineHits(SearchMode mode, const std::vector<std::in
 // after folder in the request's order, every telex the query finds within
 // the range, told to written as it is listed. Sets settings.lastQuery(), says
 // through view when nothing was found and raises the counter "ExSearch".
-// Returns the highest result number, -1 when nothing was found. Neither the
+// Returns how many results it listed, 0 when nothing was found. Neither the
 // loaded folder nor any folder but the search results is written or
 // changed. A failure (std::system_error, DamagedFile, a query with no
 // second term) leaves the results listed so far; the counter is not raised.

@@ -10,10 +10,10 @@
 namespace marevo {
 
 std::vector<std::int32_t> FindInFolder(const LoadedFolder& folder, std::string_view query) {
-    const std::int32_t count = folder.IndexCount();
-    if (count < 0)
+    const std::int32_t count = folder.recordCount();
+    if (count == 0)
         return {};
-    if (folder.textMap.size() != static_cast<std::size_t>(count) + 1) {
+    if (folder.textMap.size() != static_cast<std::size_t>(count)) {
         throw std::logic_error("the text map doesn't describe the loaded folder");
     }
     const std::string_view text = folder.text;
@@ -37,7 +37,7 @@ std::vector<std::int32_t> FindInFolder(const LoadedFolder& folder, std::string_v
         if (j == map.size())
             break;
         // A record number outside the index would mean the map is stale.
-        if (map[j].record < 0 || map[j].record > count) {
+        if (map[j].record < 0 || map[j].record >= count) {
             throw std::logic_error("the text map doesn't describe the loaded folder");
         }
         hits.push_back(map[j].record);
@@ -47,7 +47,7 @@ std::vector<std::int32_t> FindInFolder(const LoadedFolder& folder, std::string_v
         ++j;
     }
     if (!hits.empty()) {
-        SortByDate(hits, 0, static_cast<std::int32_t>(hits.size()) - 1, folder.index.records);
+        SortByDate(hits, 0, static_cast<std::int32_t>(hits.size()), folder.index.records);
     }
     return hits;
 }

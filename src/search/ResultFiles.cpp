@@ -13,7 +13,8 @@
 namespace marevo {
 namespace {
 
-constexpr std::uint64_t kResultCountAt = 9;    // 0-based offset of the count
+// 0-based offset of the count field, which holds the highest record number.
+constexpr std::uint64_t kResultCountAt = 9;
 constexpr std::size_t kFirstRecordField = 25;  // 0-based offset of record 0's position
 // position and length are signed 32-bit numbers.
 constexpr std::uint64_t kMaxDataSize = std::numeric_limits<std::int32_t>::max();
@@ -41,7 +42,7 @@ ResultFiles::ResultFiles(const Archive& archive, Written written) : written_(std
     const FolderRecord& folder = archive.folder(0);
     const std::filesystem::path indexPath = archive.PathOf(folder.indexFile);
     dataPath_ = archive.PathOf(folder.dataFile);
-    const std::string empty = SerializeIndex(folder, -1, {IndexRecord{}});
+    const std::string empty = SerializeIndex(folder, 0, {IndexRecord{}});
     firstRecordAt_ = FirstRecordOffset(empty);
     WriteFileAtomic(indexPath, empty);
     data_ = File(dataPath_, File::Mode::Append);
@@ -74,19 +75,19 @@ void ResultFiles::Flush() {
         throw std::logic_error("the search results were left after a failed write");
     if (pending_.empty())
         return;
-    const auto first = static_cast<std::uint64_t>(listed_ + 1);
-    const auto highest = listed_ + static_cast<std::int32_t>(pending_.size());
+    const auto first = static_cast<std::uint64_t>(listed_);
+    const auto listed = listed_ + static_cast<std::int32_t>(pending_.size());
     try {
         data_.Write(pendingText_);
         index_.WriteAt(firstRecordAt_ + first * kIndexRecordSize, pendingRecords_);
-        index_.WriteAt(kResultCountAt, Int32Bytes(highest));
+        index_.WriteAt(kResultCountAt, Int32Bytes(listed - 1));
     } catch (...) {
         // Part of the text may be in the data file: nothing more may follow
         // it, or the records would point beside their text.
         failed_ = true;
         throw;
     }
-    listed_ = highest;
+    listed_ = listed;
     std::vector<Pending> done;
     done.swap(pending_);
     pendingText_.clear();

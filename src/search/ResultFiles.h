@@ -40,7 +40,7 @@ class ResultFiles {
     // std::system_error; what was listed before stays listed.
     void Flush();
 
-    // The highest result number listed in the index; -1 when none.
+    // How many results the index lists.
     std::int32_t Listed() const { return listed_; }
 
     // Text held back before a batch is written: one system call per result
@@ -60,7 +60,7 @@ class ResultFiles {
     Written written_;
     std::uint64_t firstRecordAt_ = 0;  // 0-based offset of record 0 in the index
     std::uint64_t dataSize_ = 0;       // the data file's size once pending text is written
-    std::int32_t listed_ = -1;
+    std::int32_t listed_ = 0;
     bool failed_ = false;  // a write failed: nothing more is written
     std::string pendingText_;
     std::string pendingRecords_;

@@ -146,7 +146,7 @@ void Archive::WriteIndex(int folder) {
     }
     const FolderRecord& record = folders_[folder];
     WriteFileAtomic(PathOf(record.indexFile),
-                    SerializeIndex(record, loaded_.index.IndexCount, loaded_.index.records));
+                    SerializeIndex(record, loaded_.index.recordCount, loaded_.index.records));
 }
 
 void Archive::InitFolder(int folder) {

@@ -28,7 +28,7 @@ struct LoadedFolder {
     std::string text;  // the whole data file
     std::vector<TextMapEntry> textMap{TextMapEntry{}};
 
-    std::int32_t IndexCount() const { return index.IndexCount; }
+    std::int32_t recordCount() const { return index.recordCount; }
     // Text of record r without its marker; "" when the record is not a whole
     // telex of text (a damaged index, or an index over another file).
     std::string_view TelexText(std::int32_t r) const;
@@ -322,9 +322,10 @@ class Archive {
 // position just past its stored telex; the single entry (0, 0) when empty.
 std::vector<TextMapEntry> TextMapOf(const FolderIndex& index);
 
-// Sorts entries lo..hi of a text map ascending by end (equal ends, which
-// only a damaged index gives, by record). hi <= lo does nothing; a range
-// outside the map throws std::out_of_range.
-void SortTextMap(std::vector<TextMapEntry>& map, std::int32_t lo, std::int32_t hi);
+// Sorts the entries of a text map from first up to end (not included)
+// ascending by end (equal ends, which only a damaged index gives, by
+// record). A range of one entry or none does nothing; a longer one outside
+// the map throws std::out_of_range.
+void SortTextMap(std::vector<TextMapEntry>& map, std::int32_t first, std::int32_t end);
 
 }  // namespace marevo

@@ -32,7 +32,7 @@ std::string Range(const Span& span) {
 void CheckRecords(const FolderIndex& index, const std::string& data, FolderCheck& check) {
     const auto size = static_cast<std::int64_t>(data.size());
     std::vector<Span> spans;
-    for (std::int32_t r = 0; r <= index.IndexCount; ++r) {
+    for (std::int32_t r = 0; r < index.recordCount; ++r) {
         const IndexRecord& record = index.records[static_cast<std::size_t>(r)];
         const std::int64_t start = static_cast<std::int64_t>(record.position) - 1;
         const std::int64_t end = start + record.length;
@@ -95,7 +95,7 @@ FolderCheck CheckFolder(const std::filesystem::path& workFolder,
         return check;
     }
     check.name = header.folder.name;
-    check.telexes = static_cast<long long>(header.count) + 1;
+    check.telexes = static_cast<long long>(header.recordCount);
     FolderIndex index;
     try {
         index = ParseIndexRecords(bytes, indexPath);

@@ -12,11 +12,11 @@
 
 namespace marevo {
 
-void SortByDate(std::vector<std::int32_t>& order, std::int32_t first, std::int32_t last,
+void SortByDate(std::vector<std::int32_t>& order, std::int32_t first, std::int32_t end,
                 const std::vector<IndexRecord>& records) {
-    if (last < first)
+    if (end <= first)
         return;
-    if (first < 0 || static_cast<std::size_t>(last) >= order.size()) {
+    if (first < 0 || static_cast<std::size_t>(end) > order.size()) {
         throw std::out_of_range("date order range outside the array");
     }
     auto key = [&](std::int32_t k) { return records.at(static_cast<std::size_t>(order[k])).time; };
@@ -25,7 +25,7 @@ void SortByDate(std::vector<std::int32_t>& order, std::int32_t first, std::int32
     // ranges wait here: 33 places hold any 32-bit count.
     std::array<std::pair<std::int32_t, std::int32_t>, 33> stack;
     std::size_t pending = 0;
-    stack[pending++] = {first, last};
+    stack[pending++] = {first, end - 1};  // the steps below take both ends
     while (pending > 0) {
         auto [c, d] = stack[--pending];
         while (c < d) {
@@ -59,17 +59,17 @@ void SortByDate(std::vector<std::int32_t>& order, std::int32_t first, std::int32
 
 void RebuildDateOrder(FolderIndex& index) {
     // Sorted in one block of memory, then handed over.
-    std::vector<std::int32_t> order(static_cast<std::size_t>(index.IndexCount + 1));
+    std::vector<std::int32_t> order(static_cast<std::size_t>(index.recordCount));
     std::iota(order.begin(), order.end(), 0);
-    SortByDate(order, 0, index.IndexCount, index.records);
+    SortByDate(order, 0, index.recordCount, index.records);
     index.dateOrder.assign(order.begin(), order.end());
 }
 
 std::int32_t FindDate(const FolderIndex& index, double date) {
-    if (index.IndexCount < 0)
+    if (index.Empty())
         return 0;
     std::int64_t lo = 0;
-    std::int64_t hi = index.IndexCount;
+    std::int64_t hi = index.recordCount - 1;
     while (hi >= lo) {
         const std::int64_t mid = (lo + hi) / 2;
         const double k = index.records.at(index.dateOrder.at(mid)).time;

@@ -9,13 +9,15 @@
 
 namespace marevo {
 
-// Sorts positions first..last of order by the time of the records they name,
-// newest first, by the archive's own quicksort (equal times end up in the
-// order its steps decide). last < first does nothing.
-void SortByDate(std::vector<std::int32_t>& order, std::int32_t first, std::int32_t last,
+// Sorts the positions of order from first up to end (not included) by the
+// time of the records they name, newest first, by the archive's own
+// quicksort (equal times end up in the order its steps decide). An empty
+// range (end <= first) does nothing; one outside order throws
+// std::out_of_range.
+void SortByDate(std::vector<std::int32_t>& order, std::int32_t first, std::int32_t end,
                 const std::vector<IndexRecord>& records);
 
-// Gives index.dateOrder every record number 0..IndexCount once, newest first
+// Gives index.dateOrder each of the index's record numbers once, newest first
 // (nothing for an empty folder): the order a freshly read index gets.
 void RebuildDateOrder(FolderIndex& index);
 

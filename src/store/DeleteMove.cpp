@@ -48,20 +48,20 @@ std::size_t CutTelex(LoadedFolder& folder, std::int32_t rec) {
     const std::int32_t n =
         folder.StoredTelex(rec).empty() && removed.length != 0 ? 0 : removed.length;
     const std::size_t sizeBefore = folder.text.size();
-    if (index.IndexCount <= 0) {
+    if (index.recordCount <= 1) {
         folder.text.clear();
     } else if (n > 0) {
         folder.text.erase(static_cast<std::size_t>(s) - 1, static_cast<std::size_t>(n));
     }
-    for (std::int32_t k = rec; k < index.IndexCount; ++k) {
+    for (std::int32_t k = rec; k + 1 < index.recordCount; ++k) {
         index.records[static_cast<std::size_t>(k)] = index.records[static_cast<std::size_t>(k) + 1];
     }
-    index.IndexCount -= 1;
+    index.recordCount -= 1;
     // With one or no telex left the array keeps its size: the file then
     // carries stale records after the count, which readers ignore.
-    if (index.IndexCount >= 1)
-        index.records.resize(static_cast<std::size_t>(index.IndexCount) + 1);
-    for (std::int32_t i = 0; i <= index.IndexCount; ++i) {
+    if (index.recordCount >= 2)
+        index.records.resize(static_cast<std::size_t>(index.recordCount));
+    for (std::int32_t i = 0; i < index.recordCount; ++i) {
         IndexRecord& record = index.records[static_cast<std::size_t>(i)];
         if (record.position > s)
             record.position -= n;
@@ -72,7 +72,7 @@ std::size_t CutTelex(LoadedFolder& folder, std::int32_t rec) {
 
 // Whether the loaded folder lists a telex of this time and stored text.
 bool HoldsTelex(const LoadedFolder& folder, double time, std::string_view stored) {
-    for (std::int32_t r = 0; r <= folder.IndexCount(); ++r) {
+    for (std::int32_t r = 0; r < folder.recordCount(); ++r) {
         if (folder.index.records[static_cast<std::size_t>(r)].time == time &&
             folder.StoredTelex(r) == stored)
             return true;
@@ -88,7 +88,7 @@ void Archive::DeleteTelex(std::int32_t rec) {
         throw std::logic_error("the loaded folder is not the shown folder");
     }
     FolderIndex& index = loaded_.index;
-    if (rec < 0 || rec > index.IndexCount) {
+    if (rec < 0 || rec >= index.recordCount) {
         throw std::out_of_range("no record " + std::to_string(rec));
     }
     LoadedFolder before = loaded_;
@@ -114,7 +114,7 @@ void Archive::MoveTelex(std::int32_t rec, int target) {
     if (loaded_.indexFolder != shownFolder_ || loaded_.textFolder != shownFolder_) {
         throw std::logic_error("the loaded folder is not the shown folder");
     }
-    if (rec < 0 || rec > loaded_.IndexCount()) {
+    if (rec < 0 || rec >= loaded_.recordCount()) {
         throw std::out_of_range("no record " + std::to_string(rec));
     }
     const std::string stored(loaded_.StoredTelex(rec));
@@ -156,10 +156,10 @@ void Archive::MoveTelex(std::int32_t rec, int target) {
                 throw FileError(EFBIG, PathOf(to.dataFile), "Can't add to");
             }
             FolderIndex& index = targetAfter.index;
-            index.IndexCount += 1;
-            index.records.resize(static_cast<std::size_t>(index.IndexCount) + 1);
+            index.recordCount += 1;
+            index.records.resize(static_cast<std::size_t>(index.recordCount));
             copy.position = static_cast<std::int32_t>(targetAfter.text.size() + 1);
-            index.records[static_cast<std::size_t>(index.IndexCount)] = copy;
+            index.records[static_cast<std::size_t>(index.recordCount) - 1] = copy;
             targetAfter.text += stored;
             telexes += 1;
             bytes += copy.length;

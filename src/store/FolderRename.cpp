@@ -34,7 +34,7 @@ void Archive::RenameFolderFiles(int folder, const FolderRecord& renamed) {
     const fs::path newIndex = PathOf(renamed.indexFile);
     const fs::path newData = PathOf(renamed.dataFile);
     const FolderIndex index = ParseIndexRecords(ReadWholeFile(oldIndex), oldIndex);
-    const std::string indexBytes = SerializeIndex(renamed, index.IndexCount, index.records);
+    const std::string indexBytes = SerializeIndex(renamed, index.recordCount, index.records);
 
     std::error_code ec;
     if (fs::equivalent(oldIndex, newIndex, ec)) {

@@ -340,7 +340,7 @@ void Archive::ReadFolderTable() {
         } else {
             totalBytes_ += static_cast<long long>(std::filesystem::file_size(dataPath));
         }
-        totalTelexes_ += static_cast<long long>(header.count) + 1;
+        totalTelexes_ += static_cast<long long>(header.recordCount);
         const int at = addFolder(std::move(header.folder));
         if (isDefault)
             defaultAt = at;

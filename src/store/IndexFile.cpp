@@ -13,7 +13,7 @@ namespace marevo {
 namespace {
 
 constexpr std::string_view kMagic = "TlxIx0";
-constexpr std::size_t kCountAt = 9;  // 0-based offsets of the header fields
+constexpr std::size_t kLastRecordAt = 9;  // 0-based offsets of the header fields
 constexpr std::size_t kFolderAt = 17;
 constexpr std::size_t kFirstRecordAt = 25;
 constexpr std::size_t kHeaderSize = 127;  // positions 1..127
@@ -55,21 +55,29 @@ std::size_t OffsetOf(std::int32_t position, std::size_t need, std::string_view b
     return static_cast<std::size_t>(position) - 1;
 }
 
-// Checks that count + 1 records fit from the first record's position on, and
-// returns the 0-based offset of record 0 (0 for an empty folder, whose records
-// are not read).
-std::size_t CheckRecords(std::string_view bytes, const std::filesystem::path& file,
-                         std::int32_t count) {
-    if (count < -1)
+// The number of records the header gives: its highest record number plus
+// one. DamagedFile when that is negative or more than the file can hold.
+std::int32_t RecordCountOf(std::string_view bytes, const std::filesystem::path& file) {
+    const std::int32_t last = ReadInt32(bytes.data() + kLastRecordAt);
+    if (last < -1)
         throw DamagedFile(file, "negative record count");
-    if (count < 0)
-        return 0;
-    const std::size_t records = static_cast<std::size_t>(count) + 1;
+    const std::size_t records = static_cast<std::size_t>(static_cast<std::int64_t>(last) + 1);
     if (records > bytes.size() / kIndexRecordSize) {
         throw DamagedFile(file, "more records than the file can hold");
     }
-    return OffsetOf(ReadInt32(bytes.data() + kFirstRecordAt), records * kIndexRecordSize, bytes,
-                    file, "block of index records");
+    return static_cast<std::int32_t>(records);
+}
+
+// Checks that the records fit from the first record's position on, and
+// returns the 0-based offset of record 0 (0 for an empty folder, whose records
+// are not read).
+std::size_t CheckRecords(std::string_view bytes, const std::filesystem::path& file,
+                         std::int32_t recordCount) {
+    if (recordCount == 0)
+        return 0;
+    return OffsetOf(ReadInt32(bytes.data() + kFirstRecordAt),
+                    static_cast<std::size_t>(recordCount) * kIndexRecordSize, bytes, file,
+                    "block of index records");
 }
 
 }  // namespace
@@ -77,8 +85,8 @@ std::size_t CheckRecords(std::string_view bytes, const std::filesystem::path& fi
 IndexHeader ParseIndexHeader(std::string_view bytes, const std::filesystem::path& file) {
     CheckHeader(bytes, file);
     IndexHeader header;
-    header.count = ReadInt32(bytes.data() + kCountAt);
-    CheckRecords(bytes, file, header.count);
+    header.recordCount = RecordCountOf(bytes, file);
+    CheckRecords(bytes, file, header.recordCount);
 
     std::size_t at = OffsetOf(ReadInt32(bytes.data() + kFolderAt), 4, bytes, file, "folder record");
     header.folder.reserved = ReadInt32(bytes.data() + at);
@@ -109,23 +117,23 @@ FolderIndex ParseIndexRecords(std::string_view bytes, const std::filesystem::pat
     if (bytes.empty())
         return index;
     CheckHeader(bytes, file);
-    const std::int32_t count = ReadInt32(bytes.data() + kCountAt);
+    const std::int32_t count = RecordCountOf(bytes, file);
     const std::size_t first = CheckRecords(bytes, file, count);
-    if (count < 0)
+    if (count == 0)
         return index;
-    index.IndexCount = count;
-    index.records.resize(static_cast<std::size_t>(count) + 1);
+    index.recordCount = count;
+    index.records.resize(static_cast<std::size_t>(count));
     for (std::size_t r = 0; r < index.records.size(); ++r) {
         index.records[r] = ReadRecordBytes(bytes.data() + first + r * kIndexRecordSize);
     }
     return index;
 }
 
-std::string SerializeIndex(const FolderRecord& folder, std::int32_t count,
+std::string SerializeIndex(const FolderRecord& folder, std::int32_t recordCount,
                            const std::vector<IndexRecord>& records) {
     std::string out(kFolderPosition - 1, '\0');
     std::memcpy(out.data(), kMagic.data(), kMagic.size());
-    PutInt32(out, kCountAt, count);
+    PutInt32(out, kLastRecordAt, recordCount - 1);
     PutInt32(out, kFolderAt, kFolderPosition);
 
     AppendInt32(out, folder.reserved);

@@ -23,7 +23,7 @@ std::string_view Whole(const IndexRecord& record, std::string_view data) {
 
 // The stored telex of record r without its last trim bytes, or "".
 std::string_view Cut(const LoadedFolder& folder, std::int32_t r, std::size_t trim) {
-    if (r < 0 || r > folder.IndexCount() ||
+    if (r < 0 || r >= folder.recordCount() ||
         static_cast<std::size_t>(r) >= folder.index.records.size()) {
         return {};
     }
@@ -49,7 +49,7 @@ std::string NotWholeTelex(const IndexRecord& record, std::int32_t r, std::string
 }
 
 std::string RecordsNotWhole(const FolderIndex& index, std::string_view data) {
-    const auto records = static_cast<std::size_t>(std::max<std::int32_t>(index.IndexCount + 1, 0));
+    const auto records = static_cast<std::size_t>(std::max<std::int32_t>(index.recordCount, 0));
     long long broken = 0;
     std::string first;
     for (std::size_t r = 0; r < records && r < index.records.size(); ++r) {
@@ -73,7 +73,7 @@ std::string_view LoadedFolder::StoredTelex(std::int32_t r) const {
 
 std::int64_t ListedEnd(const FolderIndex& index, std::int64_t dataSize) {
     std::int64_t end = 0;
-    const auto records = static_cast<std::size_t>(std::max<std::int32_t>(index.IndexCount + 1, 0));
+    const auto records = static_cast<std::size_t>(std::max<std::int32_t>(index.recordCount, 0));
     for (std::size_t r = 0; r < records && r < index.records.size(); ++r) {
         const IndexRecord& record = index.records[r];
         const std::int64_t start = static_cast<std::int64_t>(record.position) - 1;
@@ -86,7 +86,7 @@ std::int64_t ListedEnd(const FolderIndex& index, std::int64_t dataSize) {
 
 std::int64_t RecordsBeyondEnd(const FolderIndex& index, std::int64_t dataSize) {
     std::int64_t beyond = 0;
-    const auto records = static_cast<std::size_t>(std::max<std::int32_t>(index.IndexCount + 1, 0));
+    const auto records = static_cast<std::size_t>(std::max<std::int32_t>(index.recordCount, 0));
     for (std::size_t r = 0; r < records && r < index.records.size(); ++r) {
         const IndexRecord& record = index.records[r];
         const std::int64_t start = static_cast<std::int64_t>(record.position) - 1;

@@ -52,7 +52,7 @@ void Archive::WriteFolderPair(int folder) {
     try {
         WriteFileAtomic(stagedData, loaded_.text);
         WriteFileAtomic(stagedIndex,
-                        SerializeIndex(record, loaded_.index.IndexCount, loaded_.index.records));
+                        SerializeIndex(record, loaded_.index.recordCount, loaded_.index.records));
     } catch (const std::exception& error) {
         // The sign goes first: what is left of the rest is then only staged.
         if (!RemoveStaged(stagedIndex))
@@ -84,8 +84,8 @@ void Archive::WriteMovePairs(int source, const LoadedFolder& sourceState, int ta
             staged.push_back(Staged(PathOf(folder->dataFile), kStagedData));
             WriteFileAtomic(staged.back(), state->text);
             staged.push_back(Staged(PathOf(folder->indexFile), kMovedIndex));
-            WriteFileAtomic(staged.back(),
-                            SerializeIndex(*folder, state->index.IndexCount, state->index.records));
+            WriteFileAtomic(staged.back(), SerializeIndex(*folder, state->index.recordCount,
+                                                          state->index.records));
         }
         WriteFileAtomic(record, MoveRecordText(to.indexFile));
     } catch (const std::exception& error) {

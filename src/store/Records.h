@@ -36,16 +36,20 @@ struct IndexRecord {
 
 inline constexpr std::size_t kIndexRecordSize = 41;
 
-// A folder's index in memory: records 0..IndexCount in file order (one empty
-// record when the folder is empty) and dateOrder, the record numbers newest
-// first. dateOrder is a deque: telexes mostly arrive newest, at its front,
-// where a vector would move every entry for each one.
+// A folder's index in memory: its recordCount telexes' records, numbered from
+// 0 in file order, and dateOrder, those record numbers newest first.
+// dateOrder is a deque: telexes mostly arrive newest, at its front, where a
+// vector would move every entry for each one.
+// records may hold more elements than the count: an empty folder keeps one
+// blank record, and a delete down to one telex or none leaves the records
+// after it standing. The index file carries every element, so they stay, and
+// the count is kept apart from the vector's size.
 struct FolderIndex {
     std::vector<IndexRecord> records{IndexRecord{}};
-    std::int32_t IndexCount = -1;
+    std::int32_t recordCount = 0;
     std::deque<std::int32_t> dateOrder;
 
-    bool Empty() const { return IndexCount < 0; }
+    bool Empty() const { return recordCount <= 0; }
 };
 
 // One entry of the text map: the stored telex of record number `record` ends

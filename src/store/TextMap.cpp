@@ -11,10 +11,10 @@ namespace marevo {
 std::vector<TextMapEntry> TextMapOf(const FolderIndex& index) {
     // An empty folder maps to the single entry (0, 0), as a freshly shown
     // empty folder does.
-    if (index.IndexCount < 0)
+    if (index.Empty())
         return std::vector<TextMapEntry>(1);
-    std::vector<TextMapEntry> map(static_cast<std::size_t>(index.IndexCount) + 1);
-    for (std::int32_t i = 0; i <= index.IndexCount; ++i) {
+    std::vector<TextMapEntry> map(static_cast<std::size_t>(index.recordCount));
+    for (std::int32_t i = 0; i < index.recordCount; ++i) {
         const IndexRecord& record = index.records[static_cast<std::size_t>(i)];
         // A damaged record may hold any numbers; their sum must not overflow.
         const std::int64_t end = static_cast<std::int64_t>(record.position) + record.length;
@@ -22,7 +22,7 @@ std::vector<TextMapEntry> TextMapOf(const FolderIndex& index) {
                                                    end, std::numeric_limits<std::int32_t>::min(),
                                                    std::numeric_limits<std::int32_t>::max()))};
     }
-    SortTextMap(map, 0, index.IndexCount);
+    SortTextMap(map, 0, index.recordCount);
     return map;
 }
 
@@ -31,10 +31,10 @@ void Archive::BuildTextMap() {
     loaded_.textMap = TextMapOf(loaded_.index);
 }
 
-void SortTextMap(std::vector<TextMapEntry>& map, std::int32_t lo, std::int32_t hi) {
-    if (hi <= lo)
+void SortTextMap(std::vector<TextMapEntry>& map, std::int32_t first, std::int32_t end) {
+    if (static_cast<std::int64_t>(end) - first <= 1)
         return;
-    if (lo < 0 || static_cast<std::size_t>(hi) >= map.size()) {
+    if (first < 0 || static_cast<std::size_t>(end) > map.size()) {
         throw std::out_of_range("text map range outside the array");
     }
     // The ends of one folder's telexes all differ, so any sort gives the same
@@ -43,12 +43,12 @@ void SortTextMap(std::vector<TextMapEntry>& map, std::int32_t lo, std::int32_t h
     const auto byEnd = [](const TextMapEntry& a, const TextMapEntry& b) {
         return a.end != b.end ? a.end < b.end : a.record < b.record;
     };
-    const auto first = map.begin() + lo;
-    const auto last = map.begin() + hi + 1;
+    const auto from = map.begin() + first;
+    const auto to = map.begin() + end;
     // Telexes go to the index and to the data file in the same order, so the
     // map is nearly always in order already: a look costs less than a sort.
-    if (!std::is_sorted(first, last, byEnd))
-        std::sort(first, last, byEnd);
+    if (!std::is_sorted(from, to, byEnd))
+        std::sort(from, to, byEnd);
 }
 
 }  // namespace marevo

@@ -39,7 +39,7 @@ class AddTelexTest : public ::testing::Test {
     }
     std::vector<double> TimesInDateOrder() const {
         std::vector<double> times;
-        for (std::int32_t i = 0; i <= index_.IndexCount; ++i) {
+        for (std::int32_t i = 0; i < index_.recordCount; ++i) {
             times.push_back(index_.records[index_.dateOrder[i]].time);
         }
         return times;
@@ -58,7 +58,7 @@ const double kShift = 1e-5;
 
 TEST_F(AddTelexTest, FirstTelexFillsEveryField) {
     ASSERT_TRUE(Add("ZCZC MV OCEAN\r\nNNNN", MakeDate(2002, 6, 7, 14, 5, 30)));
-    ASSERT_EQ(index_.IndexCount, 0);
+    ASSERT_EQ(index_.recordCount, 1);
     ASSERT_EQ(index_.records.size(), 1u);  // the empty record is reused
     EXPECT_EQ(index_.dateOrder, std::deque<std::int32_t>{0});
     const IndexRecord& r = index_.records[0];
@@ -124,7 +124,7 @@ TEST_F(AddTelexTest, EqualTimesAreShiftedOnceAndNoTextIsStoredTwice) {
     const auto size = fs::file_size(path_);
     for (const char* text : {"first", "second", "third", "THIRD"})
         EXPECT_FALSE(Add(text, t)) << text;
-    EXPECT_EQ(index_.IndexCount, 2);
+    EXPECT_EQ(index_.recordCount, 3);
     EXPECT_EQ(fs::file_size(path_), size);
     // A fourth text of that time is still stored, with the shifted time.
     ASSERT_TRUE(Add("fourth", t));

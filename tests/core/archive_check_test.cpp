@@ -16,7 +16,7 @@ void WriteCrew(const ScratchFolder& dir, const std::string& data,
                const std::vector<std::pair<std::int32_t, std::int32_t>>& records) {
     std::vector<IndexRecord> stored;
     for (const auto& [start, length] : records) stored.push_back(Rec(start, length));
-    const auto count = static_cast<std::int32_t>(stored.size()) - 1;
+    const auto count = static_cast<std::int32_t>(stored.size());
     if (stored.empty())
         stored.emplace_back();
     WriteBytes(dir / "Crew.Tx2", SerializeIndex(Folder("Crew"), count, stored));

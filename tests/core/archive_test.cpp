@@ -213,7 +213,7 @@ TEST(LoadFoldersTest, IndexesNamingTheSameFilesLetOneFolderIn) {
         WriteFolder(dir.path(), Folder("Ships"), {"ocean one", "ocean two"});
         if (c.extra.dataFile != "Default.Tx1" && c.extra.dataFile != "Ships.Tx1")
             WriteBytes(dir / c.extra.dataFile, "");
-        WriteBytes(dir / c.extraFile, SerializeIndex(c.extra, -1, {IndexRecord{}}));
+        WriteBytes(dir / c.extraFile, SerializeIndex(c.extra, 0, {IndexRecord{}}));
 
         Archive archive(dir.path());
         QuietView view;
@@ -273,7 +273,7 @@ TEST(LoadFoldersTest, DamagedAndForeignIndexFilesAreLeftOut) {
     const fs::path work = outer / "work";
     fs::create_directory(work);
     WriteBytes(outer / "x.Tx1", "outside@@@");
-    const std::string good = SerializeIndex(Folder("Bad"), 1, {Rec(1, 6, 2), Rec(7, 5, 1)});
+    const std::string good = SerializeIndex(Folder("Bad"), 2, {Rec(1, 6, 2), Rec(7, 5, 1)});
     auto with = [&](std::size_t at, const std::string& part) {
         std::string bytes = good;
         bytes.replace(at, part.size(), part);
@@ -283,7 +283,7 @@ TEST(LoadFoldersTest, DamagedAndForeignIndexFilesAreLeftOut) {
         FolderRecord folder = Folder("Bad");
         folder.indexFile = indexFile;
         folder.dataFile = dataFile;
-        return SerializeIndex(folder, -1, {IndexRecord{}});
+        return SerializeIndex(folder, 0, {IndexRecord{}});
     };
     struct Case {
         const char* what;
@@ -532,9 +532,9 @@ TEST(LoadFoldersTest, ReadOnlyArchiveWritesNothing) {
         EXPECT_EQ(archive.folderCount(), 3);
         EXPECT_EQ(archive.folder(1).dataFile, "Default.Tx1");
         Show(archive, 1);
-        EXPECT_EQ(archive.loadedFolder().IndexCount(), withDefault ? 1 : -1);
+        EXPECT_EQ(archive.loadedFolder().recordCount(), withDefault ? 2 : 0);
         Show(archive, 0);  // no window made results: empty
-        EXPECT_EQ(archive.loadedFolder().IndexCount(), withDefault ? 0 : -1);
+        EXPECT_EQ(archive.loadedFolder().recordCount(), withDefault ? 1 : 0);
         Show(archive, FolderNumber(archive, "Crew.Tx1"));
         EXPECT_EQ(archive.loadedFolder().TelexText(0), "three");
         EXPECT_THROW(archive.WriteIndex(archive.shownFolder()), ReadOnlyArchive);
@@ -639,14 +639,14 @@ TEST(WriteIndexTest, FailedWriteLeavesTheOldFilesComplete) {
 
     LoadedFolder changed = archive.TakeLoaded();
     changed.index.records.push_back(Rec(12, 4, 9));
-    changed.index.IndexCount = 2;
+    changed.index.recordCount = 3;
     changed.text += "fg@@@";
     archive.SetLoaded(std::move(changed));
     EXPECT_THROW(archive.WriteIndex(1), std::system_error);
     EXPECT_THROW(archive.SaveFolderText(1), std::system_error);
     EXPECT_EQ(Bytes(dir / "Default.Tx2"), oldIndex);
     EXPECT_EQ(Bytes(dir / "Default.Tx1"), oldText);
-    EXPECT_EQ(ParseIndexRecords(oldIndex, "Default.Tx2").IndexCount, 1);
+    EXPECT_EQ(ParseIndexRecords(oldIndex, "Default.Tx2").recordCount, 2);
 }
 
 TEST(LoadedFolderTest, LoadsIndexAndTextOfAFolder) {
@@ -673,7 +673,7 @@ TEST(LoadedFolderTest, LoadsIndexAndTextOfAFolder) {
     WriteBytes(dir / "Crew.Tx2", "");
     archive.LoadIndex(crew);
     archive.LoadFolderText(crew);
-    EXPECT_EQ(archive.loadedFolder().IndexCount(), -1);
+    EXPECT_EQ(archive.loadedFolder().recordCount(), 0);
     EXPECT_EQ(archive.loadedFolder().index.records.size(), 1u);
     EXPECT_EQ(archive.loadedFolder().text, "");
     EXPECT_TRUE(fs::exists(dir / "Crew.Tx1"));
@@ -694,7 +694,7 @@ TEST(LoadedFolderTest, RecordsThatAreNoWholeTelexShowAsEmpty) {
         Rec(0x7fffffff, 10, 7), Rec(1, 0x7fffffff, 8),
         Rec(7, 5, 9),           Rec(static_cast<std::int32_t>(0x80000000), -1, 10),
         Rec(1, 5, 11),          Rec(3, 6, 12)};  // inside, but not ending in "@@@"
-    WriteBytes(dir / "Default.Tx2", SerializeIndex(DefaultFolder(), 11, records));
+    WriteBytes(dir / "Default.Tx2", SerializeIndex(DefaultFolder(), 12, records));
     Archive archive(dir.path());
     QuietView view;
     LoadFolders(archive, view);
@@ -720,7 +720,7 @@ FolderIndex IndexOfTimes(const std::vector<double>& times) {
     FolderIndex index;
     index.records.clear();
     for (double t : times) index.records.push_back(Rec(1, 3, t));
-    index.IndexCount = static_cast<std::int32_t>(times.size()) - 1;
+    index.recordCount = static_cast<std::int32_t>(times.size());
     RebuildDateOrder(index);
     return index;
 }
@@ -753,7 +753,7 @@ TEST(DateOrderTest, LargeShuffledFolderComesOutNewestFirst) {
     const FolderIndex index = IndexOfTimes(times);
     std::vector<std::int32_t> seen(index.dateOrder.begin(), index.dateOrder.end());
     std::sort(seen.begin(), seen.end());
-    for (std::int32_t i = 0; i <= index.IndexCount; ++i) ASSERT_EQ(seen[i], i);
+    for (std::int32_t i = 0; i < index.recordCount; ++i) ASSERT_EQ(seen[i], i);
     for (std::size_t k = 1; k < index.dateOrder.size(); ++k) {
         ASSERT_GE(times[index.dateOrder[k - 1]], times[index.dateOrder[k]]) << k;
     }
@@ -761,7 +761,7 @@ TEST(DateOrderTest, LargeShuffledFolderComesOutNewestFirst) {
 
 TEST(DateOrderTest, EmptyRangeChangesNothing) {
     std::vector<std::int32_t> order = {2, 0, 1};
-    SortByDate(order, 2, 1, {Rec(1, 3, 1), Rec(1, 3, 2), Rec(1, 3, 3)});
+    SortByDate(order, 2, 2, {Rec(1, 3, 1), Rec(1, 3, 2), Rec(1, 3, 3)});
     EXPECT_EQ(order, (std::vector<std::int32_t>{2, 0, 1}));
 }
 
@@ -779,7 +779,7 @@ TEST(TextMapTest, MapsEveryTelexByTheEndOfItsText) {
     // The records name the telexes in another order than the text holds them.
     WriteBytes(dir / "Default.Tx1", "abc@@@de@@@fghi@@@");
     WriteBytes(dir / "Default.Tx2",
-               SerializeIndex(DefaultFolder(), 2, {Rec(12, 7, 1), Rec(1, 6, 2), Rec(7, 5, 3)}));
+               SerializeIndex(DefaultFolder(), 3, {Rec(12, 7, 1), Rec(1, 6, 2), Rec(7, 5, 3)}));
     Archive archive(dir.path());
     QuietView view;
     LoadFolders(archive, view);
@@ -802,14 +802,14 @@ TEST(TextMapTest, SortsAnyOrderOfDistinctEnds) {
         std::vector<TextMapEntry> map;
         for (int i = 0; i < size; ++i) map.push_back({i, i * 7 + 1});
         std::shuffle(map.begin(), map.end(), random);
-        SortTextMap(map, 0, size - 1);
+        SortTextMap(map, 0, size);
         for (int i = 0; i < size; ++i) ASSERT_EQ(map[i].record, i) << size;
     }
 }
 
 TEST(TextMapTest, EqualEndsOfADamagedIndexGoByRecord) {
     std::vector<TextMapEntry> map = {{2, 5}, {3, 5}, {0, 5}, {1, 4}};
-    SortTextMap(map, 0, 3);
+    SortTextMap(map, 0, 4);
     std::vector<std::int32_t> records;
     for (const TextMapEntry& e : map) records.push_back(e.record);
     EXPECT_EQ(records, (std::vector<std::int32_t>{1, 0, 2, 3}));
@@ -822,13 +822,13 @@ TEST(TextMapTest, SortsOnlyTheRangeItIsGiven) {
         for (const TextMapEntry& e : map) out.push_back(e.end);
         return out;
     };
-    SortTextMap(map, 1, 2);
+    SortTextMap(map, 1, 3);
     EXPECT_EQ(ends(), (std::vector<std::int32_t>{9, 3, 5, 1}));
-    SortTextMap(map, 3, 3);
-    SortTextMap(map, 9, 2);  // an empty range, wherever it lies
+    SortTextMap(map, 3, 4);
+    SortTextMap(map, 9, 3);  // an empty range, wherever it lies
     EXPECT_EQ(ends(), (std::vector<std::int32_t>{9, 3, 5, 1}));
-    EXPECT_THROW(SortTextMap(map, 2, 4), std::out_of_range);
-    EXPECT_THROW(SortTextMap(map, -1, 2), std::out_of_range);
+    EXPECT_THROW(SortTextMap(map, 2, 5), std::out_of_range);
+    EXPECT_THROW(SortTextMap(map, -1, 3), std::out_of_range);
     EXPECT_EQ(ends(), (std::vector<std::int32_t>{9, 3, 5, 1}));
 }
 

@@ -98,7 +98,7 @@ TEST(ClassifyTest, LargeFolderGetsEachTelexsOwnTarget) {
         source.text += text + "@@@";
         source.index.records.push_back(record);
     }
-    source.index.IndexCount = count - 1;
+    source.index.recordCount = count;
 
     const std::vector<int> targets = TargetsOf(folders, 4, source);
     ASSERT_EQ(targets.size(), static_cast<std::size_t>(count));

@@ -81,7 +81,7 @@ class CliTest : public ::testing::Test {
         ships.indexFile = "Ships.Tx2";
         ships.dataFile = "Ships.Tx1";
         ships.rules[0] = "ocean";
-        WriteFileAtomic(work_ / "Ships.Tx2", SerializeIndex(ships, -1, {IndexRecord{}}));
+        WriteFileAtomic(work_ / "Ships.Tx2", SerializeIndex(ships, 0, {IndexRecord{}}));
         WriteFileAtomic(work_ / "Ships.Tx1", "");
     }
     std::string Ini() const {
@@ -377,7 +377,7 @@ TEST_F(CliTest, TwoImportsAtOnceNeverCorruptTheArchive) {
         archive.LoadIndex(1);
         archive.LoadFolderText(1);
         std::set<std::string> listed;
-        for (std::int32_t r = 0; r <= archive.loadedFolder().IndexCount(); ++r) {
+        for (std::int32_t r = 0; r < archive.loadedFolder().recordCount(); ++r) {
             const std::string text(archive.loadedFolder().TelexText(r));
             ASSERT_TRUE(times.count(text)) << "record " << r << " points at \"" << text << '"';
             EXPECT_EQ(archive.loadedFolder().index.records[static_cast<std::size_t>(r)].time,
@@ -818,7 +818,7 @@ TEST_F(CliTest, DuplicatesListsPairsOfEqualTime) {
         data += text + "@@@";
     }
     WriteFileAtomic(work_ / kDefaultDataFile, data);
-    WriteFileAtomic(work_ / kDefaultIndexFile, SerializeIndex(DefaultFolderRecord(), 4, records));
+    WriteFileAtomic(work_ / kDefaultIndexFile, SerializeIndex(DefaultFolderRecord(), 5, records));
     std::map<std::string, std::string> before;
     for (const auto& entry : fs::directory_iterator(work_))
         before[entry.path().filename().string()] = ReadWholeFile(entry.path());

@@ -318,9 +318,9 @@ State ReadState(const fs::path& work) {
             std::string data;
             if (FileExists(dataPath))
                 data = ReadWholeFile(dataPath);
-            else if (index.IndexCount >= 0)
+            else if (index.recordCount > 0)
                 state.damage.push_back(name + ": its data file " + folder.dataFile + " is missing");
-            for (std::int32_t r = 0; r <= index.IndexCount; ++r) {
+            for (std::int32_t r = 0; r < index.recordCount; ++r) {
                 const IndexRecord& record = index.records[static_cast<std::size_t>(r)];
                 const long long start = static_cast<long long>(record.position) - 1;
                 const long long length = record.length;

@@ -35,7 +35,7 @@ class DeleteMoveTest : public ::testing::Test {
     }
     std::string Index(const std::string& name) const { return Bytes(dir / name); }
     std::int32_t StoredCount(const std::string& name) const {
-        return ParseIndexHeader(Index(name), name).count;
+        return ParseIndexHeader(Index(name), name).recordCount;
     }
     std::vector<std::pair<std::int32_t, std::int32_t>> Map() const {
         std::vector<std::pair<std::int32_t, std::int32_t>> map;
@@ -67,7 +67,7 @@ TEST_F(DeleteMoveTest, DeleteCutsTheTelexAndRenumbers) {
          {2, 1},
          0,
          "de@@@",
-         0,
+         1,
          {Rec(1, 5, 1), Rec(7, 5, 1)},
          {0}},
         {"second of abc, de",
@@ -75,16 +75,16 @@ TEST_F(DeleteMoveTest, DeleteCutsTheTelexAndRenumbers) {
          {2, 1},
          1,
          "abc@@@",
-         0,
+         1,
          {Rec(1, 6, 2), Rec(7, 5, 1)},
          {0}},
-        {"the only telex", {"abc"}, {2}, 0, "", -1, {Rec(1, 6, 2)}, {}},
+        {"the only telex", {"abc"}, {2}, 0, "", 0, {Rec(1, 6, 2)}, {}},
         {"middle of three",
          {"aa", "bbb", "cccc"},
          {1, 3, 2},
          1,
          "aa@@@cccc@@@",
-         1,
+         2,
          {Rec(1, 5, 1), Rec(6, 7, 2)},
          {1, 0}},
         {"last of three",
@@ -92,7 +92,7 @@ TEST_F(DeleteMoveTest, DeleteCutsTheTelexAndRenumbers) {
          {1, 3, 2},
          2,
          "aa@@@bbb@@@",
-         1,
+         2,
          {Rec(1, 5, 1), Rec(6, 6, 3)},
          {1, 0}},
     };
@@ -107,17 +107,17 @@ TEST_F(DeleteMoveTest, DeleteCutsTheTelexAndRenumbers) {
         EXPECT_EQ(Bytes(dir / "Default.Tx1"), c.data);
         EXPECT_EQ(Index("Default.Tx2"), SerializeIndex(DefaultFolder(), c.count, c.fileRecords));
         EXPECT_EQ(Index("Default.Tx2").size(), 178 + 41 * c.fileRecords.size());
-        EXPECT_EQ(archive.loadedFolder().IndexCount(), c.count);
+        EXPECT_EQ(archive.loadedFolder().recordCount(), c.count);
         EXPECT_EQ(archive.loadedFolder().text, c.data);
         EXPECT_TRUE(std::ranges::equal(archive.loadedFolder().index.dateOrder, c.dateOrder));
         EXPECT_EQ(archive.totalTelexes(), telexes - 1);
         EXPECT_EQ(archive.totalBytes(), bytes - static_cast<long long>(c.texts[c.rec].size() + 3));
         // The text map describes the folder again.
         std::vector<std::pair<std::int32_t, std::int32_t>> map;
-        for (std::int32_t i = 0; i <= c.count; ++i) {
+        for (std::int32_t i = 0; i < c.count; ++i) {
             map.emplace_back(i, c.fileRecords[i].position + c.fileRecords[i].length);
         }
-        if (c.count < 0)
+        if (c.count == 0)
             map = {{0, 0}};
         EXPECT_EQ(Map(), map);
     }
@@ -134,7 +134,7 @@ TEST_F(DeleteMoveTest, SearchFindsTheRenumberedTelexesAfterADelete) {
 TEST_F(DeleteMoveTest, DamagedRecordLeavesWithoutTakingText) {
     WriteBytes(dir / "Default.Tx1", "abc@@@de@@@");
     WriteBytes(dir / "Default.Tx2",
-               SerializeIndex(DefaultFolder(), 2, {Rec(1, 6, 1), Rec(40, 5, 2), Rec(7, 5, 3)}));
+               SerializeIndex(DefaultFolder(), 3, {Rec(1, 6, 1), Rec(40, 5, 2), Rec(7, 5, 3)}));
     archive = Archive(dir.path());
     LoadFolders(archive, view);
     Show(archive, 1);
@@ -159,7 +159,7 @@ TEST_F(DeleteMoveTest, FailedDeleteLeavesBothFilesAsTheyWere) {
         EXPECT_THROW(archive.DeleteTelex(0), std::system_error);
         EXPECT_EQ(Index("Default.Tx2"), index);
         EXPECT_EQ(Bytes(dir / "Default.Tx1"), "abc@@@de@@@");
-        EXPECT_EQ(archive.loadedFolder().IndexCount(), 1);
+        EXPECT_EQ(archive.loadedFolder().recordCount(), 2);
         EXPECT_EQ(archive.loadedFolder().text, "abc@@@de@@@");
         EXPECT_EQ(archive.totalTelexes(), telexes);
         EXPECT_EQ(FindInFolder(archive.loadedFolder(), "de"), (std::vector<std::int32_t>{1}));
@@ -241,9 +241,9 @@ TEST_F(DeleteMoveTest, MoveIntoAnEmptyFolder) {
     archive.MoveTelex(0, crew);
     EXPECT_EQ(Bytes(dir / "Crew.Tx1"), "abc@@@");
     moved.position = 1;
-    EXPECT_EQ(Index("Crew.Tx2"), SerializeIndex(Folder("Crew"), 0, {moved}));
+    EXPECT_EQ(Index("Crew.Tx2"), SerializeIndex(Folder("Crew"), 1, {moved}));
     EXPECT_EQ(Bytes(dir / "Default.Tx1"), "de@@@");
-    EXPECT_EQ(StoredCount("Default.Tx2"), 0);
+    EXPECT_EQ(StoredCount("Default.Tx2"), 1);
     EXPECT_EQ(archive.totalTelexes(), telexes);
     EXPECT_EQ(archive.totalBytes(), bytes);
     // The shown folder is loaded again, with its text map.
@@ -260,7 +260,7 @@ TEST_F(DeleteMoveTest, MoveAppendsToTheTargetUnchanged) {
     archive.MoveTelex(1, crew);
     EXPECT_EQ(Bytes(dir / "Crew.Tx1"), "xy@@@de@@@");
     moved.position = 6;
-    EXPECT_EQ(Index("Crew.Tx2"), SerializeIndex(Folder("Crew"), 1, {Rec(1, 5, 9), moved}));
+    EXPECT_EQ(Index("Crew.Tx2"), SerializeIndex(Folder("Crew"), 2, {Rec(1, 5, 9), moved}));
     EXPECT_EQ(Bytes(dir / "Default.Tx1"), "abc@@@");
 }
 
@@ -342,7 +342,7 @@ std::map<std::string, std::multiset<std::string>> TelexesByFolder(const fs::path
         const fs::path index = dir / (std::string(name) + ".Tx2");
         const FolderIndex records = ParseIndexRecords(Bytes(index), index);
         const std::string data = Bytes(dir / (std::string(name) + ".Tx1"));
-        for (std::int32_t r = 0; r <= records.IndexCount; ++r) {
+        for (std::int32_t r = 0; r < records.recordCount; ++r) {
             const IndexRecord& record = records.records[r];
             EXPECT_LE(static_cast<std::size_t>(record.position - 1 + record.length), data.size());
             telexes[name].insert(data.substr(record.position - 1, record.length));
@@ -479,9 +479,9 @@ TEST_F(DeleteMoveTest, ChangeWrittenWholeButNotFinishedIsFinishedAtTheNextOpenin
         DamageKind told;
     };
     const Case cases[] = {
-        {"delete", [](Archive& a, int) { a.DeleteTelex(0); }, "de@@@", "xy@@@", 0, 0,
+        {"delete", [](Archive& a, int) { a.DeleteTelex(0); }, "de@@@", "xy@@@", 1, 1,
          DamageKind::ChangeFinished},
-        {"move", [](Archive& a, int to) { a.MoveTelex(0, to); }, "de@@@", "xy@@@abc@@@", 0, 1,
+        {"move", [](Archive& a, int to) { a.MoveTelex(0, to); }, "de@@@", "xy@@@abc@@@", 1, 2,
          DamageKind::MoveFinished},
     };
     for (const Case& c : cases) {
@@ -511,7 +511,7 @@ TEST_F(DeleteMoveTest, ChangeWrittenWholeButNotFinishedIsFinishedAtTheNextOpenin
         EXPECT_EQ(Bytes(dir / "Crew.Tx1"), c.target);
         EXPECT_EQ(StoredCount("Default.Tx2"), c.sourceCount);
         EXPECT_EQ(StoredCount("Crew.Tx2"), c.targetCount);
-        EXPECT_EQ(writer.totalTelexes(), c.sourceCount + c.targetCount + 2);
+        EXPECT_EQ(writer.totalTelexes(), c.sourceCount + c.targetCount);
         ASSERT_EQ(writer.problems().size(), 1u);
         EXPECT_EQ(writer.problems()[0].kind, c.told) << DamageText(writer.problems()[0]);
     }
@@ -528,7 +528,7 @@ TEST_F(DeleteMoveTest, MovingATelexTheTargetHoldsOnlyTakesItFromTheShownFolder) 
     Show(archive, 1);
     archive.MoveTelex(0, crew);
     EXPECT_EQ(Bytes(dir / "Crew.Tx1"), "xy@@@abc@@@");
-    EXPECT_EQ(StoredCount("Crew.Tx2"), 1);
+    EXPECT_EQ(StoredCount("Crew.Tx2"), 2);
     EXPECT_EQ(Bytes(dir / "Default.Tx1"), "de@@@");
     EXPECT_EQ(archive.totalTelexes(), 3);
 }
@@ -551,7 +551,7 @@ TEST_F(DeleteMoveTest, SearchResultsStayOutOfTheTotals) {
     archive.LoadFolderText(0);
     LoadedFolder results = archive.TakeLoaded();
     results.index.records = {Rec(1, 6, 5), Rec(7, 5, 4)};
-    results.index.IndexCount = 1;
+    results.index.recordCount = 2;
     results.text = "abc@@@fg@@@";
     archive.SetLoaded(std::move(results));
     archive.WriteIndex(0);

@@ -100,13 +100,13 @@ TEST_F(DuplicateCheckTest, DeleteRemovesTheUpperTelexAtOnceAndStartsAgain) {
     const std::string data = Bytes(dir / kDefaultDataFile);
     EXPECT_EQ(data.find(deleted + "@@@"), std::string::npos) << data;
     EXPECT_NE(data.find(kept + "@@@"), std::string::npos) << data;
-    EXPECT_EQ(ParseIndexHeader(Bytes(dir / kDefaultIndexFile), kDefaultIndexFile).count, 2);
+    EXPECT_EQ(ParseIndexHeader(Bytes(dir / kDefaultIndexFile), kDefaultIndexFile).recordCount, 3);
     // The scan starts from the newest telex again: the first pair comes back.
     ASSERT_TRUE(check.Next());
     EXPECT_EQ(check.PairPos(), 0);
     check.DeleteUpper();
     EXPECT_FALSE(check.Next());
-    EXPECT_EQ(archive.loadedFolder().IndexCount(), 1);
+    EXPECT_EQ(archive.loadedFolder().recordCount(), 2);
 }
 
 TEST_F(DuplicateCheckTest, ChangeTimeMovesTheUpperTelexOnInMemoryUntilSaved) {

@@ -82,9 +82,8 @@ class ExportTest : public ::testing::Test {
         folder.name = kDefaultName;
         folder.indexFile = kDefaultIndexFile;
         folder.dataFile = kDefaultDataFile;
-        WriteFileAtomic(
-            work / kDefaultIndexFile,
-            SerializeIndex(folder, static_cast<std::int32_t>(records.size()) - 1, records));
+        WriteFileAtomic(work / kDefaultIndexFile,
+                        SerializeIndex(folder, static_cast<std::int32_t>(records.size()), records));
         WriteFileAtomic(work / kDefaultDataFile, data);
     }
 

@@ -195,7 +195,7 @@ TEST_F(FilterFolderTest, ALargeFolderInAnyFileOrderIsStoredWhole) {
                                      static_cast<std::int32_t>(texts[k].size() + 3), 100.0 + k);
         data += texts[k] + "@@@";
     }
-    WriteBytes(dir_ / "Default.Tx2", SerializeIndex(DefaultFolder(), count - 1, records));
+    WriteBytes(dir_ / "Default.Tx2", SerializeIndex(DefaultFolder(), count, records));
     WriteBytes(dir_ / "Default.Tx1", data);
     Open();
 

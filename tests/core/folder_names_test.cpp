@@ -213,7 +213,7 @@ TEST_F(FolderNamesTest, RenameCutOffAtAnyStepIsFinished) {
     brokers.indexFile = "Brokers.Tx2";
     brokers.dataFile = "Brokers.Tx1";
     const FolderIndex records = ParseIndexRecords(oldIndex, "Agents.Tx2");
-    const std::string newIndex = SerializeIndex(brokers, records.IndexCount, records.records);
+    const std::string newIndex = SerializeIndex(brokers, records.recordCount, records.records);
 
     struct Step {
         const char* name;

@@ -127,7 +127,7 @@ class ImportTest : public ::testing::Test {
         folder.indexFile = name + ".Tx2";
         folder.dataFile = name + ".Tx1";
         folder.rules[0] = contain;
-        WriteFileAtomic(work_ / folder.indexFile, SerializeIndex(folder, -1, {IndexRecord{}}));
+        WriteFileAtomic(work_ / folder.indexFile, SerializeIndex(folder, 0, {IndexRecord{}}));
         WriteFileAtomic(work_ / folder.dataFile, "");
         return archive_.AddFolder(folder);
     }
@@ -161,7 +161,7 @@ class ImportTest : public ::testing::Test {
         const FolderIndex index = OnDisk(folder);
         const std::string data = ReadWholeFile(work_ / archive_.folder(folder).dataFile);
         std::multiset<std::pair<std::string, double>> telexes;
-        for (std::int32_t r = 0; r <= index.IndexCount; ++r) {
+        for (std::int32_t r = 0; r < index.recordCount; ++r) {
             const IndexRecord& record = index.records[r];
             EXPECT_LE(static_cast<std::size_t>(record.position - 1 + record.length), data.size());
             EXPECT_EQ(data.substr(record.position + record.length - 4, 3), "@@@");
@@ -362,7 +362,7 @@ TEST_F(ImportTest, FilesAlternatingBetweenTwoFoldersAreAllListed) {
     // The stored date order is newest first as the archive reads it back.
     archive_.LoadIndex(ships);
     const FolderIndex& index = archive_.loadedFolder().index;
-    for (std::int32_t i = 1; i <= index.IndexCount; ++i) {
+    for (std::int32_t i = 1; i < index.recordCount; ++i) {
         EXPECT_GT(index.records[index.dateOrder[i - 1]].time,
                   index.records[index.dateOrder[i]].time);
     }

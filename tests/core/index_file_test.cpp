@@ -14,7 +14,7 @@ namespace {
 using namespace store_test;
 
 TEST(IndexFileTest, EmptyDefaultFolderIsTheWorkedExample) {
-    const std::string bytes = SerializeIndex(DefaultFolder(), -1, {IndexRecord{}});
+    const std::string bytes = SerializeIndex(DefaultFolder(), 0, {IndexRecord{}});
     ASSERT_EQ(bytes.size(), 219u);
     EXPECT_EQ(bytes, EmptyIndexBytes("Default.Tx2", " 'Default", "Default.Tx1"));
     // The fields at their positions (1-based in the format, 0-based here).
@@ -49,12 +49,12 @@ TEST(IndexFileTest, ReadsBackWhatItWrites) {
     folder.rules = {"master", "crew", "", "spam", ""};
     // Two records plus a stale one after the count: readers take count + 1.
     const std::vector<IndexRecord> records = {Rec(1, 6, 3.25), Rec(7, 5, -1.5), Rec(99, 9, 8)};
-    const std::string bytes = SerializeIndex(folder, 1, records);
+    const std::string bytes = SerializeIndex(folder, 2, records);
     // Folder record: 4 + (2+8) + (2+4) + (2+8) + (2+6) + (2+4) + 2 + (2+4) + 2 = 54 bytes.
     ASSERT_EQ(bytes.size(), 127 + 54 + 3 * 41u);
 
     const IndexHeader header = ParseIndexHeader(bytes, "Crew.Tx2");
-    EXPECT_EQ(header.count, 1);
+    EXPECT_EQ(header.recordCount, 2);
     EXPECT_EQ(header.folder.reserved, -123456);
     EXPECT_EQ(header.folder.indexFile, "Crew.Tx2");
     EXPECT_EQ(header.folder.name, "Crew");
@@ -62,7 +62,7 @@ TEST(IndexFileTest, ReadsBackWhatItWrites) {
     EXPECT_EQ(header.folder.rules, folder.rules);
 
     const FolderIndex index = ParseIndexRecords(bytes, "Crew.Tx2");
-    EXPECT_EQ(index.IndexCount, 1);
+    EXPECT_EQ(index.recordCount, 2);
     ASSERT_EQ(index.records.size(), 2u);
     EXPECT_EQ(index.records[1].position, 7);
     EXPECT_EQ(index.records[1].time, -1.5);
@@ -70,7 +70,7 @@ TEST(IndexFileTest, ReadsBackWhatItWrites) {
 
 TEST(IndexFileTest, ZeroLengthFileLoadsAsEmptyIndex) {
     const FolderIndex index = ParseIndexRecords("", "Default.Tx2");
-    EXPECT_EQ(index.IndexCount, -1);
+    EXPECT_EQ(index.recordCount, 0);
     EXPECT_EQ(index.records.size(), 1u);
     EXPECT_THROW(ParseIndexHeader("", "Default.Tx2"), DamagedFile);
 }
@@ -78,12 +78,12 @@ TEST(IndexFileTest, ZeroLengthFileLoadsAsEmptyIndex) {
 TEST(IndexFileTest, FolderTextLongerThanTheFormatHoldsIsRefused) {
     FolderRecord folder = Folder("Crew");
     folder.rules[0] = std::string(70000, 'x');
-    EXPECT_THROW(SerializeIndex(folder, -1, {IndexRecord{}}), std::length_error);
+    EXPECT_THROW(SerializeIndex(folder, 0, {IndexRecord{}}), std::length_error);
 }
 
 // A valid index of two records, changed at one place per case.
 std::string TwoRecordIndex() {
-    return SerializeIndex(Folder("Crew"), 1, {Rec(1, 6, 2), Rec(7, 5, 1)});
+    return SerializeIndex(Folder("Crew"), 2, {Rec(1, 6, 2), Rec(7, 5, 1)});
 }
 
 std::string With(std::string bytes, std::size_t at, const std::string& part) {
@@ -131,7 +131,7 @@ TEST(IndexFileTest, DamagedFilesAreReportedNotRead) {
         if (c.recordsDamaged) {
             EXPECT_THROW(ParseIndexRecords(c.bytes, "Crew.Tx2"), DamagedFile);
         } else {
-            EXPECT_EQ(ParseIndexRecords(c.bytes, "Crew.Tx2").IndexCount, 1);
+            EXPECT_EQ(ParseIndexRecords(c.bytes, "Crew.Tx2").recordCount, 2);
         }
     }
 }

@@ -75,7 +75,7 @@ TEST(IndexFuzzFixturesTest, EveryStoredInputIsReadSafely) {
         archive.SetLoaded(built);
         const char* begin = archive.loadedFolder().text.data();
         const char* end = begin + archive.loadedFolder().text.size();
-        for (std::int32_t r = -1; r <= index.IndexCount + 1; ++r) {
+        for (std::int32_t r = -1; r <= index.recordCount; ++r) {
             for (std::string_view text :
                  {archive.loadedFolder().TelexText(r), archive.loadedFolder().StoredTelex(r)}) {
                 EXPECT_TRUE(text.empty() ||
@@ -86,7 +86,7 @@ TEST(IndexFuzzFixturesTest, EveryStoredInputIsReadSafely) {
         archive.SetLoaded(std::move(built));
         archive.BuildTextMap();
         for (std::int32_t hit : FindInFolder(archive.loadedFolder(), "@@")) {
-            EXPECT_TRUE(hit >= 0 && hit <= index.IndexCount);
+            EXPECT_TRUE(hit >= 0 && hit < index.recordCount);
         }
     }
     EXPECT_GE(replayed, 10);

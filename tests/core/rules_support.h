@@ -37,7 +37,7 @@ inline std::vector<Telex> Listed(const fs::path& indexPath, const fs::path& data
     const FolderIndex index = ParseIndexRecords(ReadWholeFile(indexPath), indexPath);
     const std::string data = FileExists(dataPath) ? ReadWholeFile(dataPath) : std::string();
     std::vector<Telex> telexes;
-    for (std::int32_t r = 0; r <= index.IndexCount; ++r) {
+    for (std::int32_t r = 0; r < index.recordCount; ++r) {
         const IndexRecord& record = index.records[static_cast<std::size_t>(r)];
         if (record.position < 1 || record.length < 3 ||
             static_cast<std::size_t>(record.position - 1 + record.length) > data.size())

@@ -122,7 +122,7 @@ inline void WriteFolder(const fs::path& dir, const FolderRecord& folder,
                               k < times.size() ? times[k] : static_cast<double>(k)));
         data += texts[k] + "@@@";
     }
-    const auto count = static_cast<std::int32_t>(records.size()) - 1;
+    const auto count = static_cast<std::int32_t>(records.size());
     if (records.empty())
         records.push_back(IndexRecord{});
     WriteBytes(dir / PathOfName(folder.indexFile), SerializeIndex(folder, count, records));

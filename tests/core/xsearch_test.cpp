@@ -108,7 +108,7 @@ RandomFolder MakeRandomFolder(std::mt19937& random) {
         text += randomText(random() % 20);
     std::shuffle(records.begin(), records.end(), random);
     FolderIndex& index = made.folder.index;
-    index.IndexCount = count - 1;
+    index.recordCount = count;
     if (count > 0)
         index.records = records;
     made.folder.textMap = TextMapOf(index);
@@ -139,7 +139,7 @@ TEST(DataFileScanTest, FindsWhatTheSearchOfTheLoadedTextFinds) {
                 for (std::size_t k = 0; k < 2; ++k) {
                     std::vector<std::int32_t>& found = hits[k];
                     if (!found.empty()) {
-                        SortByDate(found, 0, static_cast<std::int32_t>(found.size()) - 1,
+                        SortByDate(found, 0, static_cast<std::int32_t>(found.size()),
                                    made.folder.index.records);
                     }
                     ASSERT_EQ(found, FindInFolder(made.folder, pair[k]))
@@ -195,10 +195,10 @@ class XsearchTest : public ::testing::Test {
         request.fromText = "FROM";
         request.toText = "TO";
         std::vector<Found> found;
-        highest = RunSearch(archive, settings, view, request,
-                            [&](int folder, std::int32_t record, const IndexRecord&) {
-                                found.push_back({archive.folder(folder).name, record});
-                            });
+        resultCount = RunSearch(archive, settings, view, request,
+                                [&](int folder, std::int32_t record, const IndexRecord&) {
+                                    found.push_back({archive.folder(folder).name, record});
+                                });
         return found;
     }
     std::vector<std::int32_t> Records(const std::vector<Found>& found) const {
@@ -215,7 +215,7 @@ class XsearchTest : public ::testing::Test {
     Archive archive;
     QuietView view;
     Settings settings;
-    std::int32_t highest = -2;
+    std::int32_t resultCount = -1;
 };
 
 TEST_F(XsearchTest, EachModeGivesItsTelexesInTheirOrder) {
@@ -241,8 +241,8 @@ TEST_F(XsearchTest, EachModeGivesItsTelexesInTheirOrder) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Records(Search(c.query, {"Ships"})), c.records) << c.query;
-        EXPECT_EQ(highest, static_cast<std::int32_t>(c.records.size()) - 1) << c.query;
-        EXPECT_EQ(ResultIndex().IndexCount, highest) << c.query;
+        EXPECT_EQ(resultCount, static_cast<std::int32_t>(c.records.size())) << c.query;
+        EXPECT_EQ(ResultIndex().recordCount, resultCount) << c.query;
     }
 }
 
@@ -298,7 +298,7 @@ TEST_F(XsearchTest, FoldersInListOrderWithTheirHeadingsInTheResultFiles) {
                                             "*** beta ***\r\n\r\nabc in beta@@@"};
     EXPECT_EQ(data, texts[0] + texts[1] + texts[2]);
     const FolderIndex results = ResultIndex();
-    ASSERT_EQ(results.IndexCount, 2);
+    ASSERT_EQ(results.recordCount, 3);
     const double times[] = {4, 2, 7};
     std::int32_t start = 1;
     for (std::size_t k = 0; k < 3; ++k) {
@@ -339,7 +339,7 @@ TEST_F(XsearchTest, NothingFoundLeavesEmptyResultsAndTheShownFolder) {
     EXPECT_TRUE(view.messages.empty());
 
     EXPECT_TRUE(Search("whale", {"Ships"}).empty());
-    EXPECT_EQ(highest, -1);
+    EXPECT_EQ(resultCount, 0);
     EXPECT_EQ(Bytes(dir / kSearchIndexFile),
               EmptyIndexBytes(kSearchIndexFile, kSearchName, kSearchDataFile, kSearchRule));
     EXPECT_EQ(Bytes(dir / kSearchDataFile), "");
@@ -380,7 +380,7 @@ TEST_F(XsearchTest, FailuresLeaveTheResultsListedAsTheyAre) {
     } catch (const std::runtime_error& error) {
         EXPECT_NE(std::string(error.what()).find("\"AND\""), std::string::npos) << error.what();
     }
-    EXPECT_EQ(ResultIndex().IndexCount, -1);
+    EXPECT_EQ(ResultIndex().recordCount, 0);
     EXPECT_EQ(Bytes(dir / kSearchDataFile), "");
     EXPECT_EQ(Counter(), "1");  // a failed search is not counted
 }
@@ -425,7 +425,7 @@ TEST_F(XsearchTest, FoundRecordOutsideItsDataFileIsToldAndKeepsItsHeading) {
     // Record 0 is stretched past the end of its data file by a damaged index.
     FolderRecord ships = Folder("Ships");
     std::vector<IndexRecord> records = {Rec(1, 600, 1), Rec(7, 10, 2)};
-    WriteBytes(dir / "Ships.Tx2", SerializeIndex(ships, 1, records));
+    WriteBytes(dir / "Ships.Tx2", SerializeIndex(ships, 2, records));
     Open();
     EXPECT_EQ(Records(Search("", {"Ships"}, true, 0, 5)), (std::vector<std::int32_t>{0, 1}));
     EXPECT_EQ(Bytes(dir / kSearchDataFile), "*** Ships ***\r\n\r\n*** Ships ***\r\n\r\nabc def@@@");
@@ -497,11 +497,11 @@ TEST_F(XsearchFullDiskTest, ResultsListedAreWholeWhenTheDiskFills) {
             std::system_error);
         const FolderIndex listed =
             ParseIndexRecords(Bytes(small_ / kSearchIndexFile), small_ / kSearchIndexFile);
-        EXPECT_EQ(listed.IndexCount, results.Listed());
-        EXPECT_GE(listed.IndexCount, 0);
-        EXPECT_LT(listed.IndexCount, 5);
+        EXPECT_EQ(listed.recordCount, results.Listed());
+        EXPECT_GE(listed.recordCount, 1);
+        EXPECT_LT(listed.recordCount, 6);
         const std::string text = Bytes(small_ / kSearchDataFile);
-        for (std::int32_t k = 0; k <= listed.IndexCount; ++k) {
+        for (std::int32_t k = 0; k < listed.recordCount; ++k) {
             const IndexRecord& r = listed.records[static_cast<std::size_t>(k)];
             ASSERT_LE(static_cast<std::size_t>(r.position - 1 + r.length), text.size());
             EXPECT_EQ(

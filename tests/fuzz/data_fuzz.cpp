@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::size_t records = std::min<std::size_t>(data[0] % 33, (size - 1) / 9);
     marevo::LoadedFolder built;
-    built.index.IndexCount = static_cast<std::int32_t>(records) - 1;
+    built.index.recordCount = static_cast<std::int32_t>(records);
     built.index.records.assign(std::max<std::size_t>(records, 1), marevo::IndexRecord{});
     for (std::size_t r = 0; r < records; ++r) {
         const std::uint8_t* p = data + 1 + 9 * r;
@@ -58,14 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const marevo::FolderIndex& index = archive.loadedFolder().index;
     const std::string& text = archive.loadedFolder().text;
 
-    for (std::int32_t r = -1; r <= index.IndexCount + 1; ++r) {
+    for (std::int32_t r = -1; r <= index.recordCount; ++r) {
         Check(Inside(archive.loadedFolder().TelexText(r), text));
         Check(Inside(archive.loadedFolder().StoredTelex(r), text));
     }
     const std::int64_t size64 = static_cast<std::int64_t>(text.size());
     const std::int64_t end = marevo::ListedEnd(index, size64);
     Check(end >= 0 && end <= size64);
-    for (std::int32_t r = 0; r <= index.IndexCount; ++r) {
+    for (std::int32_t r = 0; r < index.recordCount; ++r) {
         // A whole telex is never behind the listed end.
         const std::string_view stored = archive.loadedFolder().StoredTelex(r);
         if (!stored.empty())
@@ -80,13 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (query.empty())
             continue;
         for (const std::int32_t hit : marevo::FindInFolder(archive.loadedFolder(), query))
-            Check(hit >= 0 && hit <= index.IndexCount);
+            Check(hit >= 0 && hit < index.recordCount);
     }
 
     // The records survive being written and read again.
     const std::string bytes =
-        marevo::SerializeIndex(marevo::FolderRecord{}, index.IndexCount, index.records);
+        marevo::SerializeIndex(marevo::FolderRecord{}, index.recordCount, index.records);
     const marevo::FolderIndex back = marevo::ParseIndexRecords(bytes, "again.Tx2");
-    Check(back.IndexCount == index.IndexCount);
+    Check(back.recordCount == index.recordCount);
     return 0;
 }

@@ -30,8 +30,8 @@ bool SameRecord(const marevo::IndexRecord& a, const marevo::IndexRecord& b) {
 void ExerciseHeader(std::string_view bytes) {
     try {
         const marevo::IndexHeader header = marevo::ParseIndexHeader(bytes, "fuzz.Tx2");
-        Check(header.count >= -1);
-        const std::string again = marevo::SerializeIndex(header.folder, -1, {{}});
+        Check(header.recordCount >= 0);
+        const std::string again = marevo::SerializeIndex(header.folder, 0, {{}});
         const marevo::IndexHeader back = marevo::ParseIndexHeader(again, "again.Tx2");
         Check(back.folder.reserved == header.folder.reserved);
         Check(back.folder.indexFile == header.folder.indexFile);
@@ -49,16 +49,16 @@ void ExerciseRecords(std::string_view bytes) {
     } catch (const marevo::DamagedFile&) {
         return;
     }
-    Check(index.IndexCount >= -1);
-    Check(index.records.size() == static_cast<std::size_t>(index.IndexCount + 1) ||
-          (index.IndexCount == -1 && index.records.size() == 1));
+    Check(index.recordCount >= 0);
+    Check(index.records.size() == static_cast<std::size_t>(index.recordCount) ||
+          (index.recordCount == 0 && index.records.size() == 1));
     Check(index.records.size() <= bytes.size() / marevo::kIndexRecordSize + 1);
 
     const std::string again =
-        marevo::SerializeIndex(marevo::FolderRecord{}, index.IndexCount, index.records);
+        marevo::SerializeIndex(marevo::FolderRecord{}, index.recordCount, index.records);
     const marevo::FolderIndex back = marevo::ParseIndexRecords(again, "again.Tx2");
-    Check(back.IndexCount == index.IndexCount);
-    for (std::int32_t r = 0; r <= index.IndexCount; ++r) {
+    Check(back.recordCount == index.recordCount);
+    for (std::int32_t r = 0; r < index.recordCount; ++r) {
         Check(SameRecord(back.records[r], index.records[r]));
     }
 
@@ -70,7 +70,7 @@ void ExerciseRecords(std::string_view bytes) {
     marevo::Archive archive;
     archive.SetLoaded(std::move(built));
     const marevo::FolderIndex& loaded = archive.loadedFolder().index;
-    for (std::int32_t r = -1; r <= loaded.IndexCount + 1; ++r) {
+    for (std::int32_t r = -1; r <= loaded.recordCount; ++r) {
         const std::string_view text = archive.loadedFolder().TelexText(r);
         const std::string_view stored = archive.loadedFolder().StoredTelex(r);
         Check(text.empty() ||
@@ -79,7 +79,7 @@ void ExerciseRecords(std::string_view bytes) {
                    archive.loadedFolder().text.data() + archive.loadedFolder().text.size()));
         Check(stored.size() <= archive.loadedFolder().text.size());
     }
-    if (loaded.IndexCount >= 0) {
+    if (loaded.recordCount > 0) {
         marevo::FindDate(loaded, loaded.records[0].time);
     }
     archive.BuildTextMap();
@@ -87,7 +87,7 @@ void ExerciseRecords(std::string_view bytes) {
         Check(archive.loadedFolder().textMap[k - 1].end <= archive.loadedFolder().textMap[k].end);
     }
     for (std::int32_t hit : marevo::FindInFolder(archive.loadedFolder(), "@@")) {
-        Check(hit >= 0 && hit <= loaded.IndexCount);
+        Check(hit >= 0 && hit < loaded.recordCount);
     }
 }
 

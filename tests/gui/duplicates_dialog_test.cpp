@@ -171,7 +171,7 @@ void DuplicatesDialogTest::deleteRemovesTheUpperTelexAndRestarts() {
     QVERIFY(data.find(deleted + "@@@") == std::string::npos);
     QCOMPARE(data.size(),
              std::string("zczc\r\nto master\r\neta 0600\r\nnnnn@@@same text@@@alone@@@").size());
-    QCOMPARE(ParseIndexHeader(fixture.File(kDefaultIndexFile), kDefaultIndexFile).count, 2);
+    QCOMPARE(ParseIndexHeader(fixture.File(kDefaultIndexFile), kDefaultIndexFile).recordCount, 3);
 }
 
 void DuplicatesDialogTest::changeTimeIsWrittenByCloseNotByTheCloseBox() {

@@ -619,11 +619,11 @@ void FolderViewTest::deleteLastTelexOfFolder() {
     QCOMPARE(f.telexList->model()->rowCount(), 0);
     QCOMPARE(f.Shown(), QString());
     f.folderView->DeleteSelected();  // nothing selected: nothing happens
-    QCOMPARE(f.archive->loadedFolder().IndexCount(), 2);
+    QCOMPARE(f.archive->loadedFolder().recordCount(), 3);
 
     f.monthList->setCurrentIndex(0);
     for (int i = 0; i < 3; ++i) f.folderView->DeleteSelected();
-    QCOMPARE(f.archive->loadedFolder().IndexCount(), -1);
+    QCOMPARE(f.archive->loadedFolder().recordCount(), 0);
     QCOMPARE(fs::file_size(f.dir / kDefaultDataFile), std::uintmax_t{0});
     QCOMPARE(f.Shown(), QString());
     QCOMPARE(f.view.total, 0LL);

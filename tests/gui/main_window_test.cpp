@@ -341,7 +341,7 @@ void MainWindowTest::commandsActOnTheClickedTelex() {
     QuietView quiet;
     LoadFolders(check, quiet);
     check.LoadIndex(1);
-    QCOMPARE(check.loadedFolder().IndexCount(), 3);
+    QCOMPARE(check.loadedFolder().recordCount(), 4);
 
     // Move: the clicked telex goes to the folder picked with the mouse.
     run.ClickTelex(2);  // "bunker quantity confirmed", now third

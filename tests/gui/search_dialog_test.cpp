@@ -68,7 +68,7 @@ void StoreFolder(const fs::path& work, const std::string& file, const std::strin
         records.emplace_back();
     WriteFileAtomic(work / folder.dataFile, data);
     WriteFileAtomic(work / folder.indexFile,
-                    SerializeIndex(folder, static_cast<std::int32_t>(texts.size()) - 1, records));
+                    SerializeIndex(folder, static_cast<std::int32_t>(texts.size()), records));
 }
 
 int FolderNumberOf(const Archive& archive, const std::string& name) {

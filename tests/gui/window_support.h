@@ -56,7 +56,7 @@ inline void WriteFolder(const fs::path& dir, const FolderRecord& folder,
         records.push_back(record);
         data += telex.text + "@@@";
     }
-    const auto count = static_cast<std::int32_t>(records.size()) - 1;
+    const auto count = static_cast<std::int32_t>(records.size());
     if (records.empty())
         records.emplace_back();
     WriteFileAtomic(dir / folder.indexFile, SerializeIndex(folder, count, records));
@@ -82,7 +82,7 @@ inline void WriteImportedFolder(const fs::path& dir, const std::string& base,
         data.Sync();
     }
     WriteFileAtomic(dir / folder.indexFile,
-                    SerializeIndex(folder, index.IndexCount, index.records));
+                    SerializeIndex(folder, index.recordCount, index.records));
 }
 
 // A click in the middle of the entry at row, as the user clicks.
