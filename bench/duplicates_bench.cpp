@@ -10,6 +10,7 @@
 #include "core/View.h"
 #include "duplicates/DuplicateCheck.h"
 #include "duplicates/LineMarks.h"
+#include "session/FolderList.h"
 #include "store/Archive.h"
 #include "support/Compare.h"
 #include "support/FolderGenerator.h"
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
     const marevo::bench::GeneratedFolder generated = marevo::bench::BenchFolder100k();
     marevo::Archive archive(generated.workFolder);
     marevo::QuietView view;
-    archive.LoadFolders(view);
+    LoadFolders(archive, view);
     archive.SetShownFolder(1);
     std::printf("folder: %d telexes in %s\n", generated.telexes, generated.dataFile.c_str());
 

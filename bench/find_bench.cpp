@@ -10,6 +10,7 @@
 #include "core/Platform.h"
 #include "core/View.h"
 #include "search/FindInFolder.h"
+#include "session/FolderList.h"
 #include "store/Archive.h"
 #include "support/Compare.h"
 #include "support/FolderGenerator.h"
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
     const marevo::bench::GeneratedFolder generated = marevo::bench::BenchFolder100k();
     marevo::Archive archive(generated.workFolder);
     marevo::QuietView view;
-    archive.LoadFolders(view);
+    LoadFolders(archive, view);
     archive.SetShownFolder(1);
     archive.LoadIndex(1);
     archive.LoadFolderText(1);

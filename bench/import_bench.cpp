@@ -15,6 +15,7 @@
 #include "core/Settings.h"
 #include "core/View.h"
 #include "import/Import.h"
+#include "session/FolderList.h"
 #include "store/Archive.h"
 #include "support/Compare.h"
 #include "support/TelexGenerator.h"
@@ -32,14 +33,15 @@ void Import(benchmark::State& state, const fs::path& work, const fs::path& drop)
         marevo::Archive archive(work);
         marevo::Settings settings;
         marevo::QuietView view;
-        archive.LoadFolders(view);
+        LoadFolders(archive, view);
         settings.SetUpdatePath(drop.string());
         marevo::ImportLists lists;
         lists.exemptExtensions = {"exe", "com"};
         lists.exemptNames = {"egc"};
         settings.SetLists(lists);
-        if (!marevo::ReadFloppy(archive, settings, view)) {
-            state.SkipWithError(("import failed: " + view.messages.back()).c_str());
+        if (const auto report = marevo::ReadFloppy(archive, settings, view); report.failure) {
+            state.SkipWithError(
+                ("import failed: " + marevo::ImportFailureText(*report.failure)).c_str());
             break;
         }
         stored = archive.totalTelexes();

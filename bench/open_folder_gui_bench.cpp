@@ -22,6 +22,7 @@
 #include "gui/FailureGuard.h"
 #include "gui/FolderView.h"
 #include "gui/TelexListModel.h"
+#include "session/FolderList.h"
 #include "store/Archive.h"
 #include "support/Compare.h"
 #include "support/FolderGenerator.h"
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
     window.show();
     QApplication::processEvents();
 
-    archive.LoadFolders(view);
+    LoadFolders(archive, view);
     using marevo::bench::BestOf;
     // The first open reads into fresh memory; later opens reuse the text's.
     // It happens once, so it runs first and once.

@@ -17,6 +17,7 @@
 #include "core/Settings.h"
 #include "core/View.h"
 #include "search/ExtendedSearch.h"
+#include "session/FolderList.h"
 #include "store/Archive.h"
 #include "support/Compare.h"
 #include "support/FolderGenerator.h"
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
     fs::create_directories(home);
     bench.settings.SetIniFile(marevo::IniFile(home / "Telex.Ini"));
     bench.archive = marevo::Archive(bench.work);
-    bench.archive.LoadFolders(bench.view);
+    LoadFolders(bench.archive, bench.view);
     std::printf("%d folders, %.1f MB of telexes in %s\n", bench.archive.folderCount() - 1,
                 bytes / 1e6, bench.work.c_str());
 

@@ -23,8 +23,4 @@ std::string ReportText(const Archive& archive, const std::vector<int>& counts) {
     return text;
 }
 
-void ReportAdded(const Archive& archive, const std::vector<int>& counts, View& view) {
-    view.ShowTelexText(ReportText(archive, counts));
-}
-
 }  // namespace marevo

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "core/View.h"
-
 namespace marevo {
 
 class Archive;
@@ -14,6 +12,5 @@ class Archive;
 // The report of an import or re-filter: "Total n  message(s) added to :" and
 // one line per folder.
 std::string ReportText(const Archive& archive, const std::vector<int>& counts);
-void ReportAdded(const Archive& archive, const std::vector<int>& counts, View& view);
 
 }  // namespace marevo

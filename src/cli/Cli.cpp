@@ -107,8 +107,8 @@ Archive& Context::Open(ArchiveSession::Access access, const std::string& who) {
     // The shell's commands keep the search results as they are.
     session_->Open(settings.workFolder(), access, who, "marevo-cli " + doing + " only reads it",
                    /*keepSearchResults=*/true);
-    for (const std::string& problem : session_->Problems())
-        std::cerr << "marevo-cli: warning: " << ForTerminal(problem) << '\n';
+    for (const Damage& problem : session_->Problems())
+        std::cerr << "marevo-cli: warning: " << ForTerminal(DamageText(problem)) << '\n';
     return session_->archive();
 }
 
@@ -162,11 +162,9 @@ std::string LeftOut(const Archive& archive, const std::string& name) {
         } catch (const std::exception&) {
             return "";  // no file name: no folder's
         }
-        for (const std::string& problem : archive.problems()) {
-            if (problem.size() > shown.size() &&
-                EqualsNoCase(std::string_view(problem).substr(0, shown.size()), shown) &&
-                (problem[shown.size()] == ' ' || problem[shown.size()] == ','))
-                return problem;
+        for (const Damage& problem : archive.problems()) {
+            if (NamesFileFirst(problem.kind) && EqualsNoCase(problem.file, shown))
+                return DamageText(problem);
         }
     }
     return "";

@@ -40,8 +40,19 @@ Archive& OpenForImport(Context& context, const std::string& from, const std::str
     return archive;
 }
 
+// What the window shows after an import, for the terminal: the failure on
+// standard error, the report kept to be printed. False after a failure.
+bool Told(Context& context, const Archive& archive, const ImportReport& report) {
+    if (report.failure) {
+        context.view.ShowMessage(ImportFailureText(*report.failure), MessageIcon::Critical);
+        return false;
+    }
+    context.view.ShowTelexText(ReportText(archive, report.counts));
+    return true;
+}
+
 // "Read floppy" with the question answered Yes; prints the report. False
-// after a failure, which the view has put on standard error.
+// after a failure, which is put on standard error.
 bool ImportAll(Context& context, Archive& archive) {
     Settings& settings = context.settings;
     TerminalView& view = context.view;
@@ -50,10 +61,10 @@ bool ImportAll(Context& context, Archive& archive) {
     // The listing is asked for only to learn whether there is anything to
     // read (a missing update path is an empty one).
     if (CheckFloppy(settings, view)) {
-        stored = ReadFloppy(archive, settings, view);
+        stored = Told(context, archive, ReadFloppy(archive, settings, view));
     } else {
-        ReportAdded(archive, std::vector<int>(static_cast<std::size_t>(archive.folderCount()), 0),
-                    view);
+        view.ShowTelexText(ReportText(
+            archive, std::vector<int>(static_cast<std::size_t>(archive.folderCount()), 0)));
     }
     KeepCount(settings, decodedBefore);
     if (stored)
@@ -105,7 +116,8 @@ int Watch(Context& context, const std::string& from, int settle) {
         // what it stored stays listed, and the files it could not take are
         // taken by the next "import" (or start of the window), not retried
         // here over and over.
-        const bool stored = ReadArrivals(archive, settings, context.view, look.settled);
+        const bool stored =
+            Told(context, archive, ReadArrivals(archive, settings, context.view, look.settled));
         KeepCount(settings, decodedBefore);
         if (stored)
             std::cout << ForTerminal(context.view.telexText) << '\n' << std::flush;

@@ -36,8 +36,10 @@ class View {
     virtual void AddFolderEntry(const std::string& caption, int folder) = 0;
     // Selects the entry of that folder number (none when no entry has it) and
     // shows that folder: it is read into memory and its lists are filled.
-    // This is how the archive logic tells the window what to show; the
-    // window's own signals carry only the user's choices.
+    // The operations never call these: they return what they did, and the
+    // front end (src/session/FolderList.h, the window after an import or a
+    // re-filter) decides what to show again; the window's own signals carry
+    // only the user's choices.
     virtual void ShowFolder(int folder) = 0;
 };
 

@@ -12,7 +12,7 @@
 
 namespace marevo {
 
-IncomingTelexes::IncomingTelexes(Archive& archive, Settings& settings, View& view,
+IncomingTelexes::IncomingTelexes(Archive& archive, Settings& settings, QtView& view,
                                  FailureGuard& guard, Status status, QObject* owner)
     : archive_(archive),
       settings_(settings),
@@ -51,8 +51,9 @@ void IncomingTelexes::Arrived(const std::vector<std::string>& names) {
         watch_->LookLater();  // again once the command or the dialog is done
         return;
     }
-    guard_.Run(NameOf(Command::ReadFloppy).caption,
-               [&] { ReadArrivals(archive_, settings_, view_, names); });
+    guard_.Run(NameOf(Command::ReadFloppy).caption, [&] {
+        view_.ShowImported(archive_, ReadArrivals(archive_, settings_, view_, names));
+    });
     Offered();
 }
 

@@ -16,13 +16,13 @@ class Archive;
 class ArrivalsWatch;
 class FailureGuard;
 class Settings;
-class View;
+class QtView;
 
 class IncomingTelexes {
   public:
     using Status = std::function<void(const QString&)>;
 
-    IncomingTelexes(Archive& archive, Settings& settings, View& view, FailureGuard& guard,
+    IncomingTelexes(Archive& archive, Settings& settings, QtView& view, FailureGuard& guard,
                     Status status, QObject* owner);
 
     // Watches the update path of the settings, taking what is there now as
@@ -38,7 +38,7 @@ class IncomingTelexes {
 
     Archive& archive_;
     Settings& settings_;
-    View& view_;
+    QtView& view_;
     FailureGuard& guard_;
     Status status_;
     QObject* owner_;

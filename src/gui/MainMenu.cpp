@@ -36,6 +36,7 @@
 #include "gui/TextMargin.h"
 #include "import/Import.h"
 #include "rules/FilterFolder.h"
+#include "session/FolderList.h"
 #include "session/Startup.h"
 
 namespace marevo {
@@ -119,7 +120,7 @@ void MainWindow::ReadFloppy() {
     // After "Change Folder" to a folder without an archive there is no
     // folder table to file telexes into.
     if (archive_.folderCount() > 1 && CheckFloppy(settings_, *view_))
-        marevo::ReadFloppy(archive_, settings_, *view_);
+        view_->ShowImported(archive_, marevo::ReadFloppy(archive_, settings_, *view_));
     // What was offered is no longer new, taken or not.
     arrivals_->Offered();
 }
@@ -169,7 +170,7 @@ void MainWindow::ChangeFolder() {
                                     QStringLiteral(". Start a new archive there?"))) {
         // The new table, its list, and the default folder shown: read once.
         session_->Open();
-        archive_.FillFolderList(*view_);
+        FillFolderList(archive_, *view_);
         view_->ShowTotalTelexes(archive_.totalTelexes());
         view_->ShowFolder(1);
         ShowStatusText(folder);
@@ -238,7 +239,7 @@ void MainWindow::SetRules() {
     // New and renamed folders take their places by name now, not only at
     // the next start: the table's order says where a telex goes.
     archive_.ArrangeFolderTable();
-    archive_.FillFolderCombo(*view_);
+    FillFolderCombo(archive_, *view_);
     if (shown.startsWith(QStringLiteral("++")))
         display_->setPlainText(shown);
 }
@@ -255,7 +256,28 @@ void MainWindow::FilterShownFolder() {
     }
     // A refusal reaches the user through the failure guard, as a warning.
     WindowFilterDisplay display(*this);
-    FilterFolder(archive_, archive_.shownFolder(), settings_.names(), *view_, display);
+    std::vector<int> counts;
+    bool halfway = false;
+    guard_.Run(
+        NameOf(Command::FilterFolder).caption,
+        [&] {
+            try {
+                counts = FilterFolder(archive_, archive_.shownFolder(), settings_.names(), *view_,
+                                      display);
+            } catch (const FilterFailed&) {
+                halfway = true;
+                throw;
+            }
+        },
+        [&] {
+            // A run that failed after its backups were made may have changed
+            // the folder: it is shown as it is on disk now. The failure told
+            // is the run's.
+            if (halfway)
+                view_->ShowFolder(archive_.shownFolder());
+        });
+    if (!counts.empty())
+        view_->ShowFiltered(archive_, counts);
 }
 
 void MainWindow::CheckDuplicates() {

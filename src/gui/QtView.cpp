@@ -11,10 +11,12 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "append/AddedReport.h"
 #include "core/Text.h"
 #include "gui/FolderView.h"
 #include "gui/MainWindow.h"
 #include "gui/Prompts.h"
+#include "store/Archive.h"
 
 namespace marevo {
 namespace {
@@ -209,6 +211,19 @@ void QtView::ShowFolder(int folder) {
     }
     if (list->currentIndex() >= 0)
         window_.folderView().LoadSelectedFolder();
+}
+
+void QtView::ShowImported(const Archive& archive, const ImportReport& report) {
+    if (report.failure)
+        ShowMessage(ImportFailureText(*report.failure), MessageIcon::Critical);
+    ShowFolder(archive.shownFolder());
+    if (!report.failure)
+        ShowTelexText(ReportText(archive, report.counts));
+}
+
+void QtView::ShowFiltered(const Archive& archive, const std::vector<int>& counts) {
+    ShowFolder(archive.shownFolder());
+    ShowTelexText(ReportText(archive, counts));
 }
 
 }  // namespace marevo

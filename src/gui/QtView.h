@@ -10,9 +10,11 @@
 #include <string_view>
 
 #include "core/View.h"
+#include "import/Import.h"
 
 namespace marevo {
 
+class Archive;
 class MainWindow;
 
 // Text from the core for a widget. Telex and rule texts are Windows-1252
@@ -36,6 +38,12 @@ class QtView : public View {
     void ClearFolderList() override;
     void AddFolderEntry(const std::string& caption, int folder) override;
     void ShowFolder(int folder) override;
+
+    // After an import or a re-filter: what stopped it, the shown folder
+    // read again (its files may have changed), then the report of a whole
+    // run in the telex display.
+    void ShowImported(const Archive& archive, const ImportReport& report);
+    void ShowFiltered(const Archive& archive, const std::vector<int>& counts);
 
     // Starts watching the telex display for texts put there by others; called
     // once the display exists.

@@ -10,6 +10,7 @@
 #include "gui/QtView.h"
 #include "rules/FilterFolder.h"
 #include "session/ArchiveSession.h"
+#include "session/FolderList.h"
 #include "session/Startup.h"
 
 namespace marevo {
@@ -30,7 +31,7 @@ void SessionController::Start(const std::vector<std::string>& args,
         settingsRead_ = true;
         settingsRead();
         Open();
-        archive_.ShowFolderTable(view_);
+        ShowFolderTable(archive_, view_);
     });
 }
 
@@ -67,7 +68,7 @@ bool SessionController::Retake() {
         shown = archive_.folder(archive_.shownFolder()).indexFile;
     const bool read = guard_.Run("Reading the archive again", [&] {
         archive_.ReadFolderTable();
-        archive_.FillFolderList(view_);
+        FillFolderList(archive_, view_);
         view_.ShowTotalTelexes(archive_.totalTelexes());
         int folder = 1;
         for (int f = 0; f < archive_.folderCount(); ++f) {
@@ -103,7 +104,7 @@ void SessionController::TellState(std::string news) {
             text += "\n\n";
         text += "Some files of the archive in " + NameOfPath(archive_.workFolder()) +
                 " are not as they should be:";
-        for (const std::string& problem : archive_.problems()) text += "\n\n" + problem;
+        for (const Damage& problem : archive_.problems()) text += "\n\n" + DamageText(problem);
     }
     if (!text.empty()) {
         Prompts::Message(window_, DisplayText(news.empty() ? text : news + "\n\n" + text),
@@ -128,7 +129,7 @@ void SessionController::OfferRestore() {
                                                NameOfPath(backups[1].filename()) + " ?")))
                 continue;
             const std::string said = RestoreFolder(archive_, folder, settings_.names());
-            archive_.LoadFolders(view_);
+            LoadFolders(archive_, view_);
             Prompts::Message(window_, DisplayText(said), QMessageBox::Information);
         }
     });

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <system_error>
 
-#include "append/AddedReport.h"
 #include "append/ClassifyTelex.h"
 #include "append/FolderAppender.h"
 #include "core/Failure.h"
@@ -59,12 +58,11 @@ double ModifiedTime(const std::filesystem::path& path) {
     return DateFromTimeT(std::chrono::system_clock::to_time_t(seconds));
 }
 
-std::string ErrorText(const std::exception& error) {
-    std::string text = std::string("Error loading files") + kCrLf;
-    if (const auto* system = dynamic_cast<const std::system_error*>(&error)) {
-        text += std::to_string(system->code().value()) + " ";
-    }
-    return text + FailureText("", error, kCrLf);
+ImportFailure FailureOf(const std::exception& error) {
+    ImportFailure failure{.text = FailureText("", error, kCrLf)};
+    if (const auto* system = dynamic_cast<const std::system_error*>(&error))
+        failure.code = system->code();
+    return failure;
 }
 
 // One run of the import: the received files in listing order, each stored
@@ -215,38 +213,42 @@ bool CheckFloppy(Settings& settings, View& view) {
     return true;
 }
 
+std::string ImportFailureText(const ImportFailure& failure) {
+    std::string text = std::string("Error loading files") + kCrLf;
+    if (failure.code)
+        text += std::to_string(failure.code->value()) + " ";
+    return text + failure.text;
+}
+
 namespace {
 
-bool RunImport(Archive& archive, Settings& settings, View& view,
-               const std::vector<std::string>* only) {
+ImportReport RunImport(Archive& archive, Settings& settings, View& view,
+                       const std::vector<std::string>* only) {
     archive.CheckWritable();
     settings.SetUpdatePath(WithSeparator(settings.updatePath()));
     ImportRun run(archive, settings, view);
+    ImportReport report;
     try {
         run.Import(only);
         run.Appender().SaveAll();
     } catch (const std::exception& error) {
         run.Appender().SaveAfterFailure();
         run.Count();
-        run.Appender().ForgetStaleLoaded();
-        view.ShowMessage(ErrorText(error), MessageIcon::Critical);
-        view.ShowFolder(archive.shownFolder());
-        return false;
+        report.failure = FailureOf(error);
     }
     run.Appender().ForgetStaleLoaded();
-    view.ShowFolder(archive.shownFolder());
-    ReportAdded(archive, run.Counts(), view);
-    return true;
+    report.counts = run.Counts();
+    return report;
 }
 
 }  // namespace
 
-bool ReadFloppy(Archive& archive, Settings& settings, View& view) {
+ImportReport ReadFloppy(Archive& archive, Settings& settings, View& view) {
     return RunImport(archive, settings, view, nullptr);
 }
 
-bool ReadArrivals(Archive& archive, Settings& settings, View& view,
-                  const std::vector<std::string>& names) {
+ImportReport ReadArrivals(Archive& archive, Settings& settings, View& view,
+                          const std::vector<std::string>& names) {
     return RunImport(archive, settings, view, &names);
 }
 

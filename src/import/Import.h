@@ -2,7 +2,9 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/Settings.h"
@@ -24,14 +26,32 @@ bool AcceptFile(const std::filesystem::path& folder, const std::string& name,
 // False, silently, when there is nothing or the path can't be reached.
 bool CheckFloppy(Settings& settings, View& view);
 
-// Imports every accepted file of the update path into its folder, shows the
-// shown folder again and then the report. On a failure shows "Error loading files"
-// with the failure's text, keeps every telex stored before it listed and
-// reloads the shown folder. Returns false after a failure.
-bool ReadFloppy(Archive& archive, Settings& settings, View& view);
+// What stopped an import: the system's error, when it was one, and what
+// went wrong where. Every telex stored before it stays listed.
+struct ImportFailure {
+    std::optional<std::error_code> code{};
+    std::string text{};
+};
+
+// The words of "Error loading files" for a failure, as the user is told them.
+std::string ImportFailureText(const ImportFailure& failure);
+
+// What an import did: the telexes stored in each folder, by folder number,
+// and what stopped it, if anything did. The shown folder's files may have
+// changed either way: the caller shows it again.
+struct ImportReport {
+    std::vector<int> counts{};
+    std::optional<ImportFailure> failure{};
+};
+
+// Imports every accepted file of the update path into its folder. A failure
+// of a file or of the archive ends the run and is returned; a read-only
+// archive throws ReadOnlyArchive before anything is read. The view is told
+// progress only (the telex display, the total).
+ImportReport ReadFloppy(Archive& archive, Settings& settings, View& view);
 // As ReadFloppy, for only the named files of the update path: the new
 // telexes that have settled, while others may still be being written.
-bool ReadArrivals(Archive& archive, Settings& settings, View& view,
-                  const std::vector<std::string>& names);
+ImportReport ReadArrivals(Archive& archive, Settings& settings, View& view,
+                          const std::vector<std::string>& names);
 
 }  // namespace marevo

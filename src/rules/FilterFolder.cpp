@@ -35,7 +35,6 @@
 #include <system_error>
 
 #include "append/AddTelex.h"
-#include "append/AddedReport.h"
 #include "append/FolderAppender.h"
 #include "core/Failure.h"
 #include "core/Files.h"
@@ -608,11 +607,6 @@ std::vector<int> FilterFolder(Archive& archive, int folder, const LocaleNames& n
         run.Appender().SaveAfterFailure();
         run.Appender().ForgetStaleLoaded();
         archive.ForgetLoaded();
-        try {
-            view.ShowFolder(archive.shownFolder());
-        } catch (...) {
-            // The failure of the run is the one to report.
-        }
         throw FilterFailed(error, "The former content of " + name + " is kept in " +
                                       BackupNames(backups) + " in " +
                                       NameOfPath(archive.workFolder()) +
@@ -622,13 +616,11 @@ std::vector<int> FilterFolder(Archive& archive, int folder, const LocaleNames& n
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     display.ShowFilterTime("Filter time = " + SecondsText(took.count()));
     run.Appender().ForgetStaleLoaded();
-    view.ShowFolder(archive.shownFolder());
     // Every index is written: the backups are no longer needed, data first
     // (see the order above).
     RemoveFile(backups[0]);
     RemoveFile(CountsOf(archive, folder));
     RemoveFile(backups[1]);
-    ReportAdded(archive, run.Counts(), view);
     return run.Counts();
 }
 

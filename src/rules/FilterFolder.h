@@ -69,13 +69,13 @@ std::string SecondsText(double seconds);
 // folder with backups left, while a file of any folder can't be read (its
 // telexes would go elsewhere), and a folder with records that are no whole
 // telexes of its data file (outside it, or not ending in "@@@"), does
-// nothing for an empty folder or the search results. Then shows progress,
-// the time box, the folder shown (View::ShowFolder of the shown folder) and the
-// report. Deletes only its own two backups, and only after every index is
-// written. Returns the number stored in each folder, empty when it did not
-// run. Throws FilterRefused before anything is changed, FilterFailed after
-// (the backups kept, every telex stored so far listed, the shown folder
-// shown again).
+// nothing for an empty folder or the search results. Then shows progress
+// and the time box. Deletes only its own two backups, and only after every
+// index is written. Returns the number stored in each folder (the report,
+// ReportText), empty when it did not run. Throws FilterRefused before
+// anything is changed, FilterFailed after (the backups kept, every telex
+// stored so far listed). Whenever it ran, the shown folder's files may have
+// changed: the caller shows it again.
 std::vector<int> FilterFolder(Archive& archive, int folder, const LocaleNames& names, View& view,
                               FilterDisplay& display);
 

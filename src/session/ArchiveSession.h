@@ -56,7 +56,7 @@ class ArchiveSession {
     const Archive& archive() const { return archive_; }
     bool ReadOnly() const { return archive_.readOnly(); }
     const std::string& ReadOnlyReason() const { return archive_.readOnlyReason(); }
-    const std::vector<std::string>& Problems() const { return archive_.problems(); }
+    const std::vector<Damage>& Problems() const { return archive_.problems(); }
     // Who held the lock when this session could not take it; "" when it
     // could, or never asked.
     const std::string& Holder() const { return holder_; }

@@ -158,13 +158,6 @@ void Archive::InitFolder(int folder) {
     WriteIndex(folder);
 }
 
-void Archive::FillFolderCombo(View& view) {
-    if (folderCount_ == 1)
-        return;
-    FillFolderList(view);
-    view.ShowFolder(shownFolder_ == 0 ? 1 : shownFolder_);
-}
-
 void Archive::ReadIndexInto(LoadedFolder& into, int folder) const {
     CheckFolder(folder);
     if (Absent(folder)) {

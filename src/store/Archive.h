@@ -5,6 +5,7 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 
 #include "core/Failure.h"
 #include "core/View.h"
+#include "store/Damage.h"
 #include "store/Records.h"
 
 namespace marevo {
@@ -121,10 +123,10 @@ class Archive {
     bool readOnly() const { return readOnly_; }
     const std::string& readOnlyReason() const { return readOnlyReason_; }
     bool keepsSearchResults() const { return keepSearchResults_; }
-    // Damage found by the last reading of the table, one text per file, for
-    // the user to be told: folders left out, a default index set aside, a
-    // change cut off by a crash and finished or undone.
-    const std::vector<std::string>& problems() const { return problems_; }
+    // Damage found by the last reading of the table, one finding per file,
+    // for the user to be told (DamageText): folders left out, a default index
+    // set aside, a change cut off by a crash and finished or undone.
+    const std::vector<Damage>& problems() const { return problems_; }
     // The files the last reading of the table could not read, as opposed to
     // damaged ones, which stay damaged. Their folders are left out or can't
     // take telexes, and may be back at any moment: telexes their rules take,
@@ -185,14 +187,6 @@ class Archive {
     // so that a telex goes to the same folder now as after the next start.
     // The shown and loaded folders keep their folders under new numbers.
     void ArrangeFolderTable();
-    // Fills the view's folder list from the table; shows nothing.
-    void FillFolderList(View& view) const;
-    // The folder table of a work folder as the program opens it: the table
-    // read, the list filled, the folder to show shown (the default folder
-    // when there are others, else the one shown before), the total shown.
-    void LoadFolders(View& view);
-    // The part of LoadFolders after the table is read.
-    void ShowFolderTable(View& view);
 
     // Writes the index file of folder from the loaded index, atomically.
     // -1 does nothing. Throws std::logic_error when the loaded index belongs
@@ -256,10 +250,6 @@ class Archive {
     // kept when present) and writes it. The loaded index is replaced.
     void InitFolder(int folder);
 
-    // Fills the view's folder list from the table and shows the shown folder
-    // again (the default folder when the search results were shown).
-    void FillFolderCombo(View& view);
-
     // Reads folder's index into the loaded state and sorts its date order.
     // Throws std::system_error or DamagedFile.
     void LoadIndex(int folder);
@@ -299,13 +289,13 @@ class Archive {
     // Each puts what its sign stands for in place, from wherever a cut-off
     // earlier try left it, and returns what to tell. DamagedFile: the sign
     // isn't one of ours, or what it would change is in the way.
-    std::string FinishRename(const std::filesystem::path& record);
-    std::string FinishMove(const std::filesystem::path& record);
+    Damage FinishRename(const std::filesystem::path& record);
+    Damage FinishMove(const std::filesystem::path& record);
     void FinishPairWrite(const std::filesystem::path& stagedIndex);
     // Puts a new empty default folder at element at (a damaged or orphaned
     // default index and its text set aside first, and told); read-only, an
     // absent one. Returns at.
-    int MakeDefaultFolder(const std::string& trouble, int at);
+    int MakeDefaultFolder(const std::optional<Damage>& trouble, int at);
     // Throws std::out_of_range for a folder number outside the table.
     void CheckFolder(int folder) const;
     // What LoadIndex and LoadFolderText do, into any folder's contents.
@@ -324,7 +314,7 @@ class Archive {
     bool readOnly_ = false;
     std::string readOnlyReason_;
     bool keepSearchResults_ = false;
-    std::vector<std::string> problems_;
+    std::vector<Damage> problems_;
     std::vector<FileFailure> unreadable_;
 };
 

@@ -69,7 +69,7 @@ void Archive::RenameFolderFiles(int folder, const FolderRecord& renamed) {
     }
 }
 
-std::string Archive::FinishRename(const fs::path& record) {
+Damage Archive::FinishRename(const fs::path& record) {
     const fs::path oldIndex = Unstaged(record);
     const IndexHeader header = ParseIndexHeader(ReadWholeFile(record), record);
     const fs::path newIndex = PathOf(header.folder.indexFile);
@@ -89,8 +89,9 @@ std::string Archive::FinishRename(const fs::path& record) {
     if (Exists(newIndex))
         throw DamagedFile(record, "a file " + header.folder.indexFile + " is in the way");
     ReplaceWithTemp(record, newIndex);
-    return "A rename of " + NameOfPath(oldIndex.filename()) + " to " + header.folder.indexFile +
-           " was cut off after it was written whole; it has been finished.";
+    return {.kind = DamageKind::RenameFinished,
+            .file = NameOfPath(oldIndex.filename()),
+            .other = header.folder.indexFile};
 }
 
 }  // namespace marevo

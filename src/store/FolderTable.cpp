@@ -3,6 +3,7 @@
 // the way, which is told to the user, never hidden and never made worse.
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -63,27 +64,30 @@ bool Missing(const std::filesystem::path& path) {
            std::filesystem::file_type::not_found;
 }
 
-// Why a data file can't serve its folder: what to say ("" when it can) and,
-// when it can't be read, the system's error.
+// Why a data file can't serve its folder: missing, or unreadable with the
+// system's error and what to say of it.
 struct DataTrouble {
-    std::string text;
-    std::error_code code;
+    bool missing = false;
+    bool unreadable = false;
+    std::string reason{};
+    std::error_code code{};
 };
 DataTrouble DataFileTrouble(const std::filesystem::path& data) {
     if (Missing(data))
-        return {"is missing", {}};
+        return {.missing = true};
     if (FileExists(data))
         return {};
     std::error_code ec;
     if (std::filesystem::is_directory(data, ec))
-        return {"can't be read (a folder stands in its place)",
-                std::make_error_code(std::errc::is_a_directory)};
+        return {.unreadable = true,
+                .reason = "a folder stands in its place",
+                .code = std::make_error_code(std::errc::is_a_directory)};
     try {
         File(data, File::Mode::Read).Close();
     } catch (const std::system_error& error) {
-        return {"can't be read (" + error.code().message() + ")", error.code()};
+        return {.unreadable = true, .reason = error.code().message(), .code = error.code()};
     }
-    return {"can't be read", std::make_error_code(std::errc::io_error)};
+    return {.unreadable = true, .code = std::make_error_code(std::errc::io_error)};
 }
 
 // Whether a directory entry can be an index file to read: anything but a
@@ -104,16 +108,15 @@ bool MayBeIndex(const std::filesystem::directory_entry& entry) {
 
 // A rename whose old index is gone already and whose new one isn't there
 // yet: only its record names the folder, which a reader can't show.
-void TellRenamesUnderWay(const std::filesystem::path& folder, std::vector<std::string>& problems) {
+void TellRenamesUnderWay(const std::filesystem::path& folder, std::vector<Damage>& problems) {
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec))
         return;
     for (const std::filesystem::path& record :
          FilesLike(folder, {"*.Tx2" + std::string(kRenameRecord)})) {
         if (Missing(Unstaged(record))) {
-            problems.push_back(NameOfPath(Unstaged(record).filename()) +
-                               " is being renamed, or its rename was cut off: its folder is "
-                               "left out until the archive is opened for writing.");
+            problems.push_back({.kind = DamageKind::RenameUnderWay,
+                                .file = NameOfPath(Unstaged(record).filename())});
         }
     }
 }
@@ -216,9 +219,11 @@ void Archive::ReadFolderTable() {
 
     folderCount_ = 1;
     int defaultAt = -1;
-    std::string defaultTrouble;     // why a Default.Tx2 on disk was not taken
-    std::string defaultUnreadable;  // why a Default.Tx2 on disk could not be read
-    bool defaultListed = false;     // a Default.Tx2 was found among the indexes
+    // Why a Default.Tx2 on disk was not taken, or could not be read: its
+    // name and fault, the kind left to what becomes of it.
+    std::optional<Damage> defaultTrouble;
+    std::optional<Damage> defaultUnreadable;
+    bool defaultListed = false;  // a Default.Tx2 was found among the indexes
     auto addFolder = [&](FolderRecord record) {
         const int element = folderCount_++;
         if (folderCount_ > static_cast<int>(folders_.size()))
@@ -249,21 +254,27 @@ void Archive::ReadFolderTable() {
             folder.dataPath = files.back().data;
         } catch (const DamagedFile& error) {
             if (isDefaultFile) {
-                defaultTrouble = "is damaged (" + error.Reason() + ")";
+                defaultTrouble = Damage{.kind = DamageKind::DefaultLeftOut,
+                                        .file = NameOfPath(PathOf(kDefaultIndexFile)),
+                                        .reason = error.Reason(),
+                                        .fault = FileFault::Damaged};
             } else {
-                problems_.push_back(shown + " is damaged (" + error.Reason() +
-                                    "): its folder is left out.");
+                problems_.push_back(
+                    {.kind = DamageKind::IndexDamaged, .file = shown, .reason = error.Reason()});
             }
             continue;
         } catch (const std::system_error& error) {
             // The file may be back at any moment (a disk mounted again, its
             // permissions mended): nothing is done to it.
             unreadable_.emplace_back(error.code(), indexPath, "Can't read");
-            const std::string why = shown + " can't be read (" + error.code().message() + ")";
+            Damage why{.kind = DamageKind::IndexUnreadable,
+                       .file = shown,
+                       .reason = error.code().message(),
+                       .fault = FileFault::Unreadable};
             if (isDefaultFile)
-                defaultUnreadable = why;
+                defaultUnreadable = std::move(why);
             else
-                problems_.push_back(why + ": its folder is left out until it can.");
+                problems_.push_back(std::move(why));
             continue;
         }
         found.push_back(std::move(folder));
@@ -280,16 +291,15 @@ void Archive::ReadFolderTable() {
         // what the other listed, and a move between the two loses the telex.
         // One of them enters the table; the others are left out.
         if (const std::size_t other = chosen[i]; other != i) {
-            problems_.push_back(shown + " names the files of " + found[other].shown + " (" +
-                                header.folder.indexFile + ", " + header.folder.dataFile +
-                                "): it is left out, so that no telex of that folder is lost.");
+            problems_.push_back({.kind = DamageKind::SharedFiles,
+                                 .file = shown,
+                                 .other = found[other].shown,
+                                 .shared = {header.folder.indexFile, header.folder.dataFile}});
             continue;
         }
         const bool isDefault = header.folder.dataFile == kDefaultDataFile;
         if (readOnly_ && EntryExists(Staged(files[i].index, kRenameRecord))) {
-            problems_.push_back(shown +
-                                " is being renamed, or its rename was cut off: its folder is "
-                                "left out until the archive is opened for writing.");
+            problems_.push_back({.kind = DamageKind::RenameUnderWay, .file = shown});
             continue;
         }
         if (readOnly_ && (EntryExists(Staged(files[i].index, kStagedIndex)) ||
@@ -297,34 +307,36 @@ void Archive::ReadFolderTable() {
             // A delete or a move of this folder is under way, or was cut off:
             // its index may not describe its data file until a writer
             // finishes it.
-            problems_.push_back(shown +
-                                " is being rewritten, or its rewrite was cut off: its "
-                                "folder is left out until the archive is opened for "
-                                "writing.");
+            problems_.push_back({.kind = DamageKind::RewriteUnderWay, .file = shown});
             continue;
         }
-        if (const DataTrouble dataTrouble = DataFileTrouble(dataPath); !dataTrouble.text.empty()) {
-            const std::string& trouble = dataTrouble.text;
-            const std::string data = NameOfPath(dataPath) + ", the data file of " + shown + ", ";
-            if (trouble == "is missing") {
+        if (const DataTrouble dataTrouble = DataFileTrouble(dataPath);
+            dataTrouble.missing || dataTrouble.unreadable) {
+            const std::string data = NameOfPath(dataPath);
+            if (dataTrouble.missing) {
                 // Its records point at text that is gone.
-                if (isDefault)
-                    defaultTrouble =
-                        "lists telexes whose data file " + NameOfPath(dataPath) + " is missing";
-                else
-                    problems_.push_back(data + trouble + ": the folder is left out.");
+                if (isDefault) {
+                    defaultTrouble = Damage{.kind = DamageKind::DefaultLeftOut,
+                                            .file = NameOfPath(PathOf(kDefaultIndexFile)),
+                                            .other = data,
+                                            .fault = FileFault::DataMissing};
+                } else {
+                    problems_.push_back(
+                        {.kind = DamageKind::DataMissing, .file = data, .other = shown});
+                }
                 continue;
             }
             // The text may come back (a disk that failed to mount, a file
             // moved away by hand): the intact index stays as it is.
             unreadable_.emplace_back(dataTrouble.code, dataPath, "Can't read");
-            if (!isDefault) {
-                problems_.push_back(data + trouble + ": the folder is left out until it can.");
-                continue;
-            }
             problems_.push_back(
-                data + trouble +
-                ": the default folder can't be shown or take telexes until it can.");
+                {.kind = isDefault ? DamageKind::DefaultDataUnreadable : DamageKind::DataUnreadable,
+                 .file = data,
+                 .other = shown,
+                 .reason = dataTrouble.reason,
+                 .fault = FileFault::Unreadable});
+            if (!isDefault)
+                continue;
         } else {
             totalBytes_ += static_cast<long long>(std::filesystem::file_size(dataPath));
         }
@@ -336,27 +348,32 @@ void Archive::ReadFolderTable() {
 
     if (defaultAt < 0 && !defaultListed && !Missing(PathOf(kDefaultIndexFile))) {
         // Something that is no file stands in its place (a pipe, a device).
-        defaultUnreadable =
-            NameOfPath(PathOf(kDefaultIndexFile)) + " can't be read (it is no file)";
+        defaultUnreadable = Damage{.kind = DamageKind::DefaultUnreadable,
+                                   .file = NameOfPath(PathOf(kDefaultIndexFile)),
+                                   .reason = "it is no file",
+                                   .fault = FileFault::Unreadable};
     }
-    if (defaultAt < 0 && !defaultUnreadable.empty()) {
+    if (defaultAt < 0 && defaultUnreadable) {
         // Not known to be damaged: nothing is set aside and no new default
         // folder made over it. The archive waits, read-only, until it can
         // be read.
         if (!readOnly_) {
             readOnly_ = true;
-            readOnlyReason_ = defaultUnreadable + "; nothing is changed until it can";
+            readOnlyReason_ = defaultUnreadable->file + " " + FaultText(*defaultUnreadable) +
+                              "; nothing is changed until it can";
         }
         absent_[1] = true;
-        problems_.push_back(defaultUnreadable + ": the default folder is left out until it can.");
+        defaultUnreadable->kind = DamageKind::DefaultUnreadable;
+        problems_.push_back(std::move(*defaultUnreadable));
         defaultAt = addFolder(DefaultFolderRecord());
     } else if (defaultAt < 0) {
         defaultAt = MakeDefaultFolder(defaultTrouble, addFolder(DefaultFolderRecord()));
-    } else if (!defaultTrouble.empty() || !defaultUnreadable.empty()) {
+    } else if (defaultTrouble || defaultUnreadable) {
         // Another index holds the default folder; this one is left as it is.
-        problems_.push_back(defaultTrouble.empty() ? defaultUnreadable + ": it is left out."
-                                                   : NameOfPath(PathOf(kDefaultIndexFile)) + " " +
-                                                         defaultTrouble + ": it is left out.");
+        Damage leftOut =
+            defaultTrouble ? std::move(*defaultTrouble) : std::move(*defaultUnreadable);
+        leftOut.kind = DamageKind::DefaultLeftOut;
+        problems_.push_back(std::move(leftOut));
     }
     if (defaultAt != 1)
         std::swap(folders_[1], folders_[static_cast<std::size_t>(defaultAt)]);
@@ -370,14 +387,15 @@ void Archive::ReadFolderTable() {
     }
 }
 
-int Archive::MakeDefaultFolder(const std::string& trouble, int at) {
+int Archive::MakeDefaultFolder(const std::optional<Damage>& trouble, int at) {
     const std::filesystem::path index = PathOf(kDefaultIndexFile);
     const std::filesystem::path data = PathOf(kDefaultDataFile);
     if (readOnly_) {
         absent_[1] = true;
-        if (!trouble.empty()) {
-            problems_.push_back(NameOfPath(index) + " " + trouble +
-                                "; the archive is read-only, so the default folder shows empty.");
+        if (trouble) {
+            Damage shownEmpty = *trouble;
+            shownEmpty.kind = DamageKind::DefaultShownEmpty;
+            problems_.push_back(std::move(shownEmpty));
         }
         return at;
     }
@@ -388,18 +406,17 @@ int Archive::MakeDefaultFolder(const std::string& trouble, int at) {
     std::error_code ec;
     const bool dataHeld = !Missing(data) && std::filesystem::file_size(data, ec) > 0 && !ec;
     if (!Missing(index)) {
-        std::string kept = NameOfPath(SetAside(index));
+        Damage setAside = trouble.value_or(Damage{.file = NameOfPath(index)});
+        setAside.kind = DamageKind::DefaultSetAside;
+        setAside.kept.push_back(NameOfPath(SetAside(index)));
         if (dataHeld)
-            kept += ", with its data file as " + NameOfPath(SetAside(data));
-        problems_.push_back(NameOfPath(index) + " " + trouble + ". It is kept as " + kept +
-                            "; the telexes it lists are not shown. A new, empty default folder "
-                            "was made.");
+            setAside.kept.push_back(NameOfPath(SetAside(data)));
+        problems_.push_back(std::move(setAside));
     } else if (dataHeld) {
-        const std::string kept = NameOfPath(SetAside(data));
-        problems_.push_back(NameOfPath(data) + " holds telexes but its index " + NameOfPath(index) +
-                            " is missing, so no telex of it is listed. It is "
-                            "kept as " +
-                            kept + ". A new, empty default folder was made.");
+        problems_.push_back({.kind = DamageKind::OrphanDataSetAside,
+                             .file = NameOfPath(data),
+                             .other = NameOfPath(index),
+                             .kept = {NameOfPath(SetAside(data))}});
     }
     InitFolder(at);
     // That empty index was loaded only to be written. The swap that follows
@@ -442,12 +459,6 @@ void Archive::ArrangeFolderTable() {
     renumber(loaded_.textFolder);
 }
 
-void Archive::FillFolderList(View& view) const {
-    view.ClearFolderList();
-    for (int i = 0; i < folderCount_; ++i)
-        view.AddFolderEntry(folders_[static_cast<std::size_t>(i)].name, i);
-}
-
 int Archive::AddFolder(FolderRecord record) {
     const int element = folderCount_++;
     if (folderCount_ > static_cast<int>(folders_.size()))
@@ -459,19 +470,6 @@ int Archive::AddFolder(FolderRecord record) {
 void Archive::SetFolder(int folder, FolderRecord record) {
     CheckFolder(folder);
     folders_[static_cast<std::size_t>(folder)] = std::move(record);
-}
-
-void Archive::LoadFolders(View& view) {
-    ReadFolderTable();
-    ShowFolderTable(view);
-}
-
-void Archive::ShowFolderTable(View& view) {
-    FillFolderList(view);
-    if (folderCount_ > 2)
-        shownFolder_ = 1;
-    view.ShowFolder(shownFolder_);
-    view.ShowTotalTelexes(totalTelexes_);
 }
 
 }  // namespace marevo

@@ -114,7 +114,7 @@ void Archive::FinishPairWrite(const std::filesystem::path& stagedIndex) {
     ReplaceWithTemp(stagedIndex, Unstaged(stagedIndex));
 }
 
-std::string Archive::FinishMove(const std::filesystem::path& record) {
+Damage Archive::FinishMove(const std::filesystem::path& record) {
     const std::filesystem::path target = PathOf(TargetOfMoveRecord(ReadWholeFile(record), record));
     const std::filesystem::path source = Unstaged(record);
     // The target first: should the sign ever be lost halfway, the telex is
@@ -122,9 +122,9 @@ std::string Archive::FinishMove(const std::filesystem::path& record) {
     FinishPairWrite(Staged(target, kMovedIndex));
     FinishPairWrite(Staged(source, kMovedIndex));
     RemoveFile(record);
-    return "A move of a telex from " + NameOfPath(source.filename()) + " to " +
-           NameOfPath(target.filename()) +
-           " was cut off after it was written whole; it has been finished.";
+    return {.kind = DamageKind::MoveFinished,
+            .file = NameOfPath(source.filename()),
+            .other = NameOfPath(target.filename())};
 }
 
 void Archive::StopUnfinished(const std::string& change, const std::exception& cause) {
@@ -148,8 +148,9 @@ void Archive::FinishCutOffChanges() {
         try {
             problems_.push_back(work());
         } catch (const DamagedFile& error) {
-            problems_.push_back(NameOfPath(sign.filename()) + " is damaged (" + error.Reason() +
-                                "): it is left as it is, and so are the files it would change.");
+            problems_.push_back({.kind = DamageKind::SignDamaged,
+                                 .file = NameOfPath(sign.filename()),
+                                 .reason = error.Reason()});
             leftAlone = true;
         }
     };
@@ -163,26 +164,22 @@ void Archive::FinishCutOffChanges() {
          FilesLike(folder, {"*.Tx2" + std::string(kStagedIndex)})) {
         finish(staged, [&] {
             FinishPairWrite(staged);
-            return "A change of " + NameOfPath(Unstaged(staged).filename()) +
-                   " was cut off after it was written whole; it has been finished.";
+            return Damage{.kind = DamageKind::ChangeFinished,
+                          .file = NameOfPath(Unstaged(staged).filename())};
         });
     }
     if (leftAlone)
         return;
     // Staged files without their sign: the change stopped before it was
     // whole, and the old files stand.
-    std::string removed;
+    Damage undone{.kind = DamageKind::ChangesUndone};
     for (const std::filesystem::path& staged : FilesLike(
              folder, {"*.Tx1" + std::string(kStagedData), "*.Tx2" + std::string(kMovedIndex)})) {
         if (RemoveStaged(staged))
-            removed += (removed.empty() ? "" : ", ") + NameOfPath(staged.filename());
+            undone.kept.push_back(NameOfPath(staged.filename()));
     }
-    if (!removed.empty()) {
-        problems_.push_back(
-            "A delete or move was cut off before it was written whole; it has been "
-            "undone, and the telexes are where they were before it (" +
-            removed + " removed).");
-    }
+    if (!undone.kept.empty())
+        problems_.push_back(std::move(undone));
 }
 
 }  // namespace marevo

@@ -16,6 +16,7 @@
 #include "core/Dates.h"
 #include "core/Routines.h"
 #include "search/FindInFolder.h"
+#include "session/FolderList.h"
 #include "store/Archive.h"
 #include "store/DateOrder.h"
 #include "store_support.h"
@@ -41,7 +42,7 @@ TEST(LoadFoldersTest, EmptyWorkFolderGetsDefaultAndShowsSearchResults) {
     ScratchFolder dir;
     Archive archive(dir.path());
     QuietView view;
-    archive.LoadFolders(view);
+    LoadFolders(archive, view);
 
     EXPECT_EQ(archive.folderCount(), 2);
     EXPECT_EQ(Bytes(dir / "Default.Tx1"), "");
@@ -68,7 +69,7 @@ TEST(LoadFoldersTest, DefaultAndTwoFoldersShowsTheDefault) {
     WriteFolder(dir.path(), Folder("Owners"), {});
     Archive archive(dir.path());
     QuietView view;
-    archive.LoadFolders(view);
+    LoadFolders(archive, view);
 
     EXPECT_EQ(archive.folderCount(), 4);
     EXPECT_EQ(archive.folder(1).dataFile, "Default.Tx1");
@@ -100,7 +101,7 @@ TEST(LoadFoldersTest, TableFollowsNamesWithDefaultSwappedIn) {
 
     Archive archive(dir.path());
     QuietView view;
-    archive.LoadFolders(view);
+    LoadFolders(archive, view);
     // By name: Alpha bravo [CASE] case Default Delta echo Zulu Elan; the
     // default trades places with Alpha, the first.
     ASSERT_EQ(archive.folderCount(), static_cast<int>(expected.size()));
@@ -120,7 +121,7 @@ TEST(LoadFoldersTest, OrderSurvivesRewritingEveryIndex) {
     WriteFolder(dir.path(), DefaultFolder(), {"d"});
     Archive archive(dir.path());
     QuietView view;
-    archive.LoadFolders(view);
+    LoadFolders(archive, view);
     std::vector<std::string> first;
     for (int i = 0; i < archive.folderCount(); ++i) first.push_back(archive.folder(i).indexFile);
 
@@ -128,7 +129,7 @@ TEST(LoadFoldersTest, OrderSurvivesRewritingEveryIndex) {
         for (int folder = 1; folder < archive.folderCount(); ++folder) {
             archive.LoadIndex(folder);
             archive.WriteIndex(folder);
-            archive.LoadFolders(view);
+            LoadFolders(archive, view);
             std::vector<std::string> now;
             for (int i = 0; i < archive.folderCount(); ++i)
                 now.push_back(archive.folder(i).indexFile);
@@ -146,7 +147,7 @@ TEST(LoadFoldersTest, ArrangedTableIsTheTableOfTheNextStart) {
     WriteFolder(dir.path(), DefaultFolder(), {"d"});
     Archive archive(dir.path());
     QuietView view;
-    archive.LoadFolders(view);
+    LoadFolders(archive, view);
     const int crew = FolderNumber(archive, "crew.Tx1");
     Show(archive, crew);
     // A new folder appended, as the rules window does.
@@ -216,7 +217,7 @@ TEST(LoadFoldersTest, IndexesNamingTheSameFilesLetOneFolderIn) {
 
         Archive archive(dir.path());
         QuietView view;
-        archive.LoadFolders(view);
+        LoadFolders(archive, view);
         std::vector<std::string> indexFiles;
         for (int i = 1; i < archive.folderCount(); ++i)
             indexFiles.push_back(archive.folder(i).indexFile);
@@ -224,10 +225,11 @@ TEST(LoadFoldersTest, IndexesNamingTheSameFilesLetOneFolderIn) {
         EXPECT_EQ(archive.totalTelexes(), 3) << c.name;
         ASSERT_EQ(archive.problems().size(), c.told ? 1u : 0u) << c.name;
         if (c.told) {
-            EXPECT_NE(archive.problems()[0].find(std::string(c.extraFile) + " names the files of"),
+            EXPECT_NE(DamageText(archive.problems()[0])
+                          .find(std::string(c.extraFile) + " names the files of"),
                       std::string::npos)
-                << archive.problems()[0];
-            EXPECT_NE(archive.problems()[0].find("left out"), std::string::npos);
+                << DamageText(archive.problems()[0]);
+            EXPECT_NE(DamageText(archive.problems()[0]).find("left out"), std::string::npos);
         }
     }
 }
@@ -244,7 +246,7 @@ TEST(LoadFoldersTest, ThreeFoldersAddUpAndASecondWorkFolderCountsAlone) {
 
     Archive archive(first.path());
     QuietView view;
-    archive.LoadFolders(view);
+    LoadFolders(archive, view);
     EXPECT_EQ(archive.totalTelexes(), 17);
     EXPECT_EQ(archive.totalBytes(), 5 * 7 + 12 * 9);
     EXPECT_EQ(view.total, 17);
@@ -252,7 +254,7 @@ TEST(LoadFoldersTest, ThreeFoldersAddUpAndASecondWorkFolderCountsAlone) {
     Show(archive, crew);
 
     archive.SetWorkFolder(second.path());
-    archive.LoadFolders(view);
+    LoadFolders(archive, view);
     EXPECT_EQ(archive.folderCount(), 4);
     EXPECT_EQ(archive.totalTelexes(), 2);
     EXPECT_EQ(archive.totalBytes(), 7 + 4);
@@ -316,7 +318,7 @@ TEST(LoadFoldersTest, DamagedAndForeignIndexFilesAreLeftOut) {
 
         Archive archive(work);
         QuietView view;
-        ASSERT_NO_THROW(archive.LoadFolders(view));
+        ASSERT_NO_THROW(LoadFolders(archive, view));
         EXPECT_EQ(archive.folderCount(), 2);
         EXPECT_EQ(archive.totalTelexes(), 2);
         EXPECT_EQ(archive.totalBytes(), 11);
@@ -337,7 +339,7 @@ TEST(LoadFoldersTest, DamagedDefaultIndexIsKeptAsideWithItsTextAndTold) {
     WriteBytes(dir / "Default.Tx1", "abc@@@");
     Archive archive(dir.path());
     QuietView view;
-    archive.LoadFolders(view);
+    LoadFolders(archive, view);
 
     // The pair stays together for recovery; the new default starts empty.
     EXPECT_EQ(Bytes(dir / "Default.Tx2.damaged"), damaged);
@@ -345,7 +347,7 @@ TEST(LoadFoldersTest, DamagedDefaultIndexIsKeptAsideWithItsTextAndTold) {
     EXPECT_EQ(Bytes(dir / "Default.Tx2").size(), 219u);
     EXPECT_EQ(Bytes(dir / "Default.Tx1"), "");
     ASSERT_EQ(archive.problems().size(), 1u);
-    const std::string& told = archive.problems()[0];
+    const std::string told = DamageText(archive.problems()[0]);
     for (const char* part : {"Default.Tx2 is damaged (shorter than an index header)",
                              "Default.Tx2.damaged", "Default.Tx1.damaged", "not shown"}) {
         EXPECT_NE(told.find(part), std::string::npos) << told;
@@ -353,7 +355,7 @@ TEST(LoadFoldersTest, DamagedDefaultIndexIsKeptAsideWithItsTextAndTold) {
 
     // A second damaged default goes beside the first, not over it.
     WriteBytes(dir / "Default.Tx2", "junk");
-    archive.LoadFolders(view);
+    LoadFolders(archive, view);
     EXPECT_EQ(Bytes(dir / "Default.Tx2.damaged"), damaged);
     EXPECT_EQ(Bytes(dir / "Default.Tx2.damaged2"), "junk");
     EXPECT_EQ(Bytes(dir / "Default.Tx1.damaged"), "abc@@@");
@@ -406,7 +408,7 @@ TEST(LoadFoldersTest, UnreadableDefaultIndexKeepsTheArchiveAsItIs) {
             if (reading)
                 archive.MakeReadOnly({});
             QuietView view;
-            ASSERT_NO_THROW(archive.LoadFolders(view));
+            ASSERT_NO_THROW(LoadFolders(archive, view));
             EXPECT_TRUE(archive.readOnly());
             if (!reading) {
                 EXPECT_NE(archive.readOnlyReason().find("Default.Tx2 can't be read"),
@@ -417,10 +419,11 @@ TEST(LoadFoldersTest, UnreadableDefaultIndexKeepsTheArchiveAsItIs) {
             EXPECT_TRUE(archive.Absent(1));
             EXPECT_NE(FolderNumber(archive, "Crew.Tx1"), -1);
             ASSERT_EQ(archive.problems().size(), 1u);
-            EXPECT_NE(archive.problems()[0].find("Default.Tx2 can't be read"), std::string::npos)
-                << archive.problems()[0];
-            EXPECT_EQ(archive.problems()[0].find("damaged"), std::string::npos)
-                << archive.problems()[0];
+            EXPECT_NE(DamageText(archive.problems()[0]).find("Default.Tx2 can't be read"),
+                      std::string::npos)
+                << DamageText(archive.problems()[0]);
+            EXPECT_EQ(DamageText(archive.problems()[0]).find("damaged"), std::string::npos)
+                << DamageText(archive.problems()[0]);
             // Nothing set aside, made or removed; the search results of the
             // writer go as at every opening.
             std::vector<std::string> now = files();
@@ -436,7 +439,7 @@ TEST(LoadFoldersTest, UnreadableDefaultIndexKeepsTheArchiveAsItIs) {
         fs::rename(dir / "kept", dir / "Default.Tx2");
         Archive archive(dir.path());
         QuietView view;
-        archive.LoadFolders(view);
+        LoadFolders(archive, view);
         EXPECT_FALSE(archive.readOnly());
         EXPECT_TRUE(archive.problems().empty());
         EXPECT_EQ(archive.totalTelexes(), 3);
@@ -459,23 +462,25 @@ TEST(LoadFoldersTest, UnreadableDataFileLeavesItsIndexIntactAndIsTold) {
     }
     Archive archive(dir.path());
     QuietView view;
-    archive.LoadFolders(view);
+    LoadFolders(archive, view);
     EXPECT_EQ(Bytes(dir / "Default.Tx2"), defaultIndex);
     EXPECT_EQ(Bytes(dir / "Crew.Tx2"), crewIndex);
     EXPECT_FALSE(fs::exists(dir / "Default.Tx2.damaged"));
     EXPECT_EQ(FolderNumber(archive, "Crew.Tx1"), -1);
     EXPECT_EQ(archive.folder(1).indexFile, "Default.Tx2");
     ASSERT_EQ(archive.problems().size(), 2u);
-    EXPECT_NE(archive.problems()[0].find("Crew.Tx1"), std::string::npos) << archive.problems()[0];
-    EXPECT_NE(archive.problems()[0].find("left out"), std::string::npos) << archive.problems()[0];
-    EXPECT_NE(archive.problems()[1].find("Default.Tx1"), std::string::npos)
-        << archive.problems()[1];
+    EXPECT_NE(DamageText(archive.problems()[0]).find("Crew.Tx1"), std::string::npos)
+        << DamageText(archive.problems()[0]);
+    EXPECT_NE(DamageText(archive.problems()[0]).find("left out"), std::string::npos)
+        << DamageText(archive.problems()[0]);
+    EXPECT_NE(DamageText(archive.problems()[1]).find("Default.Tx1"), std::string::npos)
+        << DamageText(archive.problems()[1]);
 
     for (const char* data : {"Default.Tx1", "Crew.Tx1"}) {
         fs::remove(dir / data);
         fs::rename(dir / (std::string(data) + ".away"), dir / data);
     }
-    archive.LoadFolders(view);
+    LoadFolders(archive, view);
     EXPECT_TRUE(archive.problems().empty());
     EXPECT_EQ(archive.totalTelexes(), 3);
     EXPECT_NE(FolderNumber(archive, "Crew.Tx1"), -1);
@@ -492,14 +497,16 @@ TEST(LoadFoldersTest, DamagedOrOrphanedFoldersAreToldOnePerFile) {
     fs::remove(dir / "Owners.Tx1");
     Archive archive(dir.path());
     QuietView view;
-    archive.LoadFolders(view);
+    LoadFolders(archive, view);
     EXPECT_EQ(archive.folderCount(), 2);
     ASSERT_EQ(archive.problems().size(), 2u);
-    EXPECT_NE(archive.problems()[0].find("Crew.Tx2 is damaged (not an index file)"),
+    EXPECT_NE(DamageText(archive.problems()[0]).find("Crew.Tx2 is damaged (not an index file)"),
               std::string::npos)
-        << archive.problems()[0];
-    EXPECT_NE(archive.problems()[1].find("Owners.Tx1"), std::string::npos) << archive.problems()[1];
-    EXPECT_NE(archive.problems()[1].find("is missing"), std::string::npos) << archive.problems()[1];
+        << DamageText(archive.problems()[0]);
+    EXPECT_NE(DamageText(archive.problems()[1]).find("Owners.Tx1"), std::string::npos)
+        << DamageText(archive.problems()[1]);
+    EXPECT_NE(DamageText(archive.problems()[1]).find("is missing"), std::string::npos)
+        << DamageText(archive.problems()[1]);
     EXPECT_EQ(Bytes(dir / "Crew.Tx2"), flipped);  // told, never changed
 }
 
@@ -521,7 +528,7 @@ TEST(LoadFoldersTest, ReadOnlyArchiveWritesNothing) {
         Archive archive(dir.path());
         archive.MakeReadOnly({});
         QuietView view;
-        archive.LoadFolders(view);
+        LoadFolders(archive, view);
         EXPECT_EQ(archive.folderCount(), 3);
         EXPECT_EQ(archive.folder(1).dataFile, "Default.Tx1");
         Show(archive, 1);
@@ -548,7 +555,7 @@ TEST(LoadFoldersTest, FailureAfterCreatingTheDefaultLeavesNoFolderToBeEmptied) {
     fs::create_directories(dir / "ExSearch.Tx1" / "held");
     Archive archive(dir.path());
     QuietView view;
-    EXPECT_THROW(archive.LoadFolders(view), std::system_error);
+    EXPECT_THROW(LoadFolders(archive, view), std::system_error);
 
     ASSERT_EQ(archive.folder(1).dataFile, "Default.Tx1");
     if (archive.loadedFolder().indexFolder >= 0)
@@ -570,7 +577,7 @@ TEST(LoadFoldersTest, FolderWithAccentedNameOpens) {
 #endif
     Archive archive(dir.path());
     QuietView view;
-    archive.LoadFolders(view);
+    LoadFolders(archive, view);
     const int folder = FolderNumber(archive, cafe.dataFile);
     ASSERT_GT(folder, 1);
     EXPECT_EQ(archive.folder(folder).name, "Caf\xE9 \x80");
@@ -594,7 +601,7 @@ TEST(WriteIndexTest, MinusOneTouchesNothing) {
     WriteFolder(dir.path(), DefaultFolder(), {"abc"});
     Archive archive(dir.path());
     QuietView view;
-    archive.LoadFolders(view);
+    LoadFolders(archive, view);
     Show(archive, 1);
     const auto before = Snapshot(dir.path());
     archive.WriteIndex(-1);
@@ -607,7 +614,7 @@ TEST(WriteIndexTest, RefusesToWriteAnotherFoldersIndexOrText) {
     WriteFolder(dir.path(), Folder("Crew"), {"de", "fgh"});
     Archive archive(dir.path());
     QuietView view;
-    archive.LoadFolders(view);
+    LoadFolders(archive, view);
     const int crew = FolderNumber(archive, "Crew.Tx1");
     Show(archive, crew);
     const auto before = Snapshot(dir.path());
@@ -624,7 +631,7 @@ TEST(WriteIndexTest, FailedWriteLeavesTheOldFilesComplete) {
     WriteFolder(dir.path(), Folder("Crew"), {"x"});
     Archive archive(dir.path());
     QuietView view;
-    archive.LoadFolders(view);
+    LoadFolders(archive, view);
     Show(archive, 1);
     const std::string oldIndex = Bytes(dir / "Default.Tx2");
     const std::string oldText = Bytes(dir / "Default.Tx1");
@@ -648,7 +655,7 @@ TEST(LoadedFolderTest, LoadsIndexAndTextOfAFolder) {
     WriteFolder(dir.path(), Folder("Crew"), {});
     Archive archive(dir.path());
     QuietView view;
-    archive.LoadFolders(view);
+    LoadFolders(archive, view);
     const int crew = FolderNumber(archive, "Crew.Tx1");
 
     archive.LoadIndex(1);
@@ -690,7 +697,7 @@ TEST(LoadedFolderTest, RecordsThatAreNoWholeTelexShowAsEmpty) {
     WriteBytes(dir / "Default.Tx2", SerializeIndex(DefaultFolder(), 12, records));
     Archive archive(dir.path());
     QuietView view;
-    archive.LoadFolders(view);
+    LoadFolders(archive, view);
     Show(archive, 1);
 
     const std::string_view expected[] = {"abc", "", "", "", "", "", "", "", "de", "", "", ""};
@@ -775,7 +782,7 @@ TEST(TextMapTest, MapsEveryTelexByTheEndOfItsText) {
                SerializeIndex(DefaultFolder(), 3, {Rec(12, 7, 1), Rec(1, 6, 2), Rec(7, 5, 3)}));
     Archive archive(dir.path());
     QuietView view;
-    archive.LoadFolders(view);
+    LoadFolders(archive, view);
     Show(archive, 1);
     const std::vector<std::pair<std::int32_t, std::int32_t>> expected = {{1, 7}, {2, 12}, {0, 19}};
     std::vector<std::pair<std::int32_t, std::int32_t>> map;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "search/FindInFolder.h"
+#include "session/FolderList.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"
 #include "store_support.h"
@@ -28,7 +29,7 @@ class DeleteMoveTest : public ::testing::Test {
         WriteFolder(dir.path(), DefaultFolder(), texts, times);
         WriteFolder(dir.path(), Folder("Crew"), crewTexts, {9, 9, 9});
         archive = Archive(dir.path());
-        archive.LoadFolders(view);
+        LoadFolders(archive, view);
         crew = FolderNumber(archive, "Crew.Tx1");
         Show(archive, 1);
     }
@@ -135,7 +136,7 @@ TEST_F(DeleteMoveTest, DamagedRecordLeavesWithoutTakingText) {
     WriteBytes(dir / "Default.Tx2",
                SerializeIndex(DefaultFolder(), 3, {Rec(1, 6, 1), Rec(40, 5, 2), Rec(7, 5, 3)}));
     archive = Archive(dir.path());
-    archive.LoadFolders(view);
+    LoadFolders(archive, view);
     Show(archive, 1);
     archive.DeleteTelex(1);
     EXPECT_EQ(Bytes(dir / "Default.Tx1"), "abc@@@de@@@");
@@ -206,19 +207,20 @@ TEST_F(DeleteMoveTest, DeleteCutOffAtAnyStepLeavesOnePairWhole) {
             reader.ReadFolderTable();
             EXPECT_TRUE(reader.Absent(1));  // read as an empty folder
             ASSERT_FALSE(reader.problems().empty());
-            EXPECT_NE(reader.problems()[0].find("Default.Tx2 is being rewritten"),
-                      std::string::npos);
+            EXPECT_EQ(reader.problems()[0].kind, DamageKind::RewriteUnderWay);
+            EXPECT_TRUE(reader.problems()[0].file.ends_with("Default.Tx2"))
+                << reader.problems()[0].file;
         }
         Archive writer(dir.path());
-        writer.LoadFolders(view);
+        LoadFolders(writer, view);
         EXPECT_EQ(Index("Default.Tx2"), step.finished ? newIndex : oldIndex);
         EXPECT_EQ(Bytes(dir / "Default.Tx1"), step.finished ? newData : oldData);
         EXPECT_FALSE(fs::exists(dir / "Default.Tx1.new"));
         EXPECT_FALSE(fs::exists(dir / "Default.Tx2.next"));
         ASSERT_EQ(writer.problems().size(), 1u);
-        EXPECT_NE(writer.problems()[0].find(step.finished ? "finished" : "undone"),
-                  std::string::npos)
-            << writer.problems()[0];
+        EXPECT_EQ(writer.problems()[0].kind,
+                  step.finished ? DamageKind::ChangeFinished : DamageKind::ChangesUndone)
+            << DamageText(writer.problems()[0]);
     }
 }
 
@@ -449,7 +451,7 @@ TEST_F(DeleteMoveTest, MoveCutOffAtAnyStepIsFinishedOrUndone) {
             EXPECT_FALSE(reader.problems().empty());
         }
         Archive writer(dir.path());
-        writer.LoadFolders(view);
+        LoadFolders(writer, view);
         EXPECT_EQ(TelexesByFolder(dir.path()), step.finished ? after : before);
         EXPECT_EQ(Bytes(dir / "Crew.Tx1"), step.finished ? newCrew[0] : oldCrew[0]);
         EXPECT_EQ(Bytes(dir / "Default.Tx2"), step.finished ? newDefault[1] : oldDefault[1]);
@@ -458,9 +460,9 @@ TEST_F(DeleteMoveTest, MoveCutOffAtAnyStepIsFinishedOrUndone) {
             EXPECT_TRUE(name.ends_with(".Tx1") || name.ends_with(".Tx2")) << name;
         }
         ASSERT_EQ(writer.problems().size(), 1u);
-        EXPECT_NE(writer.problems()[0].find(step.finished ? "finished" : "undone"),
-                  std::string::npos)
-            << writer.problems()[0];
+        EXPECT_EQ(writer.problems()[0].kind,
+                  step.finished ? DamageKind::MoveFinished : DamageKind::ChangesUndone)
+            << DamageText(writer.problems()[0]);
     }
 }
 
@@ -474,10 +476,13 @@ TEST_F(DeleteMoveTest, ChangeWrittenWholeButNotFinishedIsFinishedAtTheNextOpenin
         std::function<void(Archive&, int)> change;
         std::string source, target;
         std::int32_t sourceCount, targetCount;
+        DamageKind told;
     };
     const Case cases[] = {
-        {"delete", [](Archive& a, int) { a.DeleteTelex(0); }, "de@@@", "xy@@@", 1, 1},
-        {"move", [](Archive& a, int to) { a.MoveTelex(0, to); }, "de@@@", "xy@@@abc@@@", 1, 2},
+        {"delete", [](Archive& a, int) { a.DeleteTelex(0); }, "de@@@", "xy@@@", 1, 1,
+         DamageKind::ChangeFinished},
+        {"move", [](Archive& a, int to) { a.MoveTelex(0, to); }, "de@@@", "xy@@@abc@@@", 1, 2,
+         DamageKind::MoveFinished},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -501,14 +506,14 @@ TEST_F(DeleteMoveTest, ChangeWrittenWholeButNotFinishedIsFinishedAtTheNextOpenin
 
         fs::remove_all(dir / "Default.Tx2");
         Archive writer(dir.path());
-        writer.LoadFolders(view);
+        LoadFolders(writer, view);
         EXPECT_EQ(Bytes(dir / "Default.Tx1"), c.source);
         EXPECT_EQ(Bytes(dir / "Crew.Tx1"), c.target);
         EXPECT_EQ(StoredCount("Default.Tx2"), c.sourceCount);
         EXPECT_EQ(StoredCount("Crew.Tx2"), c.targetCount);
         EXPECT_EQ(writer.totalTelexes(), c.sourceCount + c.targetCount);
         ASSERT_EQ(writer.problems().size(), 1u);
-        EXPECT_NE(writer.problems()[0].find("finished"), std::string::npos) << writer.problems()[0];
+        EXPECT_EQ(writer.problems()[0].kind, c.told) << DamageText(writer.problems()[0]);
     }
 }
 
@@ -518,7 +523,7 @@ TEST_F(DeleteMoveTest, MovingATelexTheTargetHoldsOnlyTakesItFromTheShownFolder) 
     WriteFolder(dir.path(), Folder("Crew"), {"xy", "abc"}, {9, 2});
     WriteFolder(dir.path(), DefaultFolder(), {"abc", "de"}, {2, 1});
     archive = Archive(dir.path());
-    archive.LoadFolders(view);
+    LoadFolders(archive, view);
     crew = FolderNumber(archive, "Crew.Tx1");
     Show(archive, 1);
     archive.MoveTelex(0, crew);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "append/AddedReport.h"
 #include "append/FolderAppender.h"
 #include "core/Files.h"
 #include "core/Platform.h"
@@ -72,8 +73,21 @@ class FilterFolderTest : public ::testing::Test {
         archive_.ReadFolderTable();
         archive_.SetShownFolder(1);
     }
+    // A re-filter as the window runs it: the shown folder shown again after
+    // a run, whole or failed, and the report of a whole one.
     std::vector<int> Filter(int folder = 1) {
-        return FilterFolder(archive_, folder, LocaleNames::English(), view_, display_);
+        std::vector<int> counts;
+        try {
+            counts = FilterFolder(archive_, folder, LocaleNames::English(), view_, display_);
+        } catch (const FilterFailed&) {
+            view_.ShowFolder(archive_.shownFolder());
+            throw;
+        }
+        if (!counts.empty()) {
+            view_.ShowFolder(archive_.shownFolder());
+            view_.ShowTelexText(ReportText(archive_, counts));
+        }
+        return counts;
     }
     std::vector<Telex> Default() const { return ListedIn(dir_.path(), "Default.Tx2"); }
     std::vector<Telex> Weather() const { return ListedIn(dir_.path(), "Weather.Tx2"); }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "search/FindInFolder.h"
+#include "session/FolderList.h"
 #include "store/Archive.h"
 #include "store_support.h"
 
@@ -19,7 +20,7 @@ class FindInFolderTest : public ::testing::Test {
     void Open(const std::vector<std::string>& texts, const std::vector<double>& times) {
         WriteFolder(dir.path(), DefaultFolder(), texts, times);
         archive = Archive(dir.path());
-        archive.LoadFolders(view);
+        LoadFolders(archive, view);
         Show(archive, 1);
     }
 

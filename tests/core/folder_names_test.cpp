@@ -238,7 +238,9 @@ TEST_F(FolderNamesTest, RenameCutOffAtAnyStepIsFinished) {
         reader.MakeReadOnly({});
         reader.ReadFolderTable();
         ASSERT_EQ(reader.problems().size(), 1u);
-        EXPECT_NE(reader.problems()[0].find("Agents"), std::string::npos) << reader.problems()[0];
+        EXPECT_EQ(reader.problems()[0].kind, DamageKind::RenameUnderWay);
+        EXPECT_NE(reader.problems()[0].file.find("Agents"), std::string::npos)
+            << DamageText(reader.problems()[0]);
 
         Open();
         EXPECT_EQ(store_test::FolderNumber(archive_, "Brokers.Tx1"), 2);
@@ -248,8 +250,8 @@ TEST_F(FolderNamesTest, RenameCutOffAtAnyStepIsFinished) {
         for (const char* gone : {"Agents.Tx1", "Agents.Tx2", "Agents.Tx2.rename"})
             EXPECT_FALSE(fs::exists(dir_ / gone)) << gone;
         ASSERT_EQ(archive_.problems().size(), 1u);
-        EXPECT_NE(archive_.problems()[0].find("finished"), std::string::npos)
-            << archive_.problems()[0];
+        EXPECT_EQ(archive_.problems()[0].kind, DamageKind::RenameFinished)
+            << DamageText(archive_.problems()[0]);
     }
 }
 

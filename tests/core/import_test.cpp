@@ -19,6 +19,7 @@
 #include <system_error>
 #include <vector>
 
+#include "append/AddedReport.h"
 #include "core/Dates.h"
 #include "core/Failure.h"
 #include "core/Files.h"
@@ -36,6 +37,18 @@ namespace marevo {
 namespace {
 
 const std::time_t kFirstTime = 1023456000;  // June 2002
+
+// An import as the window runs it: what stopped it in a message, the shown
+// folder shown again, the report of a whole run. False after a failure.
+bool ImportAndShow(Archive& archive, Settings& settings, View& view) {
+    const ImportReport report = ReadFloppy(archive, settings, view);
+    if (report.failure)
+        view.ShowMessage(ImportFailureText(*report.failure), MessageIcon::Critical);
+    view.ShowFolder(archive.shownFolder());
+    if (!report.failure)
+        view.ShowTelexText(ReportText(archive, report.counts));
+    return !report.failure;
+}
 const double kShift = 1e-5;
 
 // Keeps every text the telex display was given, and lets a test act on the
@@ -136,7 +149,7 @@ class ImportTest : public ::testing::Test {
     }
 
     bool Import() {
-        return ReadFloppy(archive_, settings_, view_);
+        return ImportAndShow(archive_, settings_, view_);
     }
 
     FolderIndex OnDisk(int folder) const {
@@ -795,7 +808,7 @@ TEST_F(ImportTest, CheckFloppyListsAndAsks) {
     fs::create_symlink(dir_ / "loop", dir_ / "loop");
     settings_.SetUpdatePath((dir_ / "loop").string());
     EXPECT_TRUE(CheckFloppy(settings_, view_));
-    EXPECT_FALSE(ReadFloppy(archive_, settings_, view_));
+    EXPECT_FALSE(ImportAndShow(archive_, settings_, view_));
     ASSERT_EQ(view_.messages.size(), 1u);
     EXPECT_EQ(view_.messages[0].rfind("Error loading files\r\n" + std::to_string(ELOOP) + " ", 0),
               0u);

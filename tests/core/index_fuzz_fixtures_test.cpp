@@ -7,6 +7,7 @@
 #include <string>
 
 #include "search/FindInFolder.h"
+#include "session/FolderList.h"
 #include "store/Archive.h"
 #include "store/DateOrder.h"
 #include "store/IndexFile.h"
@@ -53,7 +54,7 @@ TEST(IndexFuzzFixturesTest, EveryStoredInputIsReadSafely) {
         }
         Archive archive(work.path());
         QuietView view;
-        ASSERT_NO_THROW(archive.LoadFolders(view));
+        ASSERT_NO_THROW(LoadFolders(archive, view));
         EXPECT_EQ(Bytes(work / "X.Tx2"), bytes);  // reading changed nothing
         if (!headerRead) {
             EXPECT_EQ(archive.folderCount(), 2);

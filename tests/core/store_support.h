@@ -14,6 +14,7 @@
 
 #include "core/Files.h"
 #include "core/Platform.h"
+#include "session/FolderList.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"
 
@@ -151,7 +152,7 @@ inline void OpenDefault(Archive& archive, View& view, const fs::path& dir,
                         const std::vector<std::string>& texts, const std::vector<double>& times) {
     WriteFolder(dir, DefaultFolder(), texts, times);
     archive = Archive(dir);
-    archive.LoadFolders(view);
+    LoadFolders(archive, view);
     Show(archive, 1);
 }
 

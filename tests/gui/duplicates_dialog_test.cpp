@@ -8,6 +8,7 @@
 
 #include "duplicates/DuplicateCheck.h"
 #include "gui/DuplicatesDialog.h"
+#include "session/FolderList.h"
 #include "store/DateOrder.h"
 #include "window_support.h"
 
@@ -48,7 +49,7 @@ class Fixture {
         Prompts::Script();
         WriteFolder(Dir(), DefaultFolderRecord(), telexes);
         archive = Archive(Dir());
-        archive.LoadFolders(view);
+        LoadFolders(archive, view);
         archive.SetShownFolder(1);
         archive.LoadIndex(1);
         archive.LoadFolderText(1);

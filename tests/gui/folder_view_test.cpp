@@ -28,6 +28,7 @@
 #include "gui/FailureGuard.h"
 #include "gui/FolderView.h"
 #include "gui/TelexListModel.h"
+#include "session/FolderList.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"
 #include "window_support.h"
@@ -124,7 +125,7 @@ class Fixture {
     // Builds the folder table as start-up does and shows the default folder
     // (a table of the default folder alone opens on the search results).
     void Open() {
-        archive->LoadFolders(view);
+        LoadFolders(*archive, view);
         folderList->setCurrentIndex(folderList->findData(1));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

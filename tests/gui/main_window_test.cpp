@@ -43,6 +43,7 @@
 #include "gui/MainWindow.h"
 #include "gui/Prompts.h"
 #include "rules/FilterFolder.h"
+#include "session/FolderList.h"
 #include "session/Startup.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"
@@ -345,7 +346,7 @@ void MainWindowTest::commandsActOnTheClickedTelex() {
         QVERIFY2(data.find(kept) != std::string::npos, kept);
     Archive check(run.Home());
     QuietView quiet;
-    check.LoadFolders(quiet);
+    LoadFolders(check, quiet);
     check.LoadIndex(1);
     QCOMPARE(check.loadedFolder().recordCount(), 4);
 
@@ -723,7 +724,7 @@ void MainWindowTest::readOnlyWindowTakesTheArchiveWhenTheOtherWriterHasGone() {
     {
         Archive writer(run.Home());
         QuietView quiet;
-        writer.LoadFolders(quiet);
+        LoadFolders(writer, quiet);
         writer.SetShownFolder(1);
         writer.LoadIndex(1);
         writer.LoadFolderText(1);

@@ -35,6 +35,7 @@
 #include "gui/MainWindow.h"
 #include "gui/Prompts.h"
 #include "gui/SearchDialog.h"
+#include "session/FolderList.h"
 #include "session/Startup.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"
@@ -382,7 +383,7 @@ void SearchDialogTest::anotherFolderCountRefillsTheList() {
     // A folder added (as the rules window adds one): the list is rebuilt.
     StoreFolder(run.Home(), "Crew", "Crew", {"abc crew"});
     run.archive.ReadFolderTable();
-    run.archive.FillFolderCombo(run.window->view());
+    FillFolderCombo(run.archive, run.window->view());
     run.WhileOpen([&] {
         QCOMPARE(run.Folders()->count(), 4);
         QCOMPARE(run.Folders()->item(2)->text(), QStringLiteral("Crew"));
