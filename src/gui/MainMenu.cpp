@@ -257,23 +257,25 @@ void MainWindow::FilterShownFolder() {
     // A refusal reaches the user through the failure guard, as a warning.
     WindowFilterDisplay display(*this);
     std::vector<int> counts;
-    bool halfway = false;
+    bool mayHaveChanged = false;
     guard_.Run(
         NameOf(Command::FilterFolder).caption,
         [&] {
             try {
                 counts = FilterFolder(archive_, archive_.shownFolder(), settings_.names(), *view_,
                                       display);
-            } catch (const FilterFailed&) {
-                halfway = true;
+            } catch (const FilterRefused&) {
+                throw;  // refused before anything was touched
+            } catch (...) {
+                mayHaveChanged = true;
                 throw;
             }
         },
         [&] {
-            // A run that failed after its backups were made may have changed
-            // the folder: it is shown as it is on disk now. The failure told
-            // is the run's.
-            if (halfway)
+            // A run that failed halfway, or after it was done (removing its
+            // backups), may have changed the folder: it is shown as it is on
+            // disk now. The failure told is the run's.
+            if (mayHaveChanged)
                 view_->ShowFolder(archive_.shownFolder());
         });
     if (!counts.empty())

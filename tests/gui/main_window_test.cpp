@@ -21,6 +21,7 @@
 #include <QTextCursor>
 #include <QUrl>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +37,7 @@
 #include "core/Failure.h"
 #include "core/Files.h"
 #include "core/IniFile.h"
+#include "core/Platform.h"
 #include "core/Routines.h"
 #include "gui/ArrivalsWatch.h"
 #include "gui/FailureGuard.h"
@@ -107,6 +109,7 @@ class MainWindowTest : public QObject {
     void progressTextsEndWithTheLastOne();
     void aFailedChoiceIsToldAndTheWindowGoesOn();
     void aRefusedRefilterIsToldAsTheRefusal();
+    void aRefilterFailingAfterItsRunShowsTheFolderAsStored();
     void theGuardTellsTheFirstFailureOnly_data();
     void theGuardTellsTheFirstFailureOnly();
 };
@@ -1075,6 +1078,34 @@ void MainWindowTest::aRefusedRefilterIsToldAsTheRefusal() {
              qPrintable(refusals.front()));
     QCOMPARE(ReadBytes(run.Home() / "Default.Tx1"), data);
     QCOMPARE(ReadBytes(run.Home() / "Default.Tx2"), index);
+}
+
+// The run is done and every index written when its backups are removed: a
+// failure there is told, and the lists show the folder as it is stored now,
+// not as it was before the run.
+void MainWindowTest::aRefilterFailingAfterItsRunShowsTheFolderAsStored() {
+    Run run;
+    run.WriteDefault(kDefaultTelexes);
+    WriteImportedFolder(run.Home(), "Weather", "Weather", {}, "weather");
+    run.Start();
+    run.ShowDefaultTelex(0);
+    QCOMPARE(run.Find<QListView>("lstFiles")->model()->rowCount(), 3);
+    SetFileStepHookForTests([](FileStep step, const fs::path& path) {
+        return step == FileStep::Remove && path.filename() == "Default.Tx1.Bak" ? EIO : 0;
+    });
+    Prompts::Shown().clear();
+    Prompts::QueueAnswer(true);
+    QTest::keyClick(run.Find<QListView>("lstFiles"), Qt::Key_G, Qt::AltModifier);
+    SetFileStepHookForTests(nullptr);
+    const QStringList told = Prompts::Shown().filter(QStringLiteral("Default.Tx1.Bak"));
+    QCOMPARE(told.size(), 1);
+    // The weather telex went to its folder: two are left in Default.
+    QCOMPARE(run.Find<QListView>("lstFiles")->model()->rowCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        run.ClickTelex(row);
+        QVERIFY2(!run.Shown().contains(QStringLiteral("weather"), Qt::CaseInsensitive),
+                 qPrintable(run.Shown()));
+    }
 }
 
 enum class Step { Works, FailsOnFile, Refused };
