@@ -51,7 +51,6 @@ class TerminalView : public View {
     void ShowTotalTelexes(long long) override {}
     bool AskYesNo(const std::string&) override { return true; }
     void ShowMessage(const std::string& text, MessageIcon) override;
-    std::string BrowseFolder() override { return {}; }
     void ClearFolderList() override {}
     void AddFolderEntry(const std::string&, int) override {}
     void ShowFolder(int) override {}

@@ -154,7 +154,7 @@ void IncCounter(const IniFile& ini, std::string_view key) {
     edit.Commit();
 }
 
-void CountUse(const IniFile& ini, std::string_view key, View& view) {
+void CountUse(const IniFile& ini, std::string_view key, OperationView& view) {
     try {
         IncCounter(ini, key);
     } catch (const std::exception& error) {

@@ -54,6 +54,6 @@ void IncCounter(const IniFile& ini, std::string_view key);
 // can't be written (a read-only Telex.Ini) never turns that success into a
 // failure: it is told as a warning (the window's status line, standard
 // error in the terminal) and the command's result stands.
-void CountUse(const IniFile& ini, std::string_view key, View& view);
+void CountUse(const IniFile& ini, std::string_view key, OperationView& view);
 
 }  // namespace marevo

@@ -10,9 +10,14 @@ namespace marevo {
 
 enum class MessageIcon { Information, Warning, Critical };
 
-class View {
+// What an operation on the archive (an import, a re-filter, a search, the
+// start) may tell and ask while it runs: progress in the status line and the
+// telex display, the total, a question, a message. What is shown once it is
+// done (which folder, which lists) the front end decides from what the
+// operation returns.
+class OperationView {
   public:
-    virtual ~View() = default;
+    virtual ~OperationView() = default;
 
     // The status line along the bottom of the main window.
     virtual void ShowStatus(const std::string& text) = 0;
@@ -27,19 +32,19 @@ class View {
     // A question with Yes and No; true for Yes.
     virtual bool AskYesNo(const std::string& text) = 0;
     virtual void ShowMessage(const std::string& text, MessageIcon icon) = 0;
-    // Lets the user pick a folder; "" when cancelled.
-    virtual std::string BrowseFolder() = 0;
+};
 
+// A front end's whole view: what operations tell, and the folder list, which
+// only the front end fills (src/session/FolderList.h), after an operation.
+class View : public OperationView {
+  public:
     // The folder list: entries with a caption and a folder number, kept sorted
     // by caption without regard to letter case. Filling it shows nothing.
     virtual void ClearFolderList() = 0;
     virtual void AddFolderEntry(const std::string& caption, int folder) = 0;
     // Selects the entry of that folder number (none when no entry has it) and
     // shows that folder: it is read into memory and its lists are filled.
-    // The operations never call these: they return what they did, and the
-    // front end (src/session/FolderList.h, the window after an import or a
-    // re-filter) decides what to show again; the window's own signals carry
-    // only the user's choices.
+    // The window's own signals carry only the user's choices.
     virtual void ShowFolder(int folder) = 0;
 };
 
@@ -48,7 +53,7 @@ class View {
 class QuietView : public View {
   public:
     bool answer = true;
-    std::string status, telexText, browseResult;
+    std::string status, telexText;
     long long total = 0;
     std::vector<std::string> questions, messages;
     std::vector<std::pair<std::string, int>> folderEntries;
@@ -63,7 +68,6 @@ class QuietView : public View {
         return answer;
     }
     void ShowMessage(const std::string& text, MessageIcon) override { messages.push_back(text); }
-    std::string BrowseFolder() override { return browseResult; }
     void ClearFolderList() override {
         folderEntries.clear();
         selectedFolder = -1;

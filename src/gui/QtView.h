@@ -33,7 +33,8 @@ class QtView : public View {
     void ShowTotalTelexes(long long total) override;
     bool AskYesNo(const std::string& text) override;
     void ShowMessage(const std::string& text, MessageIcon icon) override;
-    std::string BrowseFolder() override;
+    // Lets the user pick a folder; "" when cancelled.
+    std::string BrowseFolder();
 
     void ClearFolderList() override;
     void AddFolderEntry(const std::string& caption, int folder) override;

@@ -69,7 +69,7 @@ ImportFailure FailureOf(const std::exception& error) {
 // in the folder its rules pick through one FolderAppender.
 class ImportRun {
   public:
-    ImportRun(Archive& archive, Settings& settings, View& view)
+    ImportRun(Archive& archive, Settings& settings, OperationView& view)
         : archive_(archive),
           settings_(settings),
           view_(view),
@@ -132,7 +132,7 @@ class ImportRun {
 
     Archive& archive_;
     Settings& settings_;
-    View& view_;
+    OperationView& view_;
     const int decodedBefore_;
     std::vector<int> counts_;
     int newFiles_ = 0;
@@ -190,7 +190,7 @@ bool AcceptFile(const std::filesystem::path& folder, const std::string& name,
     return ContainsAny(ReadWholeFile(path), lists.includeStrings);
 }
 
-bool CheckFloppy(Settings& settings, View& view) {
+bool CheckFloppy(Settings& settings, OperationView& view) {
     settings.SetUpdatePath(WithSeparator(settings.updatePath()));
     std::vector<std::string> names;
     try {
@@ -222,7 +222,7 @@ std::string ImportFailureText(const ImportFailure& failure) {
 
 namespace {
 
-ImportReport RunImport(Archive& archive, Settings& settings, View& view,
+ImportReport RunImport(Archive& archive, Settings& settings, OperationView& view,
                        const std::vector<std::string>* only) {
     archive.CheckWritable();
     settings.SetUpdatePath(WithSeparator(settings.updatePath()));
@@ -243,11 +243,11 @@ ImportReport RunImport(Archive& archive, Settings& settings, View& view,
 
 }  // namespace
 
-ImportReport ReadFloppy(Archive& archive, Settings& settings, View& view) {
+ImportReport ReadFloppy(Archive& archive, Settings& settings, OperationView& view) {
     return RunImport(archive, settings, view, nullptr);
 }
 
-ImportReport ReadArrivals(Archive& archive, Settings& settings, View& view,
+ImportReport ReadArrivals(Archive& archive, Settings& settings, OperationView& view,
                           const std::vector<std::string>& names) {
     return RunImport(archive, settings, view, &names);
 }

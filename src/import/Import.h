@@ -24,7 +24,7 @@ bool AcceptFile(const std::filesystem::path& folder, const std::string& name,
 
 // Lists the update path in the telex display and asks whether to import.
 // False, silently, when there is nothing or the path can't be reached.
-bool CheckFloppy(Settings& settings, View& view);
+bool CheckFloppy(Settings& settings, OperationView& view);
 
 // What stopped an import: the system's error, when it was one, and what
 // went wrong where. Every telex stored before it stays listed.
@@ -48,10 +48,10 @@ struct ImportReport {
 // of a file or of the archive ends the run and is returned; a read-only
 // archive throws ReadOnlyArchive before anything is read. The view is told
 // progress only (the telex display, the total).
-ImportReport ReadFloppy(Archive& archive, Settings& settings, View& view);
+ImportReport ReadFloppy(Archive& archive, Settings& settings, OperationView& view);
 // As ReadFloppy, for only the named files of the update path: the new
 // telexes that have settled, while others may still be being written.
-ImportReport ReadArrivals(Archive& archive, Settings& settings, View& view,
+ImportReport ReadArrivals(Archive& archive, Settings& settings, OperationView& view,
                           const std::vector<std::string>& names);
 
 }  // namespace marevo

@@ -575,8 +575,8 @@ std::string SecondsText(double seconds) {
     return text;
 }
 
-std::vector<int> FilterFolder(Archive& archive, int folder, const LocaleNames& names, View& view,
-                              FilterDisplay& display) {
+std::vector<int> FilterFolder(Archive& archive, int folder, const LocaleNames& names,
+                              OperationView& view, FilterDisplay& display) {
     // The search results are copies of telexes stored elsewhere, with their
     // folders' headings: storing them would put every one in twice.
     if (folder < 1 || folder >= archive.folderCount())

@@ -19,7 +19,7 @@ namespace marevo {
 
 class Archive;
 
-// What a re-filter shows besides the archive's View: the main window's
+// What a re-filter shows besides its OperationView: the main window's
 // question box titled "Filter Folder", the value labels beside "Filtered
 // telexes:" and "File size:", and the box with the time the run took.
 class FilterDisplay {
@@ -76,8 +76,8 @@ std::string SecondsText(double seconds);
 // anything is changed, FilterFailed after (the backups kept, every telex
 // stored so far listed). Whenever it ran, the shown folder's files may have
 // changed: the caller shows it again.
-std::vector<int> FilterFolder(Archive& archive, int folder, const LocaleNames& names, View& view,
-                              FilterDisplay& display);
+std::vector<int> FilterFolder(Archive& archive, int folder, const LocaleNames& names,
+                              OperationView& view, FilterDisplay& display);
 
 // The counts a re-filter of folder would report, computed by the same run
 // with nothing created, changed or deleted.

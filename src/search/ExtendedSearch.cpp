@@ -166,7 +166,7 @@ std::vector<std::int32_t> CombineHits(SearchMode mode, const std::vector<std::in
     return kept;
 }
 
-std::int32_t RunSearch(Archive& archive, Settings& settings, View& view,
+std::int32_t RunSearch(Archive& archive, Settings& settings, OperationView& view,
                        const SearchRequest& request, const ResultFiles::Written& written) {
     if (request.folders.empty())
         throw std::invalid_argument("no folder to search");

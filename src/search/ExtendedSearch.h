@@ -58,7 +58,7 @@ std::vector<std::int32_t> CombineHits(SearchMode mode, const std::vector<std::in
 // second term) leaves the results listed so far; the counter is not raised.
 // Throws std::invalid_argument for no folder, or for an empty query without
 // a date range.
-std::int32_t RunSearch(Archive& archive, Settings& settings, View& view,
+std::int32_t RunSearch(Archive& archive, Settings& settings, OperationView& view,
                        const SearchRequest& request, const ResultFiles::Written& written = {});
 
 }  // namespace marevo

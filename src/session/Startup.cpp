@@ -152,7 +152,7 @@ std::optional<std::string> UpdatePathOption(const std::vector<std::string>& args
     return std::nullopt;
 }
 
-void StartProgram(Settings& settings, const std::vector<std::string>& args, View& view,
+void StartProgram(Settings& settings, const std::vector<std::string>& args, OperationView& view,
                   double secondsNow, double today, bool writeSettings) {
     settings.SetStartTime(secondsNow);
     if (settings.programFolder().empty())

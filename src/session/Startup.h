@@ -51,7 +51,7 @@ std::optional<std::string> UpdatePathOption(const std::vector<std::string>& args
 // reads) Telex.Ini is read and never created or written. Telex.Ini is read
 // and parsed once. Throws when the program folder is no folder, and when
 // Telex.Ini exists but can't be read (std::system_error naming it).
-void StartProgram(Settings& settings, const std::vector<std::string>& args, View& view,
+void StartProgram(Settings& settings, const std::vector<std::string>& args, OperationView& view,
                   double secondsNow, double today, bool writeSettings = true);
 
 // The shutdown work before the process ends, each step tried even when an

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "core/Failure.h"
-#include "core/View.h"
 #include "store/Damage.h"
 #include "store/Records.h"
 
