@@ -2,12 +2,12 @@
 // the fifteen menu labels with their letter tags and Alt shortcuts, the quick
 // search box, the counters and the status line.
 //
-// The window builds its controls and runs the commands that work on them
-// (MainMenu.cpp); it owns the parts that each keep one concern: the command
-// table (every command is a QAction that runs through it), the menu labels,
-// the pop-up list of "Move telex", the session controller (the archive's lock, state, start and
-// end), the arrivals on the update path, the export, and the one failure guard that every command
-// and step runs through.
+// The window builds its controls and runs the commands that work on them;
+// it owns the parts that each keep one concern: the command table (every
+// command is a QAction that runs through it), the menu labels, the pop-up
+// list of "Move telex", the session controller (the archive's lock, state,
+// start and end), the arrivals on the update path, the export, and the one
+// failure guard that every command and step runs through.
 #pragma once
 
 #include <QString>
@@ -107,7 +107,7 @@ class MainWindow : public QWidget {
     // status line and never fails the command that earned it.
     void CountUse(std::string_view key);
 
-    // MainMenu.cpp: which handler runs each command, and the commands.
+    // Which handler runs each command, and the commands.
     void HandleCommands();
     void ReadFloppy();
     void CopyTelex();
