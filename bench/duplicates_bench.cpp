@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the duplicate checker's walk over a folder of 100,000 telexes beside
 // loading that folder (what the command does first, and what a user waits
 // for anyway), and the line marks of a pair of the longest telexes the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times marevo-cli export, the whole process, best of three:
 // - a folder of 100,000 generated telexes (about 200 MB) to mbox, plain
 //   text and CSV, beside a plain copy of its data file to the same disk

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the quick search's text scan (FindInFolder, memmem on Linux) on a
 // folder of 100,000 telexes beside grep -F -c on the same data file, best of
 // three each, and beside the same scan made with the search that systems

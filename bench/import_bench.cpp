@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the import of 10,000 and of 20,000 generated received telex files
 // into an archive of 30 rule folders, beside `cat` reading the same files in
 // the same run, and prints the two ratios the import is held to: import/cat

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times opening a folder of 100,000 telexes in the folder view, offscreen:
 // LoadSelectedFolder with the month list and the telex list filled and the
 // newest telex shown, beside `cat` of the folder's data file, best of three.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the re-filter of a default folder of 100,000 generated telexes (about
 // 200 MB) into 8 rule folders, beside `cat` of its data file in the same
 // run, and prints the ratio it is held to: refilter/cat at most 4. Best of

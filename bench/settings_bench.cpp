@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times `marevo-cli folders`, the whole process, on one small archive with
 // three settings files: one with the default lists, and ones whose
 // [InclFiles] list holds 50,000 and 100,000 entries (the larger about

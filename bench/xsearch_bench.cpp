@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the extended search over four folders of 100,000 generated telexes
 // (about 200 MB of text each), best of three:
 // - AND of two words that each occur in most telexes, beside the two single-

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # How a target is compiled quickly.
 #
 #   marevo_build_fast(target [PRECOMPILE header...] [UNITY [BATCH n]])

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The layers of the program, one folder and one library each.
 #
 #   marevo_logic_layer(name SOURCES file... [USES layer...])

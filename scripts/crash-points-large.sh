@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The crash-point test (tests/core/crash_points_test.cpp) on an archive whose
 # default folder also holds 20,000 generated telexes: every writing command cut
 # off at every step, by a crash and by a failure. Slow (hours on a small

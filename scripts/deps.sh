@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages Marevo needs, when any is missing, and
 # configures a build folder as the scripts build it. Sourced by run.sh,
 # test.sh and windows-check.sh; quick when everything is there.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes a few received-telex files, with last-modified times spread over two
 # months, into the folder given (default /tmp/marevo-drop), to try Marevo with.
 set -euo pipefail

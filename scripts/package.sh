@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package build-deb/marevo_<version>_amd64.deb (a plain
 # optimised build of the programs, by debian/rules) and checks it with
 # lintian, which must find no errors. Install it with

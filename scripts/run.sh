@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Marevo and starts it. Extra arguments go to the program (e.g. /F:/path).
 set -euo pipefail
 cd "$(dirname "$0")/.."

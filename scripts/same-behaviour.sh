@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Records what a marevo-cli does over a fixed walk through an archive: every
 # command's standard output, standard error and exit status, and a hash of
 # every file of the program folder (Telex.Ini and the work folder) after each

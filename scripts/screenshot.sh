@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes packaging/marevo-main-window.png, the screenshot that the package and
 # its AppStream metadata carry, anew: the window of build/marevo on a virtual
 # display, with the sample telexes imported, the Default folder chosen and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Marevo and runs every test: the whole build, then the archive library
 # again under AddressSanitizer and UndefinedBehaviorSanitizer, the Debian
 # package (a packager's optimised build, checked by lintian, unpacked into a

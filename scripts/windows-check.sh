@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross builds the archive library, marevo-cli and the core tests for Windows
 # with MinGW-w64 (build-windows), runs the tests under wine, and runs one
 # marevo-cli session on the same received files under Linux and under wine:

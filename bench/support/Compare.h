@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every benchmark program shares: each measured thing is a Google
 // Benchmark timed by the wall clock, best of a few runs, and after the run
 // each one's best time is printed as a ratio of its reference's, measured in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Generates the benchmark folder: telexes of a ship's terminal in lower case,
 // a header, lines of words from a small vocabulary, and one rare word in one
 // telex of every five thousand. A stamp file names the figures it was made

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A work folder whose default folder holds many generated telexes, built once
 // and kept for later runs, for the benchmarks of searching and opening.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Generated received telexes and a rule archive for the import benchmark.
 #include "support/TelexGenerator.h"
 

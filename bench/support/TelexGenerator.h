@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Received telex files as a ship's terminal writes them, and an archive with
 // rule folders to import them into, for the import benchmark.
 #pragma once

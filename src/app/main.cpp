@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop program: the application, the settings and the archive of this
 // run, and the main window that starts the run.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Storing one telex: the duplicate test against the stored telexes around
 // its time, the append to the data file (or to a folder's text in memory) and
 // the entry in the index in date order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report of an import or a re-filter, in the telex display's words.
 #include "append/AddedReport.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an import or a re-filter tells when it is done: how many telexes went
 // to each folder.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Data files put on the disk while a run goes on. A re-filter writes a few
 // hundred megabytes; synced only at its end, the run would then wait for all
 // of it at once. A thread syncs each file handed to it again and again, through

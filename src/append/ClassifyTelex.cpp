@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rule matching: which folder a telex goes to. Runs once per imported or
 // re-filtered telex, so it copies nothing and searches only as far as the
 // outcome can still change.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The choice of a folder for a telex by the folders' rule texts.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A folder's data file held open through an import: telexes are appended at
 // its end, and a stored telex is read back to compare it with a new one.
 #include "append/DataFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A folder's data file open for appending telexes during an import or a
 // re-filter, or read only for a dry run that keeps its appends in memory.
 // Appends are gathered and written in large pieces: a re-filter appends a

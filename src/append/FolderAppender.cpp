@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The target folders of one run: loaded on their first telex, filled in
 // memory and in their open data files, written once at the end, salvaged
 // after a failure.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folders that receive telexes during one run of the import or of a
 // re-filter: each keeps its index in memory and its data file open until the
 // end, and each index is written once, so that telexes alternating between

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // marevo-cli check, delete and move: the archive's soundness, and "Delete
 // telex" and "Move telex" for scripts, with the window's code and safety.
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pieces every command of marevo-cli shares.
 #include "cli/Cli.h"
 

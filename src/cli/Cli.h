@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the commands of marevo-cli share: the exit codes, the terminal as the
 // archive logic's view, start-up without a window, and the arguments that
 // name a folder, a record or a range of days. Each command lives in a file of

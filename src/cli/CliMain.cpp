@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // marevo-cli's command line: the commands, the options they share, and how
 // a failure becomes one line on standard error and an exit status.
 #include <cerrno>

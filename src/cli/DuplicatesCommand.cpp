@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // marevo-cli duplicates: the pairs of telexes of equal time that the window's
 // duplicate checker would stop at, read-only.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // marevo-cli export: telexes of a folder, or of its month or days, as one
 // PDF, plain-text, mbox or CSV file, in the order list prints them. It only
 // reads the archive.

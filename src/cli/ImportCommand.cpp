@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // marevo-cli import: "Read floppy" from a shell; marevo-cli watch: the same,
 // then again for each new telex as it arrives, until interrupted.
 #include <atomic>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // marevo-cli folders, list, show and search: reading the archive.
 #include <iostream>
 

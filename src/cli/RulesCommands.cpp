@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // marevo-cli rules, new-folder, set-rules, rename-folder, filter and restore:
 // the rules window and "Filter folder" from a shell.
 #include <iostream>

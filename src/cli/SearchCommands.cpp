@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // marevo-cli xsearch: the extended search of the window's dialog, with the
 // folders and the date range given as arguments.
 #include <iostream>

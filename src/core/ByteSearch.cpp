@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FindBytes. On processors with SSE2, which every x86-64 processor has, the
 // places where the needle could start are tested sixteen at a time for its
 // first and its last byte, and only where both are found is the rest

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dates as the archive stores them: day numbers counted from 30 December
 // 1899 (day 0) in local time, the time of day as the fraction.
 #pragma once

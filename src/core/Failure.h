@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The failures of the archive library and how they are told to the user, in
 // the window and in marevo-cli alike: what was being done, the file it
 // concerned, and the system's own description of what went wrong.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-file reads and safe whole-file writes, on the platform layer's files.
 #include "core/Files.h"
 

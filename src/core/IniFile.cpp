@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reader and writer of Telex.Ini. The file is parsed into lines that keep
 // their exact bytes; a write edits or inserts one line, or removes or puts a
 // section's lines, and writes the whole text back atomically, so every line

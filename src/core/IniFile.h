@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reader and writer of Telex.Ini in the Windows initialization-file format:
 // CR LF lines, "[Section]" headers, "key=value" settings, comment lines that
 // begin with an apostrophe or a semicolon. Section and key names match without

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The few services of the operating system that standard C++ doesn't offer:
 // files opened by path with sync and truncate, a unique temporary file and
 // its atomic replacement of a target, renames, removals, links, copies and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform layer on POSIX systems, Linux first: descriptors with fsync,
 // rename with an fsync of the folder, flock and memmem.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the platform layer does the same on every system: the watch a fault
 // test may set over every step, and the steps' forms that only wrap the
 // system's own (PlatformPosix.cpp, PlatformWindows.cpp).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the system files of the platform layer (PlatformPosix.cpp,
 // PlatformWindows.cpp) share, in PlatformSteps.cpp: the fault hook asked
 // before a step, and the failure texts that read the same on every system.

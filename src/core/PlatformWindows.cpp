@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform layer on Windows: file handles that let others read, write
 // and rename the file, MoveFileExW, LockFileEx, and the Windows-1252 code
 // page for the archive's file names.

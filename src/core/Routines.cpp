@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small shared routines: settings values and lists, usage counters, and the
 // file checks and deletions that swallow their failures.
 #include "core/Routines.h"

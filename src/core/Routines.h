@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small shared routines: the settings file's values and lists, the usage
 // counters, and file checks and deletion that never fail loudly.
 #pragma once

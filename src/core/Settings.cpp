@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The content of a new Telex.Ini: the comment line and the three import
 // lists with their first entries, every line ended by CR LF.
 #include "core/Settings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's settings and run-wide values, read from Telex.Ini at start
 // and written back at the end of the run.
 #pragma once

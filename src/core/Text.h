@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text of the archive: bytes in the Windows-1252 code page, one byte a
 // character, in files and in memory alike.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the archive logic asks of whatever shows it: the main window in the
 // desktop program, the terminal in marevo-cli, a recorder in the tests. The
 // logic never reaches a widget; it calls these.

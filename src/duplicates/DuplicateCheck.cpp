@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The duplicate checker's walk over the loaded folder and its three actions.
 #include "duplicates/DuplicateCheck.h"
 

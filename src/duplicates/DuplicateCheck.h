@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The walk of the duplicate checker over the shown folder: neighbours in date
 // order with exactly the same time, newest first, and what the user can do
 // with a pair: delete its upper telex, move that one's time on, or go on.

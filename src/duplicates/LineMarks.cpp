@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Marking the lines of one telex that the other lacks. A line counts as the
 // same wherever it stands: duplicates differ in a word or a line, rarely in
 // the order of their lines, and this needs no limit on the telex's length.

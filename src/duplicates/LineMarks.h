@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where two telexes differ, line by line, for the duplicate checker's panes:
 // each line of one text is marked when the other text lacks it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The export run: the format's bytes gathered in a buffer and written in
 // large pieces to the temporary file, progress told and cancel asked after
 // every telex.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Telexes out of the archive as one file for others to read: a PDF laid out
 // as "Print telex" lays out a telex, plain text, an mbox mailbox or a CSV
 // list. The window and marevo-cli share this code: both hand it the telexes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The temporary file of an export and its rename: failures are told with the
 // name the user gave, not the temporary one.
 #include "export/ExportFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file an export writes: a temporary file beside the target, renamed
 // over it once whole, and removed whenever the export ends otherwise.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which telexes an export takes and where it reads them: the records of a
 // folder in the order of the window's telex list, narrowed to a month or a
 // range of days, and their texts and names. The archive is read in one

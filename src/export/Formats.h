@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four export formats, each a writer that turns the telexes one after
 // another into the bytes of the file.
 #pragma once

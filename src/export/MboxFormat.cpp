@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mbox format (mboxrd): one message per telex, its body the stored text
 // with LF line ends. A body line that begins with "From " after any number of
 // '>' gets one '>' more, so a reader that takes one away again gets every

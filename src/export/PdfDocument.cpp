@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Object numbers are fixed by the page count: 1 the catalog, 2 the page
 // tree, 3 the font, then each page and its content stream.
 #include "export/PdfDocument.h"

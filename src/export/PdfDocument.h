@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small PDF 1.4 writer of our own: pages of text lines in the standard
 // font Courier with the WinAnsi encoding, which is the archive's code page
 // (Windows-1252), so stored bytes go into the page as they are. The document

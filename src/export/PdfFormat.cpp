@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PDF format: the layout of "Print telex" for every telex, each from a
 // new page, after pages of contents that name every telex and the page it
 // begins on. Courier 10 pt; 1200 twips (60 pt) from the left and the top; a

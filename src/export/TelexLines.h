@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every export format reads off a telex: its lines, its first line
 // with something on it, and the heading "Print telex" puts above it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plain-text and CSV formats.
 //
 // Plain text: for each telex the heading of its printout (a text file has no

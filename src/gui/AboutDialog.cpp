@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About window: its pictures and labels at their places, the link
 // highlighting and the clicks on the links.
 #include "gui/AboutDialog.h"
@@ -61,8 +62,8 @@ const char* const kNotice =
     "Marevo keeps the telexes that the ship's Inmarsat-C terminal receives: one archive of "
     "folders to read, search, file and print them.";
 const char* const kDisclaimer =
-    "Marevo is provided as it is, without warranty of any kind. Keep a copy of the work folder "
-    "with the ship's other records.";
+    "Marevo is free software under the GNU General Public License, version 3 or later, "
+    "without warranty of any kind. Keep a copy of the work folder with the ship's records.";
 
 QPixmap Picture(const QString& name, QSize size, qreal scale) {
     QSvgRenderer renderer(name);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About window (tlxAbout): the version, the usage statistics of
 // Telex.Ini, two notices, the pictures, and the e-mail and web links, lit
 // while the mouse is on them and opened by a click.

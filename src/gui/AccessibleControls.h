@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Controls that screen readers and the keyboard can use: a label that acts
 // as a control (the menu entries, the About window's links), a label that
 // shows a figure under a caption of its own (the main window's counters),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's watch on the update path: a change in the folder starts a
 // settle delay, and a look after it tells which new telex files have settled.
 // No polling: between changes the watch waits on the system's notification,

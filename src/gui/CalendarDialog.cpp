@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calendar dialog: its controls at their places and its events.
 #include "gui/CalendarDialog.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calendar (tlxCalendar): a month of days, Monday first, from which the
 // user picks a date into a date box of the extended search. It shows what
 // CalendarMonth computes; its buttons move by month and year, go to a typed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's fifteen commands as actions (named as Commands.h names
 // them): triggering one runs its handler through the window's failure
 // route, unless the archive is read-only and the command would change it.

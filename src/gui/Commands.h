@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fifteen commands of the main window's menu, by name. Each is a QAction
 // of the window (objectName "action" + its name, e.g. actionDeleteTelex) that
 // a click on its label and its Alt+letter both trigger.

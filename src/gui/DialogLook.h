@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Places, fonts and colours of the program's dialogs: places are given in
 // twips (15 to the pixel), and the faces they were made for (Tahoma, MS Sans
 // Serif) fall back to the system's sans-serif, a little condensed, where

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The duplicate checker's window and its buttons.
 #include "gui/DuplicatesDialog.h"
 

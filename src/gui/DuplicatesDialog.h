@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The duplicate checker's window (tlxDouble): the two telexes of a pair of
 // equal time one above the other, the lines where they differ marked, and
 // the buttons that delete the upper one, move its time on, skip the pair or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The export dialog of the window: which telexes (the shown telex, a month
 // of the shown folder, the whole folder, or the search results) and in which
 // format. The file name is asked next, by the save dialog.

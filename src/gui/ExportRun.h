@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An export from the window: the telexes gathered and written on a worker
 // thread by the same ExportTelexes as marevo-cli's, so that the window keeps
 // painting; an export that takes longer than a moment shows a progress bar

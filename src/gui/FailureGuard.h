@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's one route for failures: a command, a step of the
 // start-up, a choice in the lists or an import of new arrivals that fails is
 // told as "doing failed" with the file and the system's description, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder view's handlers: loading the chosen folder into memory and
 // filling the month and telex lists, narrowing the list to a month, showing
 // the chosen telex with the counters, and the list side of delete and move.

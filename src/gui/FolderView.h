@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder view of the main window: the folder list chooses a folder, the
 // month list narrows it to one month or to the last quick-search result, the
 // telex list lists that view and the display shows the chosen telex with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // New telexes on the update path while the window runs: announced in the
 // status line for "Read floppy", or imported at once when the settings say
 // so, but never in the middle of a command or under an open dialog.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The date format of the user's locale for the core's date texts: its short
 // date with a four-digit year and its month names, in Windows-1252.
 #pragma once

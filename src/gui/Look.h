@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fonts and places of the program's windows: places given in twips on a
 // screen of 15 twips to the pixel, Tahoma and Courier New with the system's
 // own faces standing in where they are missing, and labels that grow to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's controls at their places, with their fonts, colours and
 // tooltips, the parts that run them wired together; the close box, the start
 // and the end of a run; and the commands the window runs on its own lists and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: the folder, month and telex lists with the telex display,
 // the fifteen menu labels with their letter tags and Alt shortcuts, the quick
 // search box, the counters and the status line.

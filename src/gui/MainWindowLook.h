@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colours of the main window and how a control's text colour is set and
 // read; shared by the files that build the window and light its labels.
 #pragma once

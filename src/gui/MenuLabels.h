@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menu labels of the main window with their letter tags: a label lights
 // up as the mouse goes over it and triggers its command when clicked;
 // Alt+A to Alt+O trigger them from any control of the window, F1 opens help.

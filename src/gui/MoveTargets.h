@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pop-up list of "Move telex": the folders the shown telex can move to,
 // over the telex list. A click or Enter on one moves the telex there (through
 // the window's failure guard); Escape, or the focus going elsewhere in the

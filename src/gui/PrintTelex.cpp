@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing a telex with its own page layout in twips, as the program always
 // laid out its printouts: the printer's own margins and fonts play no part
 // beyond its printable area.

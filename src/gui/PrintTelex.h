@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing the shown telex as the display lays it out: its lines as the box
 // wraps them, under a heading that names the folder, the telex and the page,
 // on the printer the user picks, or into a PDF file when no printer is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message, question and input boxes and the folder picker of the program,
 // through one seam: tests queue the answers of the next questions and read
 // what was shown, so that no test waits on a real modal box.

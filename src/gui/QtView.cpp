@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive logic's view of the main window: texts converted at the
 // widget's edge, questions and messages through the prompts, the folder list
 // kept sorted by caption.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as the archive logic sees it: status line, telex display,
 // total counter, questions and messages, the folder picker and the folder
 // list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quick search of the main window: the loaded folder's telexes that hold
 // the search box's text become the telex list, the box keeps a short history
 // of queries, and the shown telex has the query marked.

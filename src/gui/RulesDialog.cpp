@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules window: its controls at their places, the button states after a
 // selection and after an edit, the five buttons, and the preview line.
 #include "gui/RulesDialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules window tlxRules: picks a user folder, edits and saves its four
 // rule texts, makes a new folder, renames a folder with its files, and
 // writes the listing of every folder's rules into the main window's telex

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The extended search's dialog: its controls at their places, the folder
 // list kept to the folder table, the date boxes, and the Search button's run
 // of the search with the dialog's messages.

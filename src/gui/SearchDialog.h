@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The extended search's dialog (tlxSearch): the folders to search with a tick
 // box each, the query, the date range with its calendars, two columns of
 // help, and Search, Browse and Cancel. The search itself is RunSearch

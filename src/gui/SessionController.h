@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's hold on its archive: opening the work folder, taking
 // the archive over when the program that held it has gone, telling the user
 // once that it is read-only and what damage reading it found, the offer to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The import settings window: its frames, the path picker, the list buttons
 // and "&Ok".
 #include "gui/SetupDialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The import settings window (tlxSetUP): the update path and the three import
 // lists, edited on copies and made the settings in force, and written to
 // Telex.Ini, by "&Ok" alone.

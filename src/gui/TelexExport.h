@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's way to export telexes: "Export…" in the telex list's context
 // menu (right click, the Menu key, Shift+F10) and Ctrl+E open the export
 // dialog; the telexes chosen are written by the export marevo-cli runs too,

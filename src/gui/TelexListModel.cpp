@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The telex list's model: captions are cut from the loaded index only for the
 // rows the view paints, so a long list costs a vector and nothing per entry.
 #include "gui/TelexListModel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entries of the telex list: record numbers of the loaded folder, shown
 // by their labels. A model instead of one widget item per entry keeps filling
 // the list of a folder of 100,000 telexes to one pass over a vector.

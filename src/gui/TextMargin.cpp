@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The formatting rectangle of a text box: the viewport, less the document's
 // own margin, measured from the client area that the viewport margins cut
 // into.

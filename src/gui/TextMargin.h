@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The inner margin of the telex display: the text is laid out inside a
 // formatting rectangle that can be read and set, so that it stands clear of
 // the box's border.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // New telexes as they arrive on the update path. The terminal writes a file
 // in several steps; a file is taken only once it has settled, that is when
 // two looks some time apart find it the same size and time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The import of received telex files: listing the update path, choosing the
 // files to take, storing each in the folder its rules pick, and the report.
 #include "import/Import.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The import settings of the set-up dialog, in memory and in Telex.Ini.
 #include "import/ImportSetup.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The import settings as the set-up dialog edits them: the update path and
 // the three import lists, how a typed extension is taken, and how the
 // settings go into Telex.Ini.

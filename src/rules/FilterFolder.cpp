@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The re-filter of one folder: its backups, the run through a FolderAppender
 // whose targets' indexes are written once at the end, the restore from the
 // backups, and the dry run that shares the run's code.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Re-filtering a folder: every telex of it is classified again by the rules
 // as they are now and stored in the folder it belongs to, which may be the
 // same one. The folder's two files are kept as ".Bak" backups for the run;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Folder names typed by the user become file names: they are checked before
 // anything is created, and a folder's two files change their names together.
 #include "rules/FolderNames.h"

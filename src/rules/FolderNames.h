@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Making, renaming and giving rules to the user's folders: the names typed
 // for them, which become file names in the work folder, are checked first,
 // and no existing folder's data or index is ever lost or replaced.

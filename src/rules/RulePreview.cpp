@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Classifying a whole loaded folder, for the re-filter and its preview.
 #include "rules/RulePreview.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which folder each telex of a loaded folder goes to by a set of rules: the
 // classification a re-filter makes, and the rules window's preview of rules
 // not yet saved. Reads only what is in memory.

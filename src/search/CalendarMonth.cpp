@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calendar's month grid and its moves.
 #include "search/CalendarMonth.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calendar's month as its dialog shows it: a grid of 37 cells, Monday
 // first, with the day numbers, their colours and the selected day, the
 // labels of the chosen date, and the moves by month and year. The dialog

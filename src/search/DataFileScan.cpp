@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The extended search's text scan. It finds exactly what FindInFolder finds
 // in a loaded folder's text, but never holds more of the data file than one
 // buffer: the search reads every ticked folder, and holding each whole

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which telexes of a folder hold a piece of text, found by reading the
 // folder's data file in chunks instead of holding the whole of it in memory.
 #pragma once

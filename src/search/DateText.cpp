@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing dates by a pattern of Qt's letters, and CheckDate.
 #include "search/DateText.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dates as the user reads and types them in the extended search and the
 // calendar: the short date of the user's locale, always with a four-digit
 // year, and yyyy-mm-dd. CheckDate is the check of a typed date.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The extended search over the ticked folders: each folder's index is read,
 // its data file scanned for the terms, the candidates combined as the query
 // says and kept to the date range, and each result written into the

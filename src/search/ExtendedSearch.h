@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The extended search: a query of one or two words and a date range over
 // chosen folders, whose results go into the search-result folder (element 0).
 // The window's dialog and marevo-cli xsearch both run it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text search of the loaded folder: every telex whose stored text holds a
 // query, found in one forward pass over the folder text and the text map.
 #include "search/FindInFolder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text scan behind the searches: which telexes of a loaded folder hold a
 // piece of text.
 #pragma once

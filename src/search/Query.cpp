@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parsing the extended search's query text.
 #include "search/Query.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The query of the extended search: one word, two words joined by AND, OR or
 // NOT, or nothing (a search by dates alone), and the terms it looks for.
 #pragma once

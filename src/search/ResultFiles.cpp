@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing the search results. The index stays valid however the writing
 // ends: a result's text goes into the data file before its record goes into
 // the index, and the count that lists the records comes last.

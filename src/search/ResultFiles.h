@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search-result folder's two files (element 0: ExSearch.Tx1 and
 // ExSearch.Tx2), written as a search finds its results.
 #pragma once

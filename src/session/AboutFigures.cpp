@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The version line and the usage statistics of the About dialog.
 #include "session/AboutFigures.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the About dialog shows besides its pictures and notices: the version
 // line of a build and the usage statistics kept in Telex.Ini.
 #pragma once

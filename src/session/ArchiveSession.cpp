@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening, taking over and closing the archive of a work folder.
 #include "session/ArchiveSession.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One run's hold on an archive: the work folder's lock, the archive read from
 // that folder, and why it is read-only when it is. The window and marevo-cli
 // open, take over and close an archive through this alone.

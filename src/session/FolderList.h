@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder table as a front end shows it: the folder list filled from the
 // table, the folder to show chosen and shown, the total. The archive only
 // reads and writes files; the window and the tests decide what to show of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and shutdown of a run: Telex.Ini read into the settings at start,
 // the loaded folder, counters, work folder and search history written back at
 // the end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and shutdown of a run: reading Telex.Ini into the settings, and
 // writing the loaded folder, the counters, the work folder and the search
 // history back at the end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder table of a work folder and the files of its folders: finding the
 // folders by their index files, the two built-in folders, the totals, and
 // reading and writing a folder's index and data file.

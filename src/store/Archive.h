@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive of one work folder: the folder table, the work-folder totals and
 // the one folder loaded in memory, with the operations that read and write
 // the folders' files.

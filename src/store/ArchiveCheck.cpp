@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive check. It reads the files itself rather than through the
 // folder table, so that a folder the table leaves out is checked too.
 #include "store/ArchiveCheck.h"

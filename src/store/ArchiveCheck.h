@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive check: every folder's index and data file read and compared,
 // and what does not add up named, without changing anything.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Damage found when the folder table is read: what was found, the files it
 // concerns and the figures that go with it, worded for the user in one
 // place. Code that must tell one finding from another asks its kind, never

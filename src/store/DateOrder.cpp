@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The date order of a folder: the quicksort that puts record numbers newest
 // first (and with it the whole order made anew from an index) and the
 // bisection that looks a time up in that order. Both follow the

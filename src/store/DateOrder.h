@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The date order of a folder's index: its record numbers newest first, the
 // sort that puts them so and the lookup of a time in them.
 #pragma once

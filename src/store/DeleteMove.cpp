@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Deleting a telex from the shown folder and moving one to another folder.
 // A delete writes the shown folder's index and data file as a pair, a move
 // the pairs of both folders as one change: when a write fails before all of

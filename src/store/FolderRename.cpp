@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renaming a folder's two files as one change: its new index, naming the new
 // files, is written whole beside the old one first; from then on the rename
 // is finished, now or at the next writable opening, so no step of it can

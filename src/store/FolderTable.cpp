@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the folder table of a work folder: its index files in the order of
 // their names, the two built-in folders, the totals, and the damage found on
 // the way, which is told to the user, never hidden and never made worse.

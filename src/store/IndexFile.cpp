@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The index file (.Tx2) byte for byte. The readers treat the bytes as outside
 // input: every count, position and length is checked against the file's size
 // before anything is read or allocated.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The index file (.Tx2) byte for byte: magic "TlxIx0", the highest record
 // number at 10 (-1 for an empty folder), the folder record's position at 18,
 // the first record's position at 26 (all 1-based), the folder record from 128

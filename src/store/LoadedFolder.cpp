@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cutting one telex out of the loaded folder's text by its index record. The
 // index is outside input: a record that is not a whole telex of the text
 // yields "".

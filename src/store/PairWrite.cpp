@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Changes that must reach a folder's files whole: a delete's new pair and a
 // move's two new pairs. Each is staged under names of its own first; one file
 // written whole is the sign that all of it is, and only then does anything

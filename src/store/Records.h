@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The records of the archive: a folder's definition and one telex's entry in
 // its folder's index.
 #pragma once

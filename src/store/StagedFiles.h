@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The names under which a change of a folder's files is staged before it
 // takes their place, and the small helpers that stage, find and drop them.
 // Used by the writes that stage (delete, move, rename), by the opening that

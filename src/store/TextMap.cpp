@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text map of the loaded folder: which telex holds a position of the
 // folder text, so that a search needs one forward pass over the text.
 #include "store/Archive.h"

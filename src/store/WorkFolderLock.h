@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One writer per work folder. Every command that writes the archive holds
 // the lock of its work folder, the window for as long as it shows the
 // archive; a second writer is refused at once and told who holds it. The

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Marevo through the accessibility bus, as a screen reader meets it.
 
 Starts the built program on a scratch archive and finds, over AT-SPI, its

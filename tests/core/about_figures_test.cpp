@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About window's version line and usage statistics, from the counters of
 // Telex.Ini and the length of the run so far.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Storing one telex: the three meanings of a lookup result of 0, the duplicate
 // test against the telexes of an equal time, the single shift of 1e-5 day,
 // the date order and the bytes that reach the data file.

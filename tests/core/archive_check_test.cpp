@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive check on hand-made folders, one kind of fault each: what it
 // names, and that a sound archive gives no finding. It changes nothing.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive session: which lock each way of opening takes, what it says
 // when another writer holds it, taking over once that one has gone, and
 // letting go for a folder without an archive.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder table of a work folder, the loaded folder, and the date order.
 #include <gtest/gtest.h>
 #ifndef _WIN32

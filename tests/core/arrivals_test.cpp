@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // New files on the update path: told only once they have settled, never
 // half-written, only those the import lists take, and only once known; and
 // the folder watch that wakes the looking.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Data files synced by a thread while they are written: what is written
 // arrives whole whatever the syncs do meanwhile, and stopping closes the
 // thread's own handles.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dates typed and shown by the extended search (CheckDate and the short date
 // with a four-digit year) and the calendar's month: the grid, its colours,
 // the moves by month and year, and the labels of the chosen day.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rule matching: the four rule steps of one folder, and the walk down the
 // folder table that picks the last matching folder or the default.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built marevo-cli run through the shell as a script runs it: its exit
 // status and what it wrote to standard output and standard error.
 #pragma once

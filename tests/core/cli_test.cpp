@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // marevo-cli as a script uses it: the built program run on a work folder and
 // a drop folder, its output, its exit status, and what it leaves on disk.
 #include <gtest/gtest.h>

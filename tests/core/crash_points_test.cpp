@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every writing command cut off at every step of the platform layer, once by
 // a crash (SIGKILL) and once by a failure of that step (ENOSPC for a write,
 // EIO for the others), through marevo-cli-faults. After each cut the archive

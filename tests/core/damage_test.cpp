@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The words of each kind of damage, as the window and the shell tell them:
 // users and scripts read these sentences, so each is pinned whole.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Deleting a telex from the shown folder and moving one to another folder,
 // checked on the bytes of the files, and failures halfway.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The duplicate checker's walk over a folder, its delete and re-time, and
 // the line marks of a pair, on folders written to a scratch work folder.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exporting telexes: the plain text byte for byte, marevo-cli export as a
 // script uses it, and what a cancel or a full disk leaves on disk. The other
 // formats are read back by real readers in tests/export/.

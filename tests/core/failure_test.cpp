@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a failure is worded for the user: what was being done, the file, the
 // system's description, the same in the window (lines) and the terminal.
 #include <gtest/gtest.h>

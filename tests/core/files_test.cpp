@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-file writes replace the old file or leave it complete, also when two
 // processes rewrite one file at once.
 #include <gtest/gtest.h>

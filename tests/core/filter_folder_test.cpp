@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Re-filtering a folder: what is on disk after a run, after No, on an empty
 // folder, with backups left from an earlier run, after a failure halfway,
 // and after putting a folder back from its backups; the dry run reports

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text search of the loaded folder: each telex once, newest first.
 #include <gtest/gtest.h>
 

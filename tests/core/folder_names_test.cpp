@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Folder names typed by the user: which are refused, what a new folder's
 // files hold, and that renaming changes both files or neither and never
 // replaces a file; rules are saved lower case with the records unchanged.

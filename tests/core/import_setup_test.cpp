@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The import settings as the set-up dialog keeps them: typed entries, the
 // three sections and the update path written back into Telex.Ini, and the
 // lists in force afterwards.

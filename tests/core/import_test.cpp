@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The import of received files: which files are taken, where they go, what
 // is on disk after a run, after a second run over the same files, and after a
 // failure halfway through.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The index file byte for byte, and its readers on damaged input.
 #include <gtest/gtest.h>
 

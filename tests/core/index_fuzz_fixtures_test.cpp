@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays the stored index inputs of tests/data/fuzz/index: inputs the index
 // fuzzer once crashed on (crash-*), and hand-made damaged-* and valid-* files.
 // Every one must be read without a crash; a damaged-* file is left out of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays the settings files kept from fuzzing (and hand-made odd ones) through
 // the reader and writer: nothing crashes, and a written key reads back.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file reader and writer: values cut to the buffer, names in any
 // letter case, writes that touch one line only, and failed writes that leave
 // the old file whole.

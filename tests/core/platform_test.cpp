@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform layer: the byte search against a plain reference, files open
 // for appending, the lock file between two holders (two processes where fork
 // exists), renames, links, copies and removals, the steps a fault test sees,

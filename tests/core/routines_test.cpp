@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shared routines: NUL stripping, file checks and deletions that never
 // fail loudly, settings lists and usage counters.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // marevo-cli's commands for folders, rules and re-filtering as a script uses
 // them, and a re-filter killed at many moments: afterwards every telex is
 // listed in some folder's index or in the backups, restore puts the folder

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared pieces of the tests of folders, rules and re-filtering: what a work
 // folder holds, read straight from its files.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and shutdown: the settings file created and read at start, the
 // counters, work folder and search history written at the end.
 #include <gtest/gtest.h>

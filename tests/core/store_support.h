@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared pieces of the store tests: a scratch work folder, folders written to
 // it byte by byte, records, and the default folder's index as the archive
 // format defines it (built here by hand, not by the code under test).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lower-casing by the archive's code page, the code-page edge conversions,
 // the settings file's numbers, and the day numbers the archive stores.
 #include <gtest/gtest.h>

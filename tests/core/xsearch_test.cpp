@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The extended search: its query, the scan of a data file in chunks, the
 // results of each mode in their order over hand-made folders, the date
 // range, the result files byte for byte, and what failures leave on disk.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Exports read back by real readers: the mbox by Python's mailbox and email
 modules, the CSV by its csv module, the PDF by pdftotext (and qpdf --check).
 

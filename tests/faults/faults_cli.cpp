@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // marevo-cli for crash and failure tests: the same commands, with every step
 // of the platform layer (open, write, fsync, resize, rename, link, copy,
 // remove, the folder's fsync) counted, and one of them turned into a crash or

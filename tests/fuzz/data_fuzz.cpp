@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds a data file with an index whose records point anywhere: into it, past
 // its end, over each other, with lengths of any sign. Cutting telexes out,
 // the text map, the search and the end of the listed text must stay inside

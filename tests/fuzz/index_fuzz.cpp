@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the index file's readers as if they were a stored
 // index: they must report damage, never read or allocate past the file, and
 // what they accept must survive being written and read again. The records

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the settings file reader and writer: any bytes as
 // Telex.Ini are read, a key is written and a section deleted, and what is read
 // back afterwards must agree with what was written.

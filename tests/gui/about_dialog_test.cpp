@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About window: the statistics it reads from Telex.Ini, the version
 // line, the links lit and unlit by the mouse and opened by a click, and the
 // main window's command that opens it.

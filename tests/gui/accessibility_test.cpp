@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows as a keyboard user and a screen reader meet them: the Tab
 // chain of the main window, its commands run by Enter and Space with the
 // focus marked, and the accessible tree of every window (a role and a name

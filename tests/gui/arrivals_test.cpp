@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // New telexes dropped on the update path while the window runs: announced in
 // the status line and taken by "Read floppy"; with the tick imported at once,
 // never half-written, and never under an open dialog.

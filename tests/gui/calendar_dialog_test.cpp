@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calendar dialog driven offscreen as a user drives it: the grid, the
 // colours, the moves by month and year, Ok, Enter and a double click writing
 // the date into the box, Cancel, Escape and the close box leaving it, "&Go To"

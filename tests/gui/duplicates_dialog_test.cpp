@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The duplicate checker driven as the user drives it: the pairs it stops at,
 // its label, the marks of differing lines, its buttons, Escape and the close
 // box, and the main window's command around it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exporting from the window, driven as the user drives it: the telex list's
 // context menu (right click, the Menu key, Shift+F10) and Ctrl+E, the
 // export dialog's choices by clicks and keys, the file name through the

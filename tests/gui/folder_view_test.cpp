@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder view driven through its widgets: folder, month and telex lists,
 // the display and counters, the quick search with its history, and the list
 // side of delete and move, on archives written to a scratch work folder.

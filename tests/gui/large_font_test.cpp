@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows with a large system font (17 pt): no caption, field or button
 // is cut off, and none sticks out of its window. Controls whose font the
 // windows set themselves keep it; the others take the system's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window driven offscreen: the start-up sequence on a fresh program
 // folder, the close box, hover highlighting, the Alt shortcuts and the menu
 // commands it runs itself.

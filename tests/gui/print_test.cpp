@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing a telex into a PDF printer, read back with pdftotext: the heading
 // on every page, the display's lines as the box wraps them and cut to 79
 // characters, the page breaks, and the command of the main window with no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules window driven offscreen from the main window's "Set Rules / Add
 // File", and "Filter folder" with the offer at start to put back a folder
 // whose re-filter was interrupted.

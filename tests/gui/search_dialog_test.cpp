@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The extended search's dialog driven offscreen from the main window, as a
 // user drives it: the folder list and its ticks, "&From" and the date boxes,
 // the messages, the results shown in the window, what stays when the dialog

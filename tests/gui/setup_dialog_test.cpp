@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The import settings window driven as the user drives it: the path picker,
 // "&Add" with its prompts and the extension rule, "&Remove", "&Ok" and Enter
 // writing Telex.Ini, "&Cancel" and Escape dropping the edits, and a write

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared pieces of the widget tests: folders of chosen telexes written as
 // records, a program folder with the main window started on it offscreen,
 // clicks where the user clicks, and the script of a modal window run from

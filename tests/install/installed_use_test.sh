@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs Marevo into a scratch prefix and uses the installed marevo-cli as a
 # user who can't write the program's folder: Telex.Ini must go to the user's
 # config folder and the archive to the user's data folder (the XDG base

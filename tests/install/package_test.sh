@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Unpacks the Debian package into a scratch root and uses the marevo-cli it
 # installs: its version is the package's, and it imports the sample telexes
 # and lists them. Checks that the package holds the window and its desktop

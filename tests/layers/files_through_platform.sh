@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every file and folder of the program is written, renamed, removed, linked,
 # copied, resized or made through the platform layer (src/core/Platform*),
 # where the crash and failure tests see each step; and no program sets their

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The layers of src, from the ground up: a file may include its own folder's
 # headers and those of the layers this table lets it use, nothing else. The
 # logic layers of one floor (import and rules, or search and export) never
