@@ -13,8 +13,9 @@ marevo_packages+=(desktop-file-utils appstream)
 # the AT-SPI bus and registry, and pyatspi (xvfb and xauth above).
 marevo_packages+=(dbus-daemon at-spi2-core python3-pyatspi)
 # The export's files read back by real readers: Python's mailbox, email and
-# csv modules, and qpdf's check of a PDF (pdftotext is poppler-utils).
-marevo_packages+=(python3 qpdf)
+# csv modules, qpdf's check and outline of a PDF (pdftotext and pdfinfo are
+# poppler-utils), and gnumeric's ssconvert, a spreadsheet that opens a CSV.
+marevo_packages+=(python3 qpdf gnumeric)
 
 ensure_packages() {
     local missing=() p

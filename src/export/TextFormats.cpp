@@ -7,7 +7,10 @@
 //
 // CSV (RFC 4180): UTF-8, a header row, records ending in CR LF; one row per
 // telex: folder, record, time (ISO 8601, local), size of the stored text in
-// bytes, and its first line with something on it.
+// bytes, and its first line with something on it. A telex comes from outside
+// the ship: a cell that a spreadsheet would take for a formula (one that
+// begins with '=', '+', '-', '@', a tab or a CR) is written after an
+// apostrophe, which the spreadsheet takes for "this is text" and doesn't show.
 #include "core/Dates.h"
 #include "core/Text.h"
 #include "export/Formats.h"
@@ -36,16 +39,27 @@ class TextWriter : public FormatWriter {
     }
 };
 
-// A field quoted where RFC 4180 needs it (a comma, a quote, a line break)
-// and where a reader might drop blanks at its ends.
+bool StartsFormula(std::string_view field) {
+    return !field.empty() &&
+           std::string_view("=+-@\t\r").find(field.front()) != std::string_view::npos;
+}
+
+// A text field: after an apostrophe where it would start a formula, and
+// quoted where RFC 4180 needs it (a comma, a quote, a line break) and where
+// a reader might drop blanks at its ends.
 void AppendField(std::string& out, std::string_view field) {
+    const bool formula = StartsFormula(field);
     const bool quote = field.find_first_of(",\"\r\n") != std::string_view::npos ||
                        (!field.empty() && (field.front() == ' ' || field.back() == ' '));
     if (!quote) {
+        if (formula)
+            out += '\'';
         out += field;
         return;
     }
     out += '"';
+    if (formula)
+        out += '\'';
     for (const char c : field) {
         if (c == '"')
             out += '"';

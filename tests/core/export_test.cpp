@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Exporting telexes: the plain text byte for byte, marevo-cli export as a
-// script uses it, and what a cancel or a full disk leaves on disk. The other
-// formats are read back by real readers in tests/export/.
+// script uses it, what a cancel or a full disk leaves on disk, and the cells
+// of a CSV that a spreadsheet would take for formulas. The formats are read
+// back by real readers in tests/export/.
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include <sys/mount.h>
@@ -326,6 +327,44 @@ TEST_F(ExportTest, FullDiskLeavesNoFileAndAnOldOneIntact) {
     }
 }
 #endif
+
+// A spreadsheet takes a cell that begins with '=', '+', '-' or '@' (or a tab
+// or a CR) for a formula: such a cell of a telex's words or a folder's name
+// is written after an apostrophe, and every other cell as it was.
+TEST_F(ExportTest, CsvCellsThatWouldBeFormulasBeginWithAnApostrophe) {
+    struct Case {
+        std::string folder, text;
+        std::string folderCell, lineCell;
+    };
+    const std::vector<Case> cases = {
+        {"Ships", "=1+1\r\nregards", "Ships", "'=1+1"},
+        {"Ships", "=HYPERLINK(\"HTTP://EXAMPLE.INVALID/X\",\"OPEN ME\")", "Ships",
+         "\"'=HYPERLINK(\"\"HTTP://EXAMPLE.INVALID/X\"\",\"\"OPEN ME\"\")\""},
+        {"Ships", "\r\n  +44 20 7946 0000", "Ships", "'+44 20 7946 0000"},
+        {"Ships", "-5", "Ships", "'-5"},
+        {"Ships", "@sum(a1:a9)", "Ships", "'@sum(a1:a9)"},
+        {"=cmd|' /c calc'!a0", "zczc =1+1, -2", "'=cmd|' /c calc'!a0", "\"zczc =1+1, -2\""},
+        {"\tTabbed", "noon\treport", "'\tTabbed", "noon report"},
+        {"\rReturn", "ok", "\"'\rReturn\"", "ok"},
+        {" 'Default", "'quoted", "\" 'Default\"", "'quoted"},
+    };
+    std::vector<ExportedTelex> telexes;
+    std::string expected = "Folder,Record,Time,Size,First line\r\n";
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        ExportedTelex telex;
+        telex.folder = cases[k].folder;
+        telex.record = static_cast<std::int32_t>(k);
+        telex.time = MakeDate(2026, 1, 1);
+        telex.caption = "01 Jan 2026 00:00";
+        telex.text = cases[k].text;
+        telexes.push_back(telex);
+        expected += cases[k].folderCell + "," + std::to_string(k) + ",2026-01-01T00:00:00," +
+                    std::to_string(cases[k].text.size()) + "," + cases[k].lineCell + "\r\n";
+    }
+    NoExportProgress progress;
+    ExportTelexes(telexes, ExportFormat::Csv, out_ / "list.csv", false, progress);
+    EXPECT_EQ(ReadWholeFile(out_ / "list.csv"), expected);
+}
 
 }  // namespace
 }  // namespace marevo

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Exports read back by real readers: the mbox by Python's mailbox and email
-modules, the CSV by its csv module, the PDF by pdftotext (and qpdf --check).
+modules, the CSV by its csv module and by a spreadsheet program (gnumeric's
+ssconvert, to .xlsx and back), the PDF by pdftotext (and qpdf --check).
 
 The archive is written here byte by byte as its format defines it, not by the
 program: the texts hold what the import never stores (capitals in a "From "
@@ -23,6 +24,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import zipfile
 import zoneinfo
 
 CLI = None
@@ -86,6 +88,19 @@ DEFAULT = [
     (b"", datetime.datetime(2026, 2, 1, 8, 0)),
     # In the hour the clocks skip (summer time begins at 02:00 on 29 March).
     (b"gap hour", datetime.datetime(2026, 3, 29, 2, 30)),
+]
+# What a telex from outside might hold to act where it lands: formulas for a
+# spreadsheet, a PDF string's delimiters, a mail's header lines.
+HOSTILE = [
+    (b'=HYPERLINK("HTTP://EXAMPLE.INVALID/X","OPEN ME")\r\nregards',
+     datetime.datetime(2026, 4, 1, 8, 0)),
+    (b"=1+1", datetime.datetime(2026, 4, 2, 8, 0)),
+    (b"-2+3 tons short", datetime.datetime(2026, 4, 3, 8, 0)),
+    (b"+44 20 7946 0000 call", datetime.datetime(2026, 4, 4, 8, 0)),
+    (b"@SUM(1,2)", datetime.datetime(2026, 4, 5, 8, 0)),
+    (b"(open (and) close)) back\\slash \\) \xe9 =?utf-8?q?forged?=\r\n"
+     b"Bcc: someone@example.invalid\r\n\r\nFrom someone\r\n",
+     datetime.datetime(2026, 5, 6, 8, 0)),
 ]
 SHIPS = [
     (b"ocean voyage one\r\nFrom: ships", datetime.datetime(2026, 5, 1, 10, 0)),
@@ -152,6 +167,7 @@ def setUpModule():
     os.makedirs(WORK)
     os.makedirs(HOME)
     write_folder(WORK, "Default", b" 'Default", DEFAULT)
+    write_folder(WORK, "Hostile", b"Hostile", HOSTILE)
     write_folder(WORK, "Ships", b"Ships \xc4gypten", SHIPS)
     SCRATCH = os.path.join(SCRATCH, "out")
     os.makedirs(SCRATCH)
@@ -252,6 +268,42 @@ class Csv(unittest.TestCase):
         self.assertEqual(msg["X-Marevo-Folder"], "Ships \u00c4gypten")
         self.assertEqual(msg["From"].addresses[0].display_name, "Marevo - Ships \u00c4gypten")
         self.assertEqual(msg.defects, [])
+
+
+def starts_formula(line):
+    return line[:1] in ("=", "+", "-", "@", "\t", "\r")
+
+
+@unittest.skipUnless(shutil.which("ssconvert"), "ssconvert (gnumeric) is not installed")
+class Spreadsheet(unittest.TestCase):
+    """A telex's first line in a spreadsheet stays words, never a formula."""
+
+    def ssconvert(self, source, target):
+        subprocess.run(["ssconvert", source, target], capture_output=True, check=True,
+                       env=dict(os.environ, HOME=SCRATCH))
+
+    def test_no_cell_becomes_a_formula_and_every_word_stays(self):
+        path = export("Hostile", "csv") + ".csv"
+        os.rename(path[:-4], path)
+        order = listed("Hostile")
+        with open(path, newline="", encoding="utf-8") as f:
+            rows = list(csv.reader(f))[1:]
+        lines = [first_line(HOSTILE[record][0]).decode("cp1252") for record in order]
+        # Written after an apostrophe where a formula would begin; else as it is.
+        self.assertEqual([row[4] for row in rows],
+                         ["'" + line if starts_formula(line) else line for line in lines])
+        book = path[:-4] + ".xlsx"
+        self.ssconvert(path, book)
+        with zipfile.ZipFile(book) as xlsx:
+            sheets = [name for name in xlsx.namelist() if name.startswith("xl/worksheets/")]
+            self.assertTrue(sheets)
+            for name in sheets:
+                self.assertIsNone(re.search(rb"<f[ >]", xlsx.read(name)), name)
+        back = path[:-4] + "-back.csv"
+        self.ssconvert(book, back)
+        with open(back, newline="", encoding="utf-8") as f:
+            cells = [row[4] for row in list(csv.reader(f))[1:]]
+        self.assertEqual(cells, lines)
 
 
 @unittest.skipUnless(shutil.which("pdftotext"), "pdftotext (poppler-utils) is not installed")
