@@ -8,6 +8,7 @@
 
 #include "cli/Cli.h"
 #include "export/Export.h"
+#include "export/ExportFile.h"
 #include "export/ExportSource.h"
 
 namespace fs = std::filesystem;
@@ -27,17 +28,43 @@ extern "C" void InterruptExport(int) {
     interrupted = true;
 }
 
-// Ctrl+C (or SIGTERM) cancels the export as the window's Cancel does: the
-// file is not written, an old one stays.
+// Ctrl+C, SIGTERM or a hang-up (the terminal closed) cancels the export as
+// the window's Cancel does: the file is not written, an old one stays, and
+// no temporary file is left.
 class InterruptibleProgress : public ExportProgress {
   public:
     InterruptibleProgress() {
         std::signal(SIGINT, InterruptExport);
         std::signal(SIGTERM, InterruptExport);
+#ifdef SIGHUP
+        std::signal(SIGHUP, InterruptExport);
+#endif
     }
     void Progress(std::size_t, std::size_t) override {}
-    bool Cancelled() override { return interrupted; }
+    bool Cancelled() override {
+        return interrupted || outputFailed;
+    }
+
+    // Standard output that can't be written any more ends the export.
+    bool outputFailed = false;
 };
+
+// "-" as FILE: the export goes to standard output, and nothing else does.
+constexpr std::string_view kStandardOutput = "-";
+
+int ExportToOutput(const std::vector<ExportedTelex>& telexes, ExportFormat format,
+                   InterruptibleProgress& progress) {
+    const auto write = [&progress](std::string_view bytes) {
+        if (!std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size())))
+            progress.outputFailed = true;
+    };
+    if (WriteTelexes(telexes, format, write, progress) == ExportOutcome::Cancelled &&
+        !progress.outputFailed) {
+        std::cerr << "marevo-cli: export cancelled; standard output holds part of it\n";
+        return kExitFailure;
+    }
+    return kExitDone;  // a failure of standard output is told as such at the end
+}
 
 ExportFormat ChosenFormat(const ExportArguments& args) {
     const int chosen = args.pdf + args.text + args.mbox + args.csv;
@@ -69,9 +96,13 @@ int Export(Context& context, const ExportArguments& args) {
     args.days.CheckOrder();
     scope.fromDay = args.days.FromDay();
     scope.toDay = args.days.ToDay();
-    const fs::path target = fs::absolute(fs::path(args.file));
+    const bool toOutput = args.file == kStandardOutput;
+    const fs::path target = toOutput ? fs::path() : fs::absolute(fs::path(args.file));
+    // Only a plain file is replaced, --force or not.
+    if (!toOutput)
+        CheckExportTarget(target, true);
     std::error_code ec;
-    if (!args.force && fs::exists(fs::symlink_status(target, ec))) {
+    if (!toOutput && !args.force && fs::exists(fs::symlink_status(target, ec))) {
         std::cerr << "marevo-cli: " << args.file << " exists; --force replaces it\n";
         return kExitFailure;
     }
@@ -86,10 +117,16 @@ int Export(Context& context, const ExportArguments& args) {
                   << ForTerminal(archive.PathOf(dataFile).string()) << "; left out\n";
     }
     if (chosen.telexes.empty()) {
+        const bool timeChosen = scope.month != 0 || scope.fromDay || scope.toDay;
         std::cerr << "marevo-cli: nothing to export: folder " << args.folder
-                  << " has no telex in the time chosen\n";
+                  << (!chosen.outside.empty() ? " has no telex that can be read"
+                      : timeChosen            ? " has no telex in the time chosen"
+                                              : " is empty")
+                  << '\n';
         return kExitFailure;
     }
+    if (toOutput)
+        return ExportToOutput(chosen.telexes, format, progress);
     if (ExportTelexes(chosen.telexes, format, target, args.force, progress) ==
         ExportOutcome::Cancelled) {
         std::cerr << "marevo-cli: export cancelled; " << args.file << " was not written\n";
@@ -112,7 +149,11 @@ void AddExportCommand(CLI::App& app, Context& context) {
         "CR LF lines), --mbox (one mail per telex, for a mail program) or --csv (one row per "
         "telex: folder, record, time, size, first line)");
     AddFolderOption(command, args->folder);
-    command->add_option("FILE", args->file, "the file to write")->required();
+    command
+        ->add_option("FILE", args->file,
+                     "the file to write, a plain file (never a device, FIFO, socket, folder or "
+                     "link); - for standard output")
+        ->required();
     command->add_option("--month", args->month, "only the telexes of this month, yyyy-mm")
         ->type_name("MONTH");
     AddDateRangeOptions(command, args->days);
@@ -120,7 +161,7 @@ void AddExportCommand(CLI::App& app, Context& context) {
     command->add_flag("--text", args->text, "write a plain-text file (Windows-1252)");
     command->add_flag("--mbox", args->mbox, "write an mbox mailbox (mboxrd)");
     command->add_flag("--csv", args->csv, "write a CSV list (UTF-8)");
-    command->add_flag("--force", args->force, "replace FILE when it exists");
+    command->add_flag("--force", args->force, "replace FILE when it is a plain file that exists");
     WhenChosen(command, context, [&context, args] { return Export(context, *args); });
 }
 

@@ -230,6 +230,11 @@ std::filesystem::path ExecutablePath();
 // The running program's process id, as the system's tools show it.
 long CurrentProcessId();
 
+// Whether a process of that id runs on this machine now (or may: one the
+// system won't tell about counts as running). An id can be used again once
+// its process has ended, so "running" may be another program.
+bool ProcessRunning(long processId);
+
 // Whether this process may create files in folder (an installed program's
 // folder is not writable by its users).
 bool CanWriteFolder(const std::filesystem::path& folder);

@@ -3,6 +3,7 @@
 // rename with an fsync of the folder, flock and memmem.
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <string.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -314,6 +315,13 @@ bool FolderWatch::Wait(int milliseconds) {
 
 long CurrentProcessId() {
     return static_cast<long>(::getpid());
+}
+
+bool ProcessRunning(long processId) {
+    if (processId <= 0 || static_cast<long>(static_cast<pid_t>(processId)) != processId)
+        return false;
+    // EPERM: it runs, under another user.
+    return ::kill(static_cast<pid_t>(processId), 0) == 0 || errno != ESRCH;
 }
 
 bool CanWriteFolder(const std::filesystem::path& folder) {

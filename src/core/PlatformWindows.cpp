@@ -343,6 +343,19 @@ long CurrentProcessId() {
     return static_cast<long>(::GetCurrentProcessId());
 }
 
+bool ProcessRunning(long processId) {
+    if (processId <= 0)
+        return false;
+    const HANDLE process =
+        ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(processId));
+    if (process == nullptr)
+        return ::GetLastError() != ERROR_INVALID_PARAMETER;  // no such process
+    DWORD code = 0;
+    const bool ended = ::GetExitCodeProcess(process, &code) && code != STILL_ACTIVE;
+    ::CloseHandle(process);
+    return !ended;
+}
+
 bool CanWriteFolder(const std::filesystem::path& folder) {
     // Access rights are the file system's to judge: a file made and dropped
     // at once is the one honest test.

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -47,12 +48,21 @@ enum class ExportOutcome { Written, Cancelled };
 // Writes telexes, in their order, as one file of format at target. The file
 // is written under a temporary name beside target and renamed over it only
 // when whole: a cancel, a failure or a kill leaves no half file, and an old
-// file at target as it was. It is not synced: an export can always be made
-// again. Without replace an existing target is refused before anything is
-// written. Throws FileFailure (std::system_error) naming target and the
-// system's description; the temporary file is gone by then.
+// file at target as it was (ExportFile.h: what a kill leaves is removed by
+// the next export to target). It is not synced: an export can always be made
+// again. Only a plain file is ever replaced, and without replace none:
+// another target is refused before anything is written. Throws FileFailure
+// (std::system_error) naming target and the system's description; the
+// temporary file is gone by then.
 ExportOutcome ExportTelexes(const std::vector<ExportedTelex>& telexes, ExportFormat format,
                             const std::filesystem::path& target, bool replace,
                             ExportProgress& progress);
+
+// The same bytes handed to write, in pieces of about a megabyte, for a file
+// the caller has open (standard output). A cancel leaves what was written.
+// Throws what write throws.
+ExportOutcome WriteTelexes(const std::vector<ExportedTelex>& telexes, ExportFormat format,
+                           const std::function<void(std::string_view)>& write,
+                           ExportProgress& progress);
 
 }  // namespace marevo

@@ -8,19 +8,174 @@
 
 #include "core/Files.h"
 #include "core/Platform.h"
+#include "export/Formats.h"
+
+namespace fs = std::filesystem;
 
 namespace marevo {
+namespace {
 
-ExportFile::ExportFile(const std::filesystem::path& target, bool replace) : target_(target) {
-    std::error_code ec;
-    if (!replace && std::filesystem::exists(std::filesystem::symlink_status(target, ec)))
-        throw FileError(EEXIST, target, "Won't replace");
+constexpr std::string_view kTempTag = ".marevo-export-";
+
+// The kinds of file an export won't replace, as the failure names them.
+enum class NotPlain { Folder = 1, Link, CharacterDevice, BlockDevice, Fifo, Socket, Other };
+
+class NotPlainCategory : public std::error_category {
+  public:
+    const char* name() const noexcept override { return "marevo export target"; }
+    std::string message(int kind) const override {
+        switch (static_cast<NotPlain>(kind)) {
+            case NotPlain::Folder:
+                return "It is a folder, not a plain file";
+            case NotPlain::Link:
+                return "It is a symbolic link, not a plain file";
+            case NotPlain::CharacterDevice:
+                return "It is a character device, not a plain file";
+            case NotPlain::BlockDevice:
+                return "It is a block device, not a plain file";
+            case NotPlain::Fifo:
+                return "It is a FIFO, not a plain file";
+            case NotPlain::Socket:
+                return "It is a socket, not a plain file";
+            case NotPlain::Other:
+                break;
+        }
+        return "It is not a plain file";
+    }
+};
+
+const std::error_category& NotPlainFile() {
+    static const NotPlainCategory category;
+    return category;
+}
+
+NotPlain KindOf(fs::file_type type) {
+    switch (type) {
+        case fs::file_type::directory:
+            return NotPlain::Folder;
+        case fs::file_type::symlink:
+            return NotPlain::Link;
+        case fs::file_type::character:
+            return NotPlain::CharacterDevice;
+        case fs::file_type::block:
+            return NotPlain::BlockDevice;
+        case fs::file_type::fifo:
+            return NotPlain::Fifo;
+        case fs::file_type::socket:
+            return NotPlain::Socket;
+        default:
+            return NotPlain::Other;
+    }
+}
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The process id in the name of a temporary file of target's exports
+// ("NAME.marevo-export-PID.N.tmp"); none for another name. Names are
+// compared as the system keeps them.
+std::optional<long> WriterOf(const fs::path& name, const fs::path& targetName) {
+    fs::path ours = targetName;
+    ours += kTempTag;
+    const fs::path::string_type& whole = name.native();
+    const fs::path::string_type& prefix = ours.native();
+    if (whole.size() <= prefix.size() || whole.compare(0, prefix.size(), prefix) != 0)
+        return std::nullopt;
+    const std::string rest = NameOfPath(fs::path(whole.substr(prefix.size())));
+    constexpr std::string_view kEnd = ".tmp";
+    const std::size_t dot = rest.find('.');
+    if (dot == std::string::npos || rest.size() < dot + 1 + kEnd.size() ||
+        rest.compare(rest.size() - kEnd.size(), kEnd.size(), kEnd) != 0)
+        return std::nullopt;
+    const std::string pid = rest.substr(0, dot);
+    const std::string number = rest.substr(dot + 1, rest.size() - dot - 1 - kEnd.size());
+    if (!AllDigits(pid) || pid.size() > 9 || !AllDigits(number))
+        return std::nullopt;
+    return std::stol(pid);
+}
+
+// Whether the file holds nothing or begins as an export's file does: a file
+// of another program that happens to bear such a name stays.
+bool BegunAsExport(const fs::path& path) {
     try {
-        temp_ = CreateTempBeside(target);
+        File file(path, File::Mode::Read);
+        std::string head(64, '\0');
+        head.resize(file.ReadAt(0, head.data(), head.size()));
+        return head.empty() || BeginsAsExport(head);
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
+// Removes the leftovers of earlier exports to target, each while holding
+// its lock, so that no writer can have taken it up in between. Whatever
+// fails leaves that file where it is: an export never fails for them.
+void RemoveLeftovers(const fs::path& target) {
+    for (const fs::path& leftover : LeftoverExportFiles(target)) {
+        try {
+            const std::optional<FileLock> lock = FileLock::TryLock(leftover);
+            if (!lock)
+                continue;
+            std::error_code ignored;
+            RemoveFile(leftover, ignored);
+        } catch (const std::system_error&) {
+        }
+    }
+}
+
+}  // namespace
+
+void CheckExportTarget(const fs::path& target, bool replace) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(target, ec);
+    if (!fs::exists(status))
+        return;
+    if (!fs::is_regular_file(status))
+        throw FileFailure(std::error_code(static_cast<int>(KindOf(status.type())), NotPlainFile()),
+                          target, "Won't replace");
+    if (!replace)
+        throw FileError(EEXIST, target, "Won't replace");
+}
+
+std::vector<fs::path> LeftoverExportFiles(const fs::path& target) {
+    std::vector<fs::path> leftovers;
+    std::error_code ec;
+    fs::directory_iterator entries(
+        target.parent_path().empty() ? fs::path(".") : target.parent_path(), ec);
+    for (; !ec && entries != fs::directory_iterator(); entries.increment(ec)) {
+        const fs::path& path = entries->path();
+        const std::optional<long> writer = WriterOf(path.filename(), target.filename());
+        std::error_code statusError;
+        if (!writer || !fs::is_regular_file(fs::symlink_status(path, statusError)) ||
+            ProcessRunning(*writer) || !BegunAsExport(path))
+            continue;
+        try {
+            if (FileLock::TryLock(path))  // dropped at once: the caller locks it again
+                leftovers.push_back(path);
+        } catch (const std::system_error&) {
+        }
+    }
+    return leftovers;
+}
+
+ExportFile::ExportFile(const fs::path& target, bool replace) : target_(target), replace_(replace) {
+    CheckExportTarget(target, replace);
+    RemoveLeftovers(target);
+    fs::path named = target;
+    named += std::string(kTempTag) + std::to_string(CurrentProcessId());
+    try {
+        temp_ = CreateTempBeside(named);
     } catch (const std::system_error& error) {
         throw FileError(error.code(), target, "Can't create");
     }
     tempPath_ = temp_.Path();
+    try {
+        lock_ = FileLock::TryLock(tempPath_);
+    } catch (const std::system_error&) {
+        // A file system without locks: the process id alone keeps the
+        // file from a cleaner on this machine.
+    }
 }
 
 ExportFile::~ExportFile() {
@@ -45,6 +200,7 @@ void ExportFile::Commit() {
     } catch (const std::system_error& error) {
         throw FileError(error.code(), target_, "Can't write");
     }
+    CheckExportTarget(target_, replace_);
     ReplaceWithTempUnsynced(tempPath_, target_);
     committed_ = true;
 }

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "export/Export.h"
@@ -25,6 +26,12 @@ class FormatWriter {
 // first, for its page of contents).
 std::unique_ptr<FormatWriter> MakeFormatWriter(ExportFormat format,
                                                const std::vector<ExportedTelex>& telexes);
+
+// The bytes every file of format begins with.
+std::string_view FileStart(ExportFormat format);
+// Whether head, the first bytes of a file, is how a file of some format
+// begins (or all of a file cut short within those bytes).
+bool BeginsAsExport(std::string_view head);
 
 std::unique_ptr<FormatWriter> MakeTextWriter();
 std::unique_ptr<FormatWriter> MakeMboxWriter();

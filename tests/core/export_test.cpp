@@ -1,16 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Exporting telexes: the plain text byte for byte, marevo-cli export as a
-// script uses it, what a cancel or a full disk leaves on disk, and the cells
-// of a CSV that a spreadsheet would take for formulas. The formats are read
-// back by real readers in tests/export/.
+// script uses it, what a cancel, a kill, a hang-up or a full disk leaves on
+// disk, the targets an export never writes over, and the cells of a CSV
+// that a spreadsheet would take for formulas. The formats are read back by
+// real readers in tests/export/.
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +33,7 @@
 #include "core/Files.h"
 #include "core/Platform.h"
 #include "export/Export.h"
+#include "export/ExportFile.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"
 #include "store/WorkFolderLock.h"
@@ -150,6 +163,30 @@ TEST_F(ExportTest, RefusalsAndWrongUseWriteNothing) {
     const cli_test::Result forced = Run("export 1 --text --force " + Out("old.txt"));
     EXPECT_EQ(forced.status, 0) << forced.err;
     EXPECT_EQ(Files(out_), (std::map<std::string, std::string>{{"old.txt", Fixture()}}));
+
+    // No time was chosen: the folder is empty.
+    const fs::path empty = dir_ / "empty";
+    fs::create_directory(empty);
+    WriteDefault(empty, {});
+    const cli_test::Result none = Run("export 1 --csv " + Out("new"), empty);
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.err, "marevo-cli: nothing to export: folder 1 is empty\n");
+}
+
+// "-" for FILE: the export on standard output, and nothing else there; no
+// file is written.
+TEST_F(ExportTest, DashWritesTheExportToStandardOutput) {
+#ifdef _WIN32
+    GTEST_SKIP() << "runs marevo-cli through a POSIX shell";
+#endif
+    // Run in out_, where a file "-" would land.
+    const cli_test::Result result =
+        cli_test::RunCli(home_, "--work " + cli_test::Quote(work_.string()) + " export 1 --text -",
+                         dir_, "cd " + cli_test::Quote(out_.string()) + " &&");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, Fixture());
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(Files(out_).empty());
 }
 
 // Exporting only reads: beside a window that holds the archive's lock, and
@@ -365,6 +402,184 @@ TEST_F(ExportTest, CsvCellsThatWouldBeFormulasBeginWithAnApostrophe) {
     ExportTelexes(telexes, ExportFormat::Csv, out_ / "list.csv", false, progress);
     EXPECT_EQ(ReadWholeFile(out_ / "list.csv"), expected);
 }
+
+#ifndef _WIN32
+std::set<std::string> Names(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// A process id that no process has now: a child's, once it has ended.
+long EndedProcessId() {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+// An export writes plain files only: a FIFO, a socket, a link (to a file or
+// to nothing), a folder or a device of the target's name is refused with its
+// kind named, with --force or without, and stays as it was. None is ever
+// opened, so a FIFO blocks nothing.
+TEST_F(ExportTest, OnlyPlainFilesAreWrittenOver) {
+    WriteFileAtomic(out_ / "plain.txt", "plain");
+    struct Kind {
+        std::string name, told;
+        fs::file_type type;
+    };
+    std::vector<Kind> kinds = {
+        {"fifo", "It is a FIFO, not a plain file", fs::file_type::fifo},
+        {"socket", "It is a socket, not a plain file", fs::file_type::socket},
+        {"link", "It is a symbolic link, not a plain file", fs::file_type::symlink},
+        {"dangling", "It is a symbolic link, not a plain file", fs::file_type::symlink},
+        {"folder", "It is a folder, not a plain file", fs::file_type::directory},
+        {"device", "It is a character device, not a plain file", fs::file_type::character},
+    };
+    ASSERT_EQ(::mkfifo((out_ / "fifo").c_str(), 0666), 0);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = (out_ / "socket").string();
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    socketPath.copy(address.sun_path, socketPath.size());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    fs::create_symlink(out_ / "plain.txt", out_ / "link");
+    fs::create_symlink(out_ / "nothing", out_ / "dangling");
+    fs::create_directory(out_ / "folder");
+    // The null device's numbers, made in the scratch folder: only root may.
+    if (::mknod((out_ / "device").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        kinds.pop_back();
+    const std::set<std::string> before = Names(out_);
+
+    const std::vector<Telex> telexes = {{"zczc", MakeDate(2026, 1, 1)}};
+    const std::vector<ExportedTelex> exported = ToExport(telexes);
+    for (const Kind& kind : kinds) {
+        const fs::path target = out_ / kind.name;
+        for (const std::string force : {"", "--force "}) {
+            const cli_test::Result result = Run("export 1 --text " + force + Out(kind.name));
+            EXPECT_EQ(result.status, 1) << kind.name << " " << force;
+            EXPECT_EQ(result.err, "marevo-cli: export failed: Won't replace " + target.string() +
+                                      ": " + kind.told + "\n");
+            EXPECT_EQ(result.out, "");
+        }
+        // The window's way: the file chosen, replacing it allowed.
+        NoExportProgress progress;
+        try {
+            ExportTelexes(exported, ExportFormat::Text, target, true, progress);
+            ADD_FAILURE() << kind.name << " written";
+        } catch (const FileFailure& failure) {
+            EXPECT_EQ(FailureText("Export", failure, ": "),
+                      "Export failed: Won't replace " + target.string() + ": " + kind.told);
+        }
+        EXPECT_EQ(fs::symlink_status(target).type(), kind.type) << kind.name;
+        EXPECT_EQ(Names(out_), before) << kind.name;
+    }
+    EXPECT_EQ(fs::read_symlink(out_ / "link"), out_ / "plain.txt");
+    EXPECT_EQ(ReadWholeFile(out_ / "plain.txt"), "plain");
+    ::close(listener);
+}
+
+// What an export killed on its way leaves beside its target goes with the
+// next export to that target, and nothing else: not a file of that name
+// whose words are another program's, nor one of another target, nor one
+// whose writer still runs or holds its lock (another export, maybe from
+// another machine sharing the folder), nor a link or a FIFO.
+TEST_F(ExportTest, LeftoversOfEndedExportsGoAndNothingElse) {
+    const long ended = EndedProcessId();
+    const auto temp = [](const std::string& target, long pid, const std::string& number) {
+        return target + ".marevo-export-" + std::to_string(pid) + "." + number + ".tmp";
+    };
+    // Each format's first bytes, as a kill after the first write leaves them.
+    std::map<std::string, std::string> leftovers = {{temp("list.csv", ended, "1"), ""}};
+    for (const ExportFormat format : kFormats) {
+        NoExportProgress progress;
+        ExportTelexes(ToExport({{"zczc", MakeDate(2026, 1, 1)}}), format, out_ / "sample", true,
+                      progress);
+        const std::string name = temp("list.csv", ended, std::to_string(2 + leftovers.size()));
+        leftovers[name] = ReadWholeFile(out_ / "sample").substr(0, 100);
+        fs::remove(out_ / "sample");
+    }
+    const std::map<std::string, std::string> kept = {
+        {temp("list.csv", ended, "11"), "my own notes"},
+        {temp("other.csv", ended, "1"), ""},
+        {temp("list.csv", CurrentProcessId(), "12"), ""},
+        {temp("list.csv", ended, "13x"), ""},
+        {"list.csv." + std::to_string(ended) + ".tmp", ""},
+        {temp("list.csv", ended, "14"), ""},
+        {"precious", "%PDF-1.4\n"},
+    };
+    for (const auto& [name, bytes] : leftovers) WriteFileAtomic(out_ / name, bytes);
+    for (const auto& [name, bytes] : kept) WriteFileAtomic(out_ / name, bytes);
+    const std::optional<FileLock> writing = FileLock::TryLock(out_ / temp("list.csv", ended, "14"));
+    ASSERT_TRUE(writing);
+    const std::string link = temp("list.csv", ended, "15"), fifo = temp("list.csv", ended, "16");
+    fs::create_symlink(out_ / "precious", out_ / link);
+    ASSERT_EQ(::mkfifo((out_ / fifo).c_str(), 0666), 0);
+
+    std::vector<fs::path> expected;
+    for (const auto& leftover : leftovers) expected.push_back(out_ / leftover.first);
+    std::vector<fs::path> found = LeftoverExportFiles(out_ / "list.csv");
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, expected);
+
+    NoExportProgress progress;
+    ExportTelexes(ToExport({{"zczc", MakeDate(2026, 1, 1)}}), ExportFormat::Csv, out_ / "list.csv",
+                  false, progress);
+    std::set<std::string> left = {"list.csv", link, fifo};
+    for (const auto& name : kept) left.insert(name.first);
+    EXPECT_EQ(Names(out_), left);
+    for (const auto& [name, bytes] : kept) EXPECT_EQ(ReadWholeFile(out_ / name), bytes) << name;
+}
+#endif
+
+#if defined(MAREVO_CLI_FAULTS) && !defined(_WIN32)
+// marevo-cli export killed at its first write leaves its temporary file,
+// and the next export to that target removes it; a hang-up there (the
+// terminal closed) cancels the export as Ctrl+C does, leaving nothing.
+TEST_F(ExportTest, AKilledExportsFileGoesWithTheNextAndAHangUpLeavesNone) {
+    WriteDefault(work_, LargeTelexes(40, 100000));
+    WriteFileAtomic(out_ / "old.txt", "old");
+    const std::string command =
+        "--work " + cli_test::Quote(work_.string()) + " export 1 --text --force " + Out("old.txt");
+    const fs::path trace = dir_ / "trace";
+    const auto faulty = [&](const std::string& env) {
+        return cli_test::RunCli(home_, command, dir_, env, MAREVO_CLI_FAULTS);
+    };
+    ASSERT_EQ(faulty("MAREVO_FAULT_TRACE=" + cli_test::Quote(trace.string())).status, 0);
+    std::string firstWrite;
+    std::istringstream lines(ReadWholeFile(trace));
+    for (std::string line; firstWrite.empty() && std::getline(lines, line);) {
+        if (line.find("\twrite\t") != std::string::npos)
+            firstWrite = line.substr(0, line.find('\t'));
+    }
+    ASSERT_FALSE(firstWrite.empty());
+    const std::string written = ReadWholeFile(out_ / "old.txt");
+    WriteFileAtomic(out_ / "old.txt", "old");
+
+    const cli_test::Result killed = faulty("MAREVO_FAULT=kill MAREVO_FAULT_AT=" + firstWrite);
+    EXPECT_EQ(killed.status, 128 + SIGKILL);
+    const std::set<std::string> names = Names(out_);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names.rbegin()->substr(0, 22), "old.txt.marevo-export-");
+    EXPECT_EQ(ReadWholeFile(out_ / "old.txt"), "old");
+
+    const cli_test::Result next = Run("export 1 --text --force " + Out("old.txt"));
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(Names(out_), (std::set<std::string>{"old.txt"}));
+    EXPECT_EQ(ReadWholeFile(out_ / "old.txt"), written);
+
+    WriteFileAtomic(out_ / "old.txt", "old");
+    const cli_test::Result hungUp = faulty("MAREVO_FAULT=hup MAREVO_FAULT_AT=" + firstWrite);
+    EXPECT_EQ(hungUp.status, 1);
+    EXPECT_EQ(hungUp.err, "marevo-cli: export cancelled; " + (out_ / "old.txt").string() +
+                              " was not written\n");
+    EXPECT_EQ(Files(out_), (std::map<std::string, std::string>{{"old.txt", "old"}}));
+}
+#endif
 
 }  // namespace
 }  // namespace marevo

@@ -6,6 +6,8 @@
 //   MAREVO_FAULT_AT=N      the step acted on (1 is the first)
 //   MAREVO_FAULT=kill      step N ends the process by SIGKILL, as a crash does
 //   MAREVO_FAULT=error     step N fails: ENOSPC for a write, EIO for the others
+//   MAREVO_FAULT=hup       step N sends the process SIGHUP, as a closed
+//                          terminal does, and goes on
 //   MAREVO_FAULT_TRACE=F   each step appends a line "N<TAB>step<TAB>path" to F;
 //                          the lines a run leaves are its steps
 // Only the steps of the program's own thread count: those of a helper thread
@@ -39,7 +41,7 @@
 namespace marevo::cli {
 namespace {
 
-enum class Fault { None, Kill, Error };
+enum class Fault { None, Kill, Error, HangUp };
 
 struct Plan {
     Fault fault = Fault::None;
@@ -73,6 +75,10 @@ int BeforeStep(FileStep kind, const std::filesystem::path& path) {
         ::kill(::getpid(), SIGKILL);
         for (;;) ::pause();
     }
+    if (plan.fault == Fault::HangUp) {
+        ::kill(::getpid(), SIGHUP);
+        return 0;
+    }
     return plan.fault == Fault::Error ? (kind == FileStep::Write ? ENOSPC : EIO) : 0;
 }
 
@@ -88,6 +94,8 @@ void InstallFromEnvironment() {
             plan.fault = Fault::Kill;
         else if (std::strcmp(fault, "error") == 0)
             plan.fault = Fault::Error;
+        else if (std::strcmp(fault, "hup") == 0)
+            plan.fault = Fault::HangUp;
     }
     if (plan.trace >= 0 || plan.fault != Fault::None)
         SetFileStepHookForTests(BeforeStep);
