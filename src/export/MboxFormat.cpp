@@ -3,12 +3,21 @@
 // with LF line ends. A body line that begins with "From " after any number of
 // '>' gets one '>' more, so a reader that takes one away again gets every
 // line back, and no line of a telex is ever taken for the start of the next
-// message.
+// message. A telex's words reach the headers only as the subject, on one
+// line (its first), as encoded words when they hold more than printable
+// ASCII: no telex can add a header of its own.
+//
+// Each message is addressed to the archive and carries a Message-ID made
+// from the telex itself, its time and its text, so that a mail program that
+// is given the same telex again (a later export, from another folder, from
+// the search results) knows it and stores it once.
+#include <cstring>
 #include <ctime>
 #include <limits>
 
 #include "core/Dates.h"
 #include "export/Formats.h"
+#include "export/Sha256.h"
 #include "export/TelexLines.h"
 
 namespace marevo {
@@ -21,6 +30,7 @@ const LocaleNames& English() {
 }
 
 constexpr const char* kAddress = "marevo@localhost";
+constexpr const char* kArchive = "\"Marevo archive\" <marevo@localhost>";
 // A subject sums a telex up; a first line of thousands of characters (a file
 // without line breaks) is cut there.
 constexpr std::size_t kSubjectBytes = 200;
@@ -223,6 +233,27 @@ std::string SenderName(std::string_view folder) {
     return quoted;
 }
 
+// "<hex@marevo>": the first 128 bits of the SHA-256 of the telex's time (the
+// day number's 8 bytes, least significant first) and its text as stored.
+std::string MessageId(const ExportedTelex& telex) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::uint64_t bits = 0;
+    static_assert(sizeof bits == sizeof telex.time);
+    std::memcpy(&bits, &telex.time, sizeof bits);
+    char time[8];
+    for (std::size_t i = 0; i < 8; ++i) time[i] = static_cast<char>(bits >> (8 * i));
+    Sha256 digest;
+    digest.Add(std::string_view(time, sizeof time));
+    digest.Add(telex.text);
+    const std::array<std::uint8_t, 32> sum = digest.Finish();
+    std::string id = "<";
+    for (std::size_t i = 0; i < 16; ++i) {
+        id += kHex[sum[i] >> 4];
+        id += kHex[sum[i] & 0xF];
+    }
+    return id + "@marevo>";
+}
+
 bool QuotedFromLine(std::string_view line) {
     std::size_t at = 0;
     while (at < line.size() && line[at] == '>') ++at;
@@ -246,10 +277,14 @@ class MboxWriter : public FormatWriter {
         out += SenderName(telex.folder);
         out += " <";
         out += kAddress;
-        out += ">\nDate: ";
+        out += ">\nTo: ";
+        out += kArchive;
+        out += "\nDate: ";
         out += MailDate(local);
         out += "\nSubject: ";
         out += HeaderText(subject, 7);
+        out += "\nMessage-ID: ";
+        out += MessageId(telex);
         out += "\nX-Marevo-Folder: ";
         out += HeaderText(telex.folder, 15);
         out += "\nX-Marevo-Record: ";

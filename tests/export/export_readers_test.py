@@ -13,6 +13,7 @@ Usage: export_readers_test.py MAREVO_CLI   (run by CTest with TZ=Europe/Berlin)
 import csv
 import datetime
 import email
+import hashlib
 import email.policy
 import email.utils
 import mailbox
@@ -179,40 +180,69 @@ def tearDownModule():
     shutil.rmtree(os.path.dirname(SCRATCH), ignore_errors=True)
 
 
+def message_id(text, when):
+    """The Message-ID of a telex: its time as stored and its text."""
+    digest = hashlib.sha256(struct.pack("<d", day_number(when)) + text).hexdigest()
+    return f"<{digest[:32]}@marevo>"
+
+
+HEADERS = ["From", "To", "Date", "Subject", "Message-ID", "X-Marevo-Folder", "X-Marevo-Record",
+           "MIME-Version", "Content-Type", "Content-Transfer-Encoding"]
+
+
 class Mbox(unittest.TestCase):
     def test_each_telex_is_one_message_read_back_whole(self):
-        order = listed("1")
-        self.assertEqual(len(order), len(DEFAULT))
-        messages = read_mbox(export("1", "mbox"))
-        self.assertEqual(len(messages), len(DEFAULT))
-        for raw, record in zip(messages, order):
-            text, when = DEFAULT[record]
-            msg = email.message_from_bytes(raw, policy=email.policy.default)
-            with self.subTest(record=record):
-                self.assertEqual(msg.defects, [])
-                for name, value in msg.items():
-                    self.assertEqual(getattr(value, "defects", ()), (), name)
-                self.assertEqual(msg["X-Marevo-Record"], str(record))
-                self.assertEqual(msg["X-Marevo-Folder"], "'Default")
-                self.assertEqual(msg["From"].addresses[0].display_name, "Marevo - 'Default")
-                self.assertEqual(msg.get_content_type(), "text/plain")
-                self.assertEqual(msg.get_content_charset(), "windows-1252")
-                # The same moment, in the archive's time zone (compared as
-                # instants: Python never finds a time of a skipped hour equal).
-                self.assertEqual(email.utils.parsedate_to_datetime(msg["Date"]).timestamp(),
-                                 local(when).timestamp())
-                subject = first_line(text).decode("cp1252") or label(when)
-                self.assertEqual(msg["Subject"], subject)
-                # mboxrd: a reader takes one '>' from each quoted "From " line.
-                body = raw.split(b"\n\n", 1)[1]
-                body = re.sub(rb"(?m)^>(>*From )", rb"\1", body)
-                self.assertEqual(body, b"".join(line + b"\n" for line in lines_of(text)))
+        for folder, name, telexes in [("1", "'Default", DEFAULT), ("Hostile", "Hostile", HOSTILE)]:
+            order = listed(folder)
+            self.assertEqual(len(order), len(telexes))
+            messages = read_mbox(export(folder, "mbox"))
+            self.assertEqual(len(messages), len(telexes))
+            for raw, record in zip(messages, order):
+                with self.subTest(folder=folder, record=record):
+                    self.check_message(raw, name, record, *telexes[record])
+
+    def check_message(self, raw, folder, record, text, when):
+        msg = email.message_from_bytes(raw, policy=email.policy.default)
+        self.assertEqual(msg.defects, [])
+        for name, value in msg.items():
+            self.assertEqual(getattr(value, "defects", ()), (), name)
+        # These and no others: a telex adds no header of its own.
+        self.assertEqual(msg.keys(), HEADERS)
+        self.assertEqual(msg["X-Marevo-Record"], str(record))
+        self.assertEqual(msg["X-Marevo-Folder"], folder)
+        self.assertEqual(msg["From"].addresses[0].display_name, "Marevo - " + folder)
+        self.assertEqual(msg["To"].addresses[0].display_name, "Marevo archive")
+        self.assertEqual(msg["To"].addresses[0].addr_spec, "marevo@localhost")
+        self.assertEqual(msg["Message-ID"], message_id(text, when))
+        self.assertEqual(msg.get_content_type(), "text/plain")
+        self.assertEqual(msg.get_content_charset(), "windows-1252")
+        # The same moment, in the archive's time zone (compared as
+        # instants: Python never finds a time of a skipped hour equal).
+        self.assertEqual(email.utils.parsedate_to_datetime(msg["Date"]).timestamp(),
+                         local(when).timestamp())
+        subject = first_line(text).decode("cp1252") or label(when)
+        self.assertEqual(msg["Subject"], subject)
+        # mboxrd: a reader takes one '>' from each quoted "From " line.
+        body = raw.split(b"\n\n", 1)[1]
+        body = re.sub(rb"(?m)^>(>*From )", rb"\1", body)
+        self.assertEqual(body, b"".join(line + b"\n" for line in lines_of(text)))
 
     def test_from_lines_are_quoted_and_never_start_a_message(self):
         raw = read_bytes(export("1", "mbox"))
         self.assertIn(b"\n>From the master\n", raw)
         self.assertIn(b"\n>>From the agent\n", raw)
         self.assertEqual(raw.count(b"\nFrom "), len(DEFAULT) - 1)
+
+    def test_a_telex_has_its_own_message_id_on_every_export(self):
+        def ids(folder):
+            return [email.message_from_bytes(raw, policy=email.policy.default)["Message-ID"]
+                    for raw in read_mbox(export(folder, "mbox"))]
+        first = ids("1")
+        self.assertEqual(len(set(first)), len(DEFAULT))
+        self.assertEqual(ids("1"), first)
+        # From its own folder and from the search results alike.
+        self.assertEqual(sorted(ids("0")), sorted(message_id(text, when) for text, when in SHIPS))
+        self.assertEqual(sorted(ids("0")), sorted(ids("3")))
 
     def test_the_summer_and_the_winter_offsets(self):
         dates = {}
