@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Object numbers are fixed by the page count: 1 the catalog, 2 the page
-// tree, 3 the font, then each page and its content stream.
+// tree, 3 the font, then each page and its content stream, then the
+// document's info, the outline's root and its entries, each entry before
+// those under it.
 #include "export/PdfDocument.h"
 
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+
+#include "core/Text.h"
 
 namespace marevo {
 namespace {
@@ -16,6 +20,32 @@ constexpr std::size_t kFont = 3;
 
 std::size_t PageObject(std::size_t page) {
     return 4 + 2 * page;
+}
+
+// The objects of an outline's entries and of all under them.
+std::size_t OutlineObjects(const std::vector<PdfOutlineEntry>& entries) {
+    std::size_t count = 0;
+    for (const PdfOutlineEntry& entry : entries) count += 1 + OutlineObjects(entry.children);
+    return count;
+}
+
+// The number of the last of entries, the first being first.
+std::size_t LastEntry(const std::vector<PdfOutlineEntry>& entries, std::size_t first) {
+    return first + OutlineObjects(entries) - 1 - OutlineObjects(entries.back().children);
+}
+
+std::string Reference(std::size_t object) {
+    return std::to_string(object) + " 0 R";
+}
+
+// The next Unicode character of UTF-8 text from at; at moves past it.
+char32_t NextCharacter(std::string_view text, std::size_t& at) {
+    const auto lead = static_cast<unsigned char>(text[at++]);
+    const int more = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+    char32_t c = more == 0 ? lead : lead & (0x3F >> more);
+    for (int k = 0; k < more && at < text.size(); ++k)
+        c = (c << 6) | (static_cast<unsigned char>(text[at++]) & 0x3F);
+    return c;
 }
 
 // A number with two decimals, never in the locale's form: a window that runs
@@ -49,6 +79,34 @@ void AppendPdfString(std::string& out, std::string_view bytes) {
     out += ')';
 }
 
+void AppendPdfTextString(std::string& out, std::string_view cp1252) {
+    bool ascii = true;
+    for (const char c : cp1252) {
+        const auto u = static_cast<unsigned char>(c);
+        ascii = ascii && u >= 0x20 && u < 0x7F;
+    }
+    if (ascii) {
+        AppendPdfString(out, cp1252);
+        return;
+    }
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const auto unit = [&out](char32_t u) {
+        for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(u >> shift) & 0xF];
+    };
+    out += "<FEFF";
+    const std::string text = Cp1252ToUtf8(cp1252);
+    for (std::size_t at = 0; at < text.size();) {
+        const char32_t c = NextCharacter(text, at);
+        if (c > 0xFFFF) {
+            unit(0xD800 + ((c - 0x10000) >> 10));
+            unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            unit(c);
+        }
+    }
+    out += '>';
+}
+
 PdfPageText::PdfPageText(double fontSize, double lineSpacing, double left, double firstBaseline) {
     content_ = "BT\n/F1 " + Number(fontSize) + " Tf\n" + Number(lineSpacing) + " TL\n" +
                Number(left) + " " + Number(firstBaseline) + " Td\n";
@@ -71,8 +129,12 @@ const std::string& PdfPageText::Content() {
     return content_;
 }
 
-PdfDocument::PdfDocument(std::size_t pageCount)
-    : pageCount_(pageCount), offsets_(PageObject(pageCount), 0) {}
+PdfDocument::PdfDocument(std::size_t pageCount, PdfInfo info, std::vector<PdfOutlineEntry> outline)
+    : pageCount_(pageCount),
+      info_(std::move(info)),
+      outline_(std::move(outline)),
+      offsets_(PageObject(pageCount) + 1 + (outline_.empty() ? 0 : 1 + OutlineObjects(outline_)),
+               0) {}
 
 void PdfDocument::Put(std::string& out, std::string_view bytes) {
     out += bytes;
@@ -89,7 +151,12 @@ void PdfDocument::Object(std::string& out, std::size_t number, std::string_view 
 void PdfDocument::Begin(std::string& out) {
     // The comment of bytes above 127 tells a reader that the file is binary.
     Put(out, "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
-    Object(out, kCatalog, "<< /Type /Catalog /Pages 2 0 R >>");
+    // A reader opens a document that has an outline with the outline shown.
+    Object(out, kCatalog,
+           outline_.empty()
+               ? std::string("<< /Type /Catalog /Pages 2 0 R >>")
+               : "<< /Type /Catalog /Pages 2 0 R /Outlines " +
+                     Reference(PageObject(pageCount_) + 1) + " /PageMode /UseOutlines >>");
     Object(out, kFont,
            "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>");
 }
@@ -117,6 +184,29 @@ void PdfDocument::End(std::string& out) {
         kids += std::to_string(PageObject(page)) + " 0 R ";
     Object(out, kPageTree,
            "<< /Type /Pages /Kids [ " + kids + "] /Count " + std::to_string(pageCount_) + " >>");
+    const std::size_t infoObject = PageObject(pageCount_);
+    std::string info = "<<";
+    const auto entry = [&info](const char* key, const std::string& text) {
+        if (text.empty())
+            return;
+        info += " /";
+        info += key;
+        info += ' ';
+        AppendPdfTextString(info, text);
+    };
+    entry("Title", info_.title);
+    entry("Subject", info_.subject);
+    entry("Creator", info_.creator);
+    Object(out, infoObject, info + " >>");
+    if (!outline_.empty()) {
+        const std::size_t root = infoObject + 1;
+        std::size_t next = root + 1;
+        Object(out, root,
+               "<< /Type /Outlines /First " + Reference(next) + " /Last " +
+                   Reference(LastEntry(outline_, next)) + " /Count " +
+                   std::to_string(outline_.size()) + " >>");
+        Outline(out, outline_, root, next);
+    }
     const std::uint64_t xref = offset_;
     std::string table = "xref\n0 " + std::to_string(offsets_.size()) + "\n0000000000 65535 f \n";
     for (std::size_t number = 1; number < offsets_.size(); ++number) {
@@ -125,9 +215,40 @@ void PdfDocument::End(std::string& out) {
                       static_cast<unsigned long long>(offsets_[number]));
         table += entry;
     }
-    table += "trailer\n<< /Size " + std::to_string(offsets_.size()) +
-             " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    table += "trailer\n<< /Size " + std::to_string(offsets_.size()) + " /Root 1 0 R /Info " +
+             Reference(infoObject) + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     Put(out, table);
+}
+
+void PdfDocument::Outline(std::string& out, const std::vector<PdfOutlineEntry>& entries,
+                          std::size_t parent, std::size_t& next) {
+    std::vector<std::size_t> numbers;
+    for (const PdfOutlineEntry& entry : entries) {
+        numbers.push_back(next);
+        next += 1 + OutlineObjects(entry.children);
+    }
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        const PdfOutlineEntry& entry = entries[k];
+        if (entry.page >= pageCount_)
+            throw std::logic_error("an outline entry beyond the pages laid out");
+        std::string body = "<< /Title ";
+        AppendPdfTextString(body, entry.title);
+        body += " /Parent " + Reference(parent);
+        if (k > 0)
+            body += " /Prev " + Reference(numbers[k - 1]);
+        if (k + 1 < entries.size())
+            body += " /Next " + Reference(numbers[k + 1]);
+        if (!entry.children.empty()) {
+            // Folded: a reader shows the entries under it when asked to.
+            body += " /First " + Reference(numbers[k] + 1) + " /Last " +
+                    Reference(LastEntry(entry.children, numbers[k] + 1)) + " /Count -" +
+                    std::to_string(entry.children.size());
+        }
+        body += " /Dest [" + Reference(PageObject(entry.page)) + " /XYZ null null null] >>";
+        Object(out, numbers[k], body);
+        std::size_t under = numbers[k] + 1;
+        Outline(out, entry.children, numbers[k], under);
+    }
 }
 
 }  // namespace marevo

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A small PDF 1.4 writer of our own: pages of text lines in the standard
 // font Courier with the WinAnsi encoding, which is the archive's code page
-// (Windows-1252), so stored bytes go into the page as they are. The document
-// is written as it grows: only the objects' offsets are kept for the cross-
-// reference table at its end. No compression, no embedded font.
+// (Windows-1252), so stored bytes go into the page as they are; the
+// document's title, subject and creator, and an outline (bookmarks) that
+// leads to pages. The document is written as it grows: only the objects'
+// offsets are kept for the cross-reference table at its end. No
+// compression, no embedded font.
 #pragma once
 
 #include <cstddef>
@@ -34,10 +36,25 @@ class PdfPageText {
     bool ended_ = false;
 };
 
+// What a reader shows as the document's properties; Windows-1252 bytes.
+struct PdfInfo {
+    std::string title, subject, creator;
+};
+
+// An entry of the outline: its title (Windows-1252 bytes), the page it
+// leads to (0 the first), and the entries under it, shown folded.
+struct PdfOutlineEntry {
+    std::string title;
+    std::size_t page = 0;
+    std::vector<PdfOutlineEntry> children;
+};
+
 class PdfDocument {
   public:
-    // A document of exactly pageCount pages.
-    explicit PdfDocument(std::size_t pageCount);
+    // A document of exactly pageCount pages, with info and the top entries
+    // of its outline (none: no outline).
+    explicit PdfDocument(std::size_t pageCount, PdfInfo info = {},
+                         std::vector<PdfOutlineEntry> outline = {});
 
     // Each appends its part of the file to out, in this order: Begin once,
     // Page once per page, End once.
@@ -50,7 +67,13 @@ class PdfDocument {
     void Object(std::string& out, std::size_t number, std::string_view body);
     void Put(std::string& out, std::string_view bytes);
 
+    // Writes the outline's objects, entries from first on, under parent.
+    void Outline(std::string& out, const std::vector<PdfOutlineEntry>& entries, std::size_t parent,
+                 std::size_t& next);
+
     std::size_t pageCount_;
+    PdfInfo info_;
+    std::vector<PdfOutlineEntry> outline_;
     std::size_t pagesDone_ = 0;
     std::uint64_t offset_ = 0;  // bytes of the file appended so far
     std::vector<std::uint64_t> offsets_;
@@ -59,5 +82,9 @@ class PdfDocument {
 // bytes as a PDF literal string: "(...)" with '\\', '(' and ')' escaped and
 // every byte outside printable ASCII as an octal escape.
 void AppendPdfString(std::string& out, std::string_view bytes);
+// Windows-1252 text as a PDF text string, for what a reader shows outside
+// the pages (properties, outline): a literal string when it is printable
+// ASCII, else UTF-16BE after its byte order mark, in hexadecimal.
+void AppendPdfTextString(std::string& out, std::string_view cp1252);
 
 }  // namespace marevo

@@ -8,9 +8,14 @@
 // file has no display, so a stored line longer than 79 characters (the most
 // a printed line holds) goes on over the next lines, 79 at a time. Tabs
 // stand for blanks to the next multiple of eight columns.
+//
+// The document's properties name the folders and the first and last day;
+// its outline has an entry for every month, with one for each of its
+// telexes under it, as the window's lists show them.
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/Dates.h"
 #include "export/Formats.h"
 #include "export/PdfDocument.h"
 #include "export/TelexLines.h"
@@ -88,12 +93,76 @@ std::string RightAligned(const std::string& text, std::size_t width) {
     return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
+// "28 Nov 2026" of a time.
+std::string DayText(double time) {
+    static const LocaleNames names = LocaleNames::English();
+    const DateParts parts = SplitDate(time);
+    std::string text;
+    AppendNumber(text, parts.day, 2);
+    text += ' ' + names.shortMonths[static_cast<std::size_t>(parts.month - 1)] + ' ';
+    AppendNumber(text, parts.year, 4);
+    return text;
+}
+
+// "2026 Nov", as the month list names a month.
+std::string MonthText(const DateParts& parts) {
+    static const LocaleNames names = LocaleNames::English();
+    std::string text;
+    AppendNumber(text, parts.year, 4);
+    return text + ' ' + names.shortMonths[static_cast<std::size_t>(parts.month - 1)];
+}
+
+// The folders of the telexes, each once, in the order they come.
+std::string FoldersOf(const std::vector<ExportedTelex>& telexes) {
+    std::vector<std::string_view> folders;
+    std::string text;
+    for (const ExportedTelex& telex : telexes) {
+        std::string_view name = telex.folder;
+        while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+        while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+        if (std::find(folders.begin(), folders.end(), name) != folders.end())
+            continue;
+        folders.push_back(name);
+        text += (text.empty() ? "" : ", ") + std::string(name);
+    }
+    return text;
+}
+
+PdfInfo InfoOf(const std::vector<ExportedTelex>& telexes) {
+    PdfInfo info;
+    info.creator = std::string("Marevo ") + MAREVO_VERSION;
+    const std::string folders = FoldersOf(telexes);
+    info.title = "Telexes of " + folders;
+    if (telexes.empty())
+        return info;
+    double first = telexes.front().time, last = first;
+    for (const ExportedTelex& telex : telexes) {
+        first = std::min(first, telex.time);
+        last = std::max(last, telex.time);
+    }
+    const std::string from = DayText(first), to = DayText(last);
+    info.subject = folders + ", " + (from == to ? from : from + " to " + to);
+    return info;
+}
+
+// A telex's entry in the outline: its caption and its first line (as much
+// of it as an outline shows), control characters as blanks.
+std::string OutlineTitle(const ExportedTelex& telex) {
+    constexpr std::size_t kShown = 60;
+    std::string title(CaptionOf(telex));
+    const std::string_view first = FirstLine(telex.text).substr(0, kShown);
+    if (!first.empty())
+        title += "  ";
+    for (const char c : first) title += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? ' ' : c;
+    return title;
+}
+
 class PdfWriter : public FormatWriter {
   public:
     explicit PdfWriter(const std::vector<ExportedTelex>& telexes)
         : telexes_(telexes),
           contentsPages_(PagesFor(telexes.size(), kEntriesPerPage)),
-          document_(Layout()) {}
+          document_(MakeDocument()) {}
 
     void Begin(std::string& out) override {
         document_.Begin(out);
@@ -139,6 +208,28 @@ class PdfWriter : public FormatWriter {
     void End(std::string& out) override { document_.End(out); }
 
   private:
+    PdfDocument MakeDocument() {
+        const std::size_t pages = Layout();
+        return PdfDocument(pages, InfoOf(telexes_), Outline());
+    }
+
+    // A month's entry for each run of telexes of one month, leading to the
+    // first of them; under it an entry for each.
+    std::vector<PdfOutlineEntry> Outline() const {
+        std::vector<PdfOutlineEntry> months;
+        int year = 0, month = 0;
+        for (std::size_t k = 0; k < telexes_.size(); ++k) {
+            const DateParts parts = SplitDate(telexes_[k].time);
+            if (months.empty() || parts.year != year || parts.month != month) {
+                year = parts.year;
+                month = parts.month;
+                months.push_back({MonthText(parts), firstPages_[k] - 1, {}});
+            }
+            months.back().children.push_back({OutlineTitle(telexes_[k]), firstPages_[k] - 1, {}});
+        }
+        return months;
+    }
+
     // Finds the first page of every telex; returns the document's pages.
     std::size_t Layout() {
         std::size_t pages = contentsPages_;

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Exports read back by real readers: the mbox by Python's mailbox and email
 modules, the CSV by its csv module and by a spreadsheet program (gnumeric's
-ssconvert, to .xlsx and back), the PDF by pdftotext (and qpdf --check).
+ssconvert, to .xlsx and back), the PDF by pdftotext, pdfinfo and qpdf (its
+check and its outline).
 
 The archive is written here byte by byte as its format defines it, not by the
 program: the texts hold what the import never stores (capitals in a "From "
@@ -14,6 +15,7 @@ import csv
 import datetime
 import email
 import hashlib
+import json
 import email.policy
 import email.utils
 import mailbox
@@ -384,6 +386,59 @@ class Pdf(unittest.TestCase):
                 lines = len(wrapped)
                 self.assertEqual(first_pages[k + 1] - first_pages[k],
                                  max(1, -(-lines // self.PER_PAGE)))
+
+    def contents(self, pages):
+        """The first page of each telex, as the contents pages list them."""
+        return [int(entry.split(" ")[-1]) for page in pages if page[0].startswith("Contents")
+                for entry in page[2:]]
+
+    @unittest.skipUnless(shutil.which("pdfinfo"), "pdfinfo (poppler-utils) is not installed")
+    def test_properties_name_the_folder_and_the_days(self):
+        def info(path):
+            text = subprocess.run(["pdfinfo", "-enc", "UTF-8", path], capture_output=True,
+                                  check=True).stdout.decode("utf-8")
+            return dict(line.split(":", 1) for line in text.splitlines())
+        properties = info(export("1", "pdf"))
+        self.assertEqual(properties["Title"].strip(), "Telexes of 'Default")
+        self.assertEqual(properties["Subject"].strip(), "'Default, 31 Dec 2025 to 04 Jul 2026")
+        self.assertRegex(properties["Creator"].strip(), r"^Marevo \d")
+        properties = info(export("0", "pdf"))
+        self.assertEqual(properties["Title"].strip(), "Telexes of Ships \u00c4gypten")
+        self.assertEqual(properties["Subject"].strip(),
+                         "Ships \u00c4gypten, 01 May 2026 to 02 May 2026")
+
+    @unittest.skipUnless(shutil.which("qpdf"), "qpdf is not installed")
+    def test_the_outline_leads_to_every_telex_under_its_month(self):
+        for folder, telexes in [("1", DEFAULT), ("Hostile", HOSTILE)]:
+            path = export(folder, "pdf")
+            check = subprocess.run(["qpdf", "--check", path], capture_output=True)
+            self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
+            outline = json.loads(subprocess.run(
+                ["qpdf", "--json", "--json-key=outlines", path], capture_output=True,
+                check=True).stdout)["outlines"]
+            order = listed(folder)
+            first_pages = self.contents(self.pages(path))
+            expected = []
+            for record, page in zip(order, first_pages):
+                text, when = telexes[record]
+                month = f"{when.year:04d} {MONTHS[when.month - 1]}"
+                line = " ".join(first_line(text).decode("cp1252").split("\t"))[:60]
+                entry = {"title": label(when) + ("  " + line if line else ""), "page": page}
+                if not expected or expected[-1]["title"] != month:
+                    expected.append({"title": month, "page": page, "kids": []})
+                expected[-1]["kids"].append(entry)
+            found = [{"title": month["title"], "page": month["destpageposfrom1"],
+                      "kids": [{"title": kid["title"], "page": kid["destpageposfrom1"]}
+                               for kid in month["kids"]]} for month in outline]
+            self.assertEqual(found, expected)
+            self.assertFalse(any(month["open"] for month in outline))
+
+    def test_a_telexs_parentheses_and_backslashes_stay_in_their_line(self):
+        pages = self.pages(export("Hostile", "pdf"))
+        text = HOSTILE[-1][0]
+        page = pages[self.contents(pages)[listed("Hostile").index(len(HOSTILE) - 1)] - 1]
+        self.assertEqual(page[1:], [" ".join(line.decode("cp1252").split())
+                                    for line in lines_of(text) if line.strip()])
 
     def test_search_results_under_their_own_folder(self):
         pages = self.pages(export("0", "pdf"))
