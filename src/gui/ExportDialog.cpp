@@ -2,17 +2,24 @@
 #include "gui/ExportDialog.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "core/Dates.h"
+#include "core/Text.h"
 #include "gui/AccessibleControls.h"
+#include "gui/LocaleDates.h"
 #include "gui/Look.h"
+#include "gui/Prompts.h"
 
 namespace marevo {
 namespace {
@@ -24,8 +31,9 @@ QString Plain(const QString& text) {
     return plain;
 }
 
+// Counts read as marevo-cli prints them: "8000 telexes".
 QString Telexes(long long n) {
-    return n == 1 ? QStringLiteral("1 telex") : QStringLiteral("%L1 telexes").arg(n);
+    return n == 1 ? QStringLiteral("1 telex") : QStringLiteral("%1 telexes").arg(n);
 }
 
 struct FormatChoice {
@@ -110,6 +118,29 @@ ExportDialog::ExportDialog(const ExportOffer& offer, QWidget* parent)
     search->setEnabled(offer.searchResults != 0);
     whatLayout->addWidget(search, 0, Qt::AlignLeft);
 
+    // The days of the folder or the search results, typed as the extended
+    // search takes them; a box left empty sets no limit at its end.
+    dateFormat_ = LocaleDateFormat();
+    range_ = new QCheckBox(QStringLiteral("Only the &days from"), whatBox);
+    range_->setObjectName(QStringLiteral("exportRange"));
+    auto* rangeRow = new QHBoxLayout;
+    rangeRow->addWidget(range_);
+    for (std::size_t i = 0; i < dates_.size(); ++i) {
+        auto* date = new QLineEdit(whatBox);
+        date->setObjectName(i == 0 ? QStringLiteral("exportFrom") : QStringLiteral("exportTo"));
+        date->setAccessibleName(i == 0 ? QStringLiteral("From date") : QStringLiteral("To date"));
+        date->setFixedWidth(date->fontMetrics().horizontalAdvance(QStringLiteral("00 Mmm 0000")) +
+                            16);
+        if (i == 1)
+            rangeRow->addWidget(new QLabel(QStringLiteral("to"), whatBox));
+        rangeRow->addWidget(date);
+        dates_[i] = date;
+    }
+    rangeRow->addStretch();
+    whatLayout->addLayout(rangeRow);
+    connect(range_, &QCheckBox::toggled, this, &ExportDialog::WhatChanged);
+    connect(what_, &QButtonGroup::idToggled, this, &ExportDialog::WhatChanged);
+
     auto* formatBox = new QGroupBox(QStringLiteral("Format"), this);
     format_ = new QButtonGroup(this);
     auto* formatLayout = new QVBoxLayout(formatBox);
@@ -142,6 +173,49 @@ ExportDialog::ExportDialog(const ExportOffer& offer, QWidget* parent)
     export_->setEnabled(what_->checkedButton() != nullptr);
     if (what_->checkedButton() != nullptr)
         what_->checkedButton()->setFocus();
+    WhatChanged();
+}
+
+void ExportDialog::WhatChanged() {
+    const bool days = What() == ExportWhat::Folder || What() == ExportWhat::SearchResults;
+    range_->setEnabled(days);
+    for (QLineEdit* date : dates_) date->setEnabled(days && range_->isChecked());
+}
+
+bool ExportDialog::CheckBox(int box) {
+    QLineEdit* date = dates_[static_cast<std::size_t>(box)];
+    std::string typed = Utf8ToCp1252(date->text().toStdString());
+    const DateCheck check = CheckDate(typed, dateFormat_, DayOf(Now()));
+    days_[static_cast<std::size_t>(box)].reset();
+    if (check.kind == DateCheck::Kind::Invalid) {
+        Prompts::Message(this, QString::fromStdString(Cp1252ToUtf8(check.message)),
+                         QMessageBox::NoIcon);
+        date->setFocus(Qt::OtherFocusReason);
+        date->selectAll();
+        return false;
+    }
+    if (check.kind == DateCheck::Kind::Valid) {
+        days_[static_cast<std::size_t>(box)] = check.day;
+        date->setText(QString::fromStdString(Cp1252ToUtf8(typed)));
+    }
+    return true;
+}
+
+void ExportDialog::accept() {
+    days_ = {};
+    if (range_->isEnabled() && range_->isChecked()) {
+        if (!CheckBox(0) || !CheckBox(1))
+            return;
+        if (days_[0] && days_[1] && *days_[0] > *days_[1]) {
+            Prompts::Message(this,
+                             QStringLiteral("The first day comes after the last: that range "
+                                            "holds no day."),
+                             QMessageBox::Warning);
+            dates_[0]->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    QDialog::accept();
 }
 
 QRadioButton* ExportDialog::AddChoice(QButtonGroup* group, int id, const QString& text,
@@ -172,6 +246,8 @@ ExportFormat ExportDialog::Format() const {
 
 QString ProposedExportName(const QString& folder, const QString& what, ExportFormat format) {
     QString name = what.trimmed();
+    // The default folder's name begins with one, to sort first in the list.
+    while (name.startsWith(QLatin1Char('\''))) name = name.mid(1).trimmed();
     for (QChar& c : name) {
         if (QStringLiteral(":/\\*?\"<>|").contains(c) || c.unicode() < 32)
             c = QLatin1Char('-');

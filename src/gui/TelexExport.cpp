@@ -13,8 +13,11 @@
 #include <QStandardPaths>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 
+#include "core/Dates.h"
+#include "export/ExportFile.h"
 #include "export/ExportSource.h"
 #include "gui/ExportDialog.h"
 #include "gui/ExportRun.h"
@@ -145,22 +148,44 @@ long long SearchResultsToOffer(const Archive& archive, bool shown) {
     return ec || size == 0 ? 0 : -1;
 }
 
-// The search results, read into an archive of their own that only reads:
-// the window's loaded folder stays as its lists show it.
-std::function<TelexesToExport()> SearchResultsReader(Archive& archive) {
+// The search results of scope, read into an archive of their own that only
+// reads: the window's loaded folder stays as its lists show it.
+std::function<TelexesToExport()> SearchResultsReader(Archive& archive, const ExportScope& scope) {
     auto reader =
         std::make_shared<Archive>(archive.ReadOnlyCopy("an export only reads the archive"));
-    return [reader] { return LoadTelexesToExport(*reader, 0, ExportScope{}); };
+    return [reader, scope] { return LoadTelexesToExport(*reader, 0, scope); };
 }
 
+// Counts read as marevo-cli prints them: "8000 telexes".
 QString TelexCount(std::size_t n) {
-    return n == 1 ? QStringLiteral("1 telex") : QStringLiteral("%L1 telexes").arg(n);
+    return n == 1 ? QStringLiteral("1 telex") : QStringLiteral("%1 telexes").arg(n);
+}
+
+// "yyyy-mm-dd" of a day number, for a file name.
+QString IsoDay(std::int32_t day) {
+    const DateParts parts = SplitDate(day);
+    return QStringLiteral("%1-%2-%3")
+        .arg(parts.year, 4, 10, QLatin1Char('0'))
+        .arg(parts.month, 2, 10, QLatin1Char('0'))
+        .arg(parts.day, 2, 10, QLatin1Char('0'));
+}
+
+// The days chosen, as a file name says them: " 2024-03-01 to 2024-03-31",
+// " from 2024-03-01", " to 2024-03-31", or nothing.
+QString DaysInName(const ExportScope& scope) {
+    if (scope.fromDay && scope.toDay)
+        return QStringLiteral(" %1 to %2").arg(IsoDay(*scope.fromDay), IsoDay(*scope.toDay));
+    if (scope.fromDay)
+        return QStringLiteral(" from ") + IsoDay(*scope.fromDay);
+    if (scope.toDay)
+        return QStringLiteral(" to ") + IsoDay(*scope.toDay);
+    return {};
 }
 
 // What became of an export, in the status line; records left out are told
 // in a message box, as damage always is.
 void TellExported(QWidget* window, const std::function<void(const QString&)>& status,
-                  const ExportRunResult& result, const QString& file) {
+                  const ExportRunResult& result, const QString& file, bool daysChosen) {
     if (result.outcome == ExportOutcome::Cancelled) {
         status(QStringLiteral("Export cancelled: %1 was not written").arg(file));
         return;
@@ -174,8 +199,12 @@ void TellExported(QWidget* window, const std::function<void(const QString&)>& st
                              .arg(file),
                          QMessageBox::Warning);
     }
-    if (result.telexes == 0)
+    if (result.telexes == 0 && (!daysChosen || !result.outside.empty()))
         status(QStringLiteral("Nothing exported: %1 was not written").arg(file));
+    else if (result.telexes == 0)
+        status(QStringLiteral("Nothing exported: no telex lies in the days chosen; %1 was not "
+                              "written")
+                   .arg(file));
     else
         status(QStringLiteral("%1 exported to %2").arg(TelexCount(result.telexes), file));
 }
@@ -239,6 +268,9 @@ void TelexExport::Export() {
     if (dialog.exec() != QDialog::Accepted)
         return;
     const ExportFormat format = dialog.Format();
+    ExportScope days;
+    days.fromDay = dialog.FromDay();
+    days.toDay = dialog.ToDay();
 
     // The shown folder's telexes are read where the lists read them.
     const auto fromShown = [this, shown](std::vector<std::int32_t> records) {
@@ -249,6 +281,7 @@ void TelexExport::Export() {
     };
     QString name = offer.folder;
     std::function<TelexesToExport()> gather;
+    std::optional<std::vector<std::int32_t>> counted;
     switch (dialog.What()) {
         case ExportWhat::Telex:
             name = offer.telex;
@@ -261,13 +294,27 @@ void TelexExport::Export() {
             break;
         }
         case ExportWhat::Folder:
-            gather = fromShown(RecordsInScope(loaded.index, ExportScope{}));
+            name += DaysInName(days);
+            counted = RecordsInScope(loaded.index, days);
+            gather = fromShown(*counted);
             break;
         case ExportWhat::SearchResults:
-            name = QStringLiteral("Search results");
-            gather = shown == 0 ? fromShown(RecordsInScope(loaded.index, ExportScope{}))
-                                : SearchResultsReader(archive_);
+            name = QStringLiteral("Search results") + DaysInName(days);
+            if (shown == 0) {
+                counted = RecordsInScope(loaded.index, days);
+                gather = fromShown(*counted);
+            } else {
+                gather = SearchResultsReader(archive_, days);
+            }
             break;
+    }
+    // The shown folder's telexes are counted already: no file is asked for
+    // when the days chosen hold none.
+    if (counted && counted->empty()) {
+        hooks_.status(QStringLiteral("Nothing exported: no telex lies in the days chosen"));
+        Prompts::Message(w_.window, QStringLiteral("No telex lies in the days chosen."),
+                         QMessageBox::Information);
+        return;
     }
 
     const QString file = Prompts::SaveFile(w_.window, QStringLiteral("Export telexes"),
@@ -276,8 +323,18 @@ void TelexExport::Export() {
     if (file.isEmpty())
         return;
     ExportFolder() = QFileInfo(file).absolutePath();
-    TellExported(w_.window, hooks_.status, RunExport(w_.window, gather, format, file),
-                 QDir::toNativeSeparators(file));
+    const QString shownFile = QDir::toNativeSeparators(file);
+    try {
+        // Only a plain file is replaced: a device, a FIFO, a folder or a
+        // link chosen in the save dialog is refused before any work.
+        CheckExportTarget(PathOfChosenFile(file), true);
+        TellExported(w_.window, hooks_.status, RunExport(w_.window, gather, format, file),
+                     shownFile, days.fromDay || days.toDay);
+    } catch (...) {
+        // The status line must not go on telling of the export before.
+        hooks_.status(QStringLiteral("Export failed: %1 was not written").arg(shownFile));
+        throw;
+    }
 }
 
 }  // namespace marevo

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Exporting from the window, driven as the user drives it: the telex list's
 // context menu (right click, the Menu key, Shift+F10) and Ctrl+E, the
-// export dialog's choices by clicks and keys, the file name through the
-// save dialog's seam; then the file written, a cancel that leaves none, a
-// failure told, and the search results of a read-only archive.
+// export dialog's choices by clicks and keys, the days typed, the file name
+// through the save dialog's seam; then the file written, a cancel that
+// leaves none, a failure told (a target that isn't a plain file among them),
+// and the search results of a read-only archive.
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -17,6 +20,8 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -126,6 +131,8 @@ QString Path(const fs::path& path) {
 class ExportDialogTest : public QObject {
     Q_OBJECT
   private slots:
+    // Counts and dates of a locale that groups digits: "8,000" would show.
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
     void init() { SetExportProgressDelay(400); }
     // A script whose dialog never showed must not run in the next test.
     void cleanup() { qDeleteAll(qApp->findChildren<QTimer*>(QStringLiteral("whenShown"))); }
@@ -134,6 +141,7 @@ class ExportDialogTest : public QObject {
     void cancelHalfwayLeavesTheOldFileAndNoOther();
     void aFolderThatCantBeWrittenIsTold();
     void readOnlyArchiveExportsTheSearchResultsOnly();
+    void daysTypedNarrowTheFolderAndTheSearchResults();
     void aTelexOutsideTheDataFileIsLeftOutAndTold();
 };
 
@@ -170,7 +178,8 @@ void ExportDialogTest::rightClickExportsTheFolderAsCsvInListOrder() {
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(exportAction).center());
     QVERIFY(shown);
 
-    QVERIFY(Prompts::Shown().back().endsWith(QStringLiteral("'Default.csv")));
+    // Named after the folder, without the apostrophe that sorts it first.
+    QCOMPARE(QFileInfo(Prompts::Shown().back()).fileName(), QStringLiteral("Default.csv"));
     QCOMPARE(CsvLines(target), (QStringList{
                                    "Folder,Record,Time,Size,First line",
                                    "\" 'Default\",2,2024-04-01T08:15:00,10,april only",
@@ -248,6 +257,9 @@ void ExportDialogTest::cancelHalfwayLeavesTheOldFileAndNoOther() {
 
     Prompts::QueueSaveFile(Path(target));
     WhenShown<ExportDialog>([](ExportDialog* dialog) {
+        // Counted as marevo-cli counts: no separator between the thousands.
+        QCOMPARE(Child<QRadioButton>(dialog, "exportFolder")->text(),
+                 QStringLiteral("The whole &folder 'Default, 40000 telexes"));
         Click(dialog, "exportFolder");
         Click(dialog, "exportPdf");
         Click(dialog, "exportOk");
@@ -271,32 +283,57 @@ void ExportDialogTest::cancelHalfwayLeavesTheOldFileAndNoOther() {
              QStringLiteral("Export cancelled: %1 was not written").arg(Path(target)));
 }
 
+// A failed export is told in a box and in the status line, which no longer
+// tells of the export before: a file where the folder should be, and targets
+// that aren't plain files, which an export never replaces.
 void ExportDialogTest::aFolderThatCantBeWrittenIsTold() {
     WindowRun run;
     run.WriteDefault(kDefaultTelexes);
     WriteAgents(run.Home());
     run.Start();
+    auto* list = run.Find<QListView>("lstFiles");
+    auto* status = run.Find<QLabel>("Label1_2");
+    const auto exportCsvTo = [&](const fs::path& target) {
+        Prompts::QueueSaveFile(Path(target));
+        WhenShown<ExportDialog>([](ExportDialog* dialog) {
+            Click(dialog, "exportCsv");
+            Click(dialog, "exportOk");
+        });
+        QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+        QMenu* menu = ContextMenu();
+        QVERIFY(menu != nullptr);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    };
+    exportCsvTo(run.Home() / "first.csv");
+    QCOMPARE(status->text(),
+             QStringLiteral("3 telexes exported to ") + Path(run.Home() / "first.csv"));
+
     // A file where the folder should be: refused even to root.
     const fs::path notFolder = run.Home() / "reports";
     std::ofstream(notFolder) << "a file";
-    const fs::path target = notFolder / "list.csv";
-    Prompts::QueueSaveFile(Path(target));
-    WhenShown<ExportDialog>([](ExportDialog* dialog) {
-        Click(dialog, "exportCsv");
-        Click(dialog, "exportOk");
-    });
-    auto* list = run.Find<QListView>("lstFiles");
-    QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
-    QMenu* menu = ContextMenu();
-    QVERIFY(menu != nullptr);
-    QTest::keyClick(menu, Qt::Key_Down);
-    QTest::keyClick(menu, Qt::Key_Return);
-
-    const QString told = Prompts::Shown().back();
-    QVERIFY2(told.startsWith(QStringLiteral("Export failed")), qPrintable(told));
-    QVERIFY2(told.contains(Path(target)), qPrintable(told));
-    QVERIFY2(told.contains(QStringLiteral("Not a directory")), qPrintable(told));
+    const fs::path fifo = run.Home() / "fifo";
+    QCOMPARE(::mkfifo(fifo.c_str(), 0666), 0);
+    const fs::path link = run.Home() / "link.csv";
+    fs::create_symlink(notFolder, link);
+    struct Case {
+        fs::path target;
+        QString told;
+    };
+    for (const Case& c : {Case{notFolder / "list.csv", QStringLiteral("Not a directory")},
+                          Case{fifo, QStringLiteral("It is a FIFO, not a plain file")},
+                          Case{link, QStringLiteral("It is a symbolic link, not a plain file")}}) {
+        exportCsvTo(c.target);
+        const QString told = Prompts::Shown().back();
+        QVERIFY2(told.startsWith(QStringLiteral("Export failed")), qPrintable(told));
+        QVERIFY2(told.contains(Path(c.target)), qPrintable(told));
+        QVERIFY2(told.contains(c.told), qPrintable(told));
+        QCOMPARE(status->text(),
+                 QStringLiteral("Export failed: %1 was not written").arg(Path(c.target)));
+    }
     QCOMPARE(ReadBytes(notFolder), std::string("a file"));
+    QVERIFY(fs::is_fifo(fs::symlink_status(fifo)));
+    QCOMPARE(fs::read_symlink(link), notFolder);
 }
 
 // Another program holds the archive: the window is read-only, the search
@@ -373,6 +410,98 @@ void ExportDialogTest::aTelexOutsideTheDataFileIsLeftOutAndTold() {
              qPrintable(Prompts::Shown().join('|')));
     QCOMPARE(run.Find<QLabel>("Label1_2")->text(),
              QStringLiteral("2 telexes exported to ") + Path(target));
+}
+
+// The days of the shown folder and of the search results, typed into the
+// dialog's two boxes by keys as the extended search takes them: a wrong day
+// is said and the dialog stays; days that hold no telex ask for no file.
+void ExportDialogTest::daysTypedNarrowTheFolderAndTheSearchResults() {
+    WindowRun run;
+    run.WriteDefault(kDefaultTelexes);
+    WriteAgents(run.Home());
+    // Search results another program left; it holds the archive meanwhile.
+    WriteFolder(run.Home(), SearchFolderRecord(),
+                {{"*** Agents ***\r\n\r\nagent report", MakeDate(2024, 2, 1, 9, 0)},
+                 {"*** 'Default ***\r\n\r\nmarch two", MakeDate(2024, 3, 20, 9, 30)}});
+    std::optional<WorkFolderLock> other = WorkFolderLock::Take(run.Home(), "marevo-cli watch");
+    run.Start();
+    auto* list = run.Find<QListView>("lstFiles");
+    // Ctrl+E in the list, once the window is active again after a dialog.
+    const auto pressCtrlE = [&] {
+        run.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(run.window.get()));
+        QTest::keyClick(list, Qt::Key_E, Qt::ControlModifier);
+    };
+    const auto typeDays = [](ExportDialog* dialog, const char* what, const QString& from,
+                             const QString& to) {
+        QTest::keyClick(dialog, what[0], Qt::AltModifier);
+        QTRY_VERIFY(Child<QRadioButton>(dialog, what + 1)->isChecked());
+        QTest::keyClick(dialog, Qt::Key_D, Qt::AltModifier);
+        QTRY_VERIFY(Child<QCheckBox>(dialog, "exportRange")->isChecked());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Child<QLineEdit>(dialog, "exportFrom"));
+        QTest::keyClicks(QApplication::focusWidget(), from);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Child<QLineEdit>(dialog, "exportTo"));
+        QTest::keyClicks(QApplication::focusWidget(), to);
+        QTest::keyClick(dialog, Qt::Key_C, Qt::AltModifier);
+        QTRY_VERIFY(Child<QRadioButton>(dialog, "exportCsv")->isChecked());
+    };
+
+    // The folder's days from 1 to 25 March; the first day typed wrong first.
+    const fs::path march = run.Home() / "march.csv";
+    Prompts::QueueSaveFile(Path(march));
+    Prompts::Shown().clear();
+    bool shown = false;
+    WhenShown<ExportDialog>([&](ExportDialog* dialog) {
+        shown = true;
+        typeDays(dialog, "fexportFolder", QStringLiteral("2024-02-30"),
+                 QStringLiteral("25/03/2024"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(dialog->isVisible());
+        QVERIFY2(Prompts::Shown().join('|').contains(
+                     QStringLiteral("Wrong format or date doesn't exist")),
+                 qPrintable(Prompts::Shown().join('|')));
+        auto* from = Child<QLineEdit>(dialog, "exportFrom");
+        QCOMPARE(QApplication::focusWidget(), from);
+        QTest::keyClicks(from, QStringLiteral("2024-03-01"));  // over the text, selected
+        QTest::keyClick(from, Qt::Key_Return);
+    });
+    pressCtrlE();
+    QVERIFY(shown);
+    QCOMPARE(QFileInfo(Prompts::Shown().back()).fileName(),
+             QStringLiteral("Default 2024-03-01 to 2024-03-25.csv"));
+    QCOMPARE(CsvLines(march), (QStringList{
+                                  "Folder,Record,Time,Size,First line",
+                                  "\" 'Default\",1,2024-03-20T09:30:00,9,march two",
+                                  "\" 'Default\",0,2024-03-02T10:00:00,31,zczc agents march one",
+                              }));
+
+    // The search results up to 15 February: read from their files.
+    const fs::path results = run.Home() / "results.csv";
+    Prompts::QueueSaveFile(Path(results));
+    WhenShown<ExportDialog>([&](ExportDialog* dialog) {
+        typeDays(dialog, "sexportSearchResults", QString(), QStringLiteral("2024-02-15"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    pressCtrlE();
+    QCOMPARE(QFileInfo(Prompts::Shown().back()).fileName(),
+             QStringLiteral("Search results to 2024-02-15.csv"));
+    QCOMPARE(CsvLines(results), (QStringList{
+                                    "Folder,Record,Time,Size,First line",
+                                    "Agents,0,2024-02-01T09:00:00,12,agent report",
+                                }));
+
+    // Days of the folder that hold no telex: said, and no file asked for.
+    const int asked = Prompts::Shown().size();
+    WhenShown<ExportDialog>([&](ExportDialog* dialog) {
+        typeDays(dialog, "fexportFolder", QStringLiteral("2025-01-01"), QString());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    pressCtrlE();
+    QCOMPARE(Prompts::Shown().mid(asked), QStringList{"No telex lies in the days chosen."});
+    QCOMPARE(run.Find<QLabel>("Label1_2")->text(),
+             QStringLiteral("Nothing exported: no telex lies in the days chosen"));
 }
 
 QTEST_MAIN(ExportDialogTest)
