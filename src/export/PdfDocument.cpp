@@ -5,6 +5,7 @@
 // those under it.
 #include "export/PdfDocument.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -22,16 +23,11 @@ std::size_t PageObject(std::size_t page) {
     return 4 + 2 * page;
 }
 
-// The objects of an outline's entries and of all under them.
-std::size_t OutlineObjects(const std::vector<PdfOutlineEntry>& entries) {
-    std::size_t count = 0;
-    for (const PdfOutlineEntry& entry : entries) count += 1 + OutlineObjects(entry.children);
+// The entries and all under them.
+std::size_t EntriesIn(const std::vector<PdfOutlineEntry>& entries) {
+    std::size_t count = entries.size();
+    for (const PdfOutlineEntry& entry : entries) count += EntriesIn(entry.children);
     return count;
-}
-
-// The number of the last of entries, the first being first.
-std::size_t LastEntry(const std::vector<PdfOutlineEntry>& entries, std::size_t first) {
-    return first + OutlineObjects(entries) - 1 - OutlineObjects(entries.back().children);
 }
 
 std::string Reference(std::size_t object) {
@@ -61,21 +57,34 @@ std::string Number(double value) {
 }  // namespace
 
 void AppendPdfString(std::string& out, std::string_view bytes) {
+    // Every line of every page comes here: runs of bytes that stand as they
+    // are (nearly all) are appended whole, the others escaped one by one.
+    static constexpr auto kPlain = [] {
+        std::array<bool, 256> plain{};
+        for (int c = 0x20; c < 0x7F; ++c) plain[static_cast<std::size_t>(c)] = true;
+        plain['\\'] = plain['('] = plain[')'] = false;
+        return plain;
+    }();
     out += '(';
-    for (const char c : bytes) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '\\' || c == '(' || c == ')') {
-            out += '\\';
-            out += c;
-        } else if (u >= 0x20 && u < 0x7F) {
-            out += c;
+    const char* const data = bytes.data();
+    std::size_t run = 0;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        const auto u = static_cast<unsigned char>(data[at]);
+        if (kPlain[u])
+            continue;
+        out.append(data + run, at - run);
+        run = at + 1;
+        if (u == '\\' || u == '(' || u == ')') {
+            const char escaped[2] = {'\\', static_cast<char>(u)};
+            out.append(escaped, 2);
         } else {
-            out += '\\';
-            out += static_cast<char>('0' + (u >> 6));
-            out += static_cast<char>('0' + ((u >> 3) & 7));
-            out += static_cast<char>('0' + (u & 7));
+            const char octal[4] = {'\\', static_cast<char>('0' + (u >> 6)),
+                                   static_cast<char>('0' + ((u >> 3) & 7)),
+                                   static_cast<char>('0' + (u & 7))};
+            out.append(octal, 4);
         }
     }
+    out.append(data + run, bytes.size() - run);
     out += ')';
 }
 
@@ -130,11 +139,36 @@ const std::string& PdfPageText::Content() {
 }
 
 PdfDocument::PdfDocument(std::size_t pageCount, PdfInfo info, std::vector<PdfOutlineEntry> outline)
-    : pageCount_(pageCount),
-      info_(std::move(info)),
-      outline_(std::move(outline)),
-      offsets_(PageObject(pageCount) + 1 + (outline_.empty() ? 0 : 1 + OutlineObjects(outline_)),
-               0) {}
+    : pageCount_(pageCount), info_(std::move(info)) {
+    // The info's object follows the pages; the outline's root and entries it.
+    std::size_t next = PageObject(pageCount) + 2;
+    outline_.reserve(EntriesIn(outline));
+    outlineLast_ = Flatten(outline, PageObject(pageCount) + 1, next);
+    outlineTop_ = outline.size();
+    offsets_.assign(outline_.empty() ? PageObject(pageCount) + 1 : next, 0);
+}
+
+std::size_t PdfDocument::Flatten(std::vector<PdfOutlineEntry>& entries, std::size_t parent,
+                                 std::size_t& next) {
+    std::size_t previous = 0;  // the entry before, by its number
+    for (PdfOutlineEntry& entry : entries) {
+        if (entry.page >= pageCount_)
+            throw std::logic_error("an outline entry beyond the pages laid out");
+        const std::size_t number = next++;
+        const std::size_t at = outline_.size();
+        outline_.push_back({std::move(entry.title), entry.page, parent, previous});
+        if (previous != 0)
+            outline_[at - (number - previous)].next = number;
+        const std::size_t last = Flatten(entry.children, number, next);
+        if (last != 0) {
+            outline_[at].first = number + 1;
+            outline_[at].last = last;
+            outline_[at].under = entry.children.size();
+        }
+        previous = number;
+    }
+    return previous;
+}
 
 void PdfDocument::Put(std::string& out, std::string_view bytes) {
     out += bytes;
@@ -174,6 +208,7 @@ void PdfDocument::Page(std::string& out, std::string_view content) {
                  " >>\nstream\n");
     Put(out, content);
     Put(out, "\nendstream\nendobj\n");
+    OutlineBefore(out, pagesDone_);
 }
 
 void PdfDocument::End(std::string& out) {
@@ -199,13 +234,11 @@ void PdfDocument::End(std::string& out) {
     entry("Creator", info_.creator);
     Object(out, infoObject, info + " >>");
     if (!outline_.empty()) {
+        OutlineBefore(out, pageCount_);
         const std::size_t root = infoObject + 1;
-        std::size_t next = root + 1;
         Object(out, root,
-               "<< /Type /Outlines /First " + Reference(next) + " /Last " +
-                   Reference(LastEntry(outline_, next)) + " /Count " +
-                   std::to_string(outline_.size()) + " >>");
-        Outline(out, outline_, root, next);
+               "<< /Type /Outlines /First " + Reference(root + 1) + " /Last " +
+                   Reference(outlineLast_) + " /Count " + std::to_string(outlineTop_) + " >>");
     }
     const std::uint64_t xref = offset_;
     std::string table = "xref\n0 " + std::to_string(offsets_.size()) + "\n0000000000 65535 f \n";
@@ -220,34 +253,26 @@ void PdfDocument::End(std::string& out) {
     Put(out, table);
 }
 
-void PdfDocument::Outline(std::string& out, const std::vector<PdfOutlineEntry>& entries,
-                          std::size_t parent, std::size_t& next) {
-    std::vector<std::size_t> numbers;
-    for (const PdfOutlineEntry& entry : entries) {
-        numbers.push_back(next);
-        next += 1 + OutlineObjects(entry.children);
-    }
-    for (std::size_t k = 0; k < entries.size(); ++k) {
-        const PdfOutlineEntry& entry = entries[k];
-        if (entry.page >= pageCount_)
-            throw std::logic_error("an outline entry beyond the pages laid out");
-        std::string body = "<< /Title ";
-        AppendPdfTextString(body, entry.title);
-        body += " /Parent " + Reference(parent);
-        if (k > 0)
-            body += " /Prev " + Reference(numbers[k - 1]);
-        if (k + 1 < entries.size())
-            body += " /Next " + Reference(numbers[k + 1]);
-        if (!entry.children.empty()) {
-            // Folded: a reader shows the entries under it when asked to.
-            body += " /First " + Reference(numbers[k] + 1) + " /Last " +
-                    Reference(LastEntry(entry.children, numbers[k] + 1)) + " /Count -" +
-                    std::to_string(entry.children.size());
+void PdfDocument::OutlineBefore(std::string& out, std::size_t page) {
+    const std::size_t firstNumber = PageObject(pageCount_) + 2;
+    std::string body;
+    for (; outlineWritten_ < outline_.size() && outline_[outlineWritten_].page < page;
+         ++outlineWritten_) {
+        const OutlineItem& item = outline_[outlineWritten_];
+        body = "<< /Title ";
+        AppendPdfTextString(body, item.title);
+        body += " /Parent " + Reference(item.parent);
+        if (item.prev != 0)
+            body += " /Prev " + Reference(item.prev);
+        if (item.next != 0)
+            body += " /Next " + Reference(item.next);
+        // Folded: a reader shows the entries under it when asked to.
+        if (item.first != 0) {
+            body += " /First " + Reference(item.first) + " /Last " + Reference(item.last) +
+                    " /Count -" + std::to_string(item.under);
         }
-        body += " /Dest [" + Reference(PageObject(entry.page)) + " /XYZ null null null] >>";
-        Object(out, numbers[k], body);
-        std::size_t under = numbers[k] + 1;
-        Outline(out, entry.children, numbers[k], under);
+        body += " /Dest [" + Reference(PageObject(item.page)) + " /XYZ null null null] >>";
+        Object(out, firstNumber + outlineWritten_, body);
     }
 }
 

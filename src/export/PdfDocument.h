@@ -67,13 +67,26 @@ class PdfDocument {
     void Object(std::string& out, std::size_t number, std::string_view body);
     void Put(std::string& out, std::string_view bytes);
 
-    // Writes the outline's objects, entries from first on, under parent.
-    void Outline(std::string& out, const std::vector<PdfOutlineEntry>& entries, std::size_t parent,
-                 std::size_t& next);
+    // An entry of the outline as its object names the others (0: none).
+    struct OutlineItem {
+        std::string title;
+        std::size_t page = 0, parent = 0, prev = 0, next = 0, first = 0, last = 0, under = 0;
+    };
+    // Takes in the entries and all under them, numbered from next on, each
+    // before those under it; returns the number of the last of entries (0:
+    // none).
+    std::size_t Flatten(std::vector<PdfOutlineEntry>& entries, std::size_t parent,
+                        std::size_t& next);
+    // Writes the objects of the entries that lead to pages before page
+    // (each after the page it leads to, so that they leave memory with it).
+    void OutlineBefore(std::string& out, std::size_t page);
 
     std::size_t pageCount_;
     PdfInfo info_;
-    std::vector<PdfOutlineEntry> outline_;
+    std::vector<OutlineItem> outline_;  // in the order of their numbers
+    std::size_t outlineTop_ = 0;        // entries at the top
+    std::size_t outlineLast_ = 0;       // the last of those, by its number
+    std::size_t outlineWritten_ = 0;
     std::size_t pagesDone_ = 0;
     std::uint64_t offset_ = 0;  // bytes of the file appended so far
     std::vector<std::uint64_t> offsets_;
