@@ -4,7 +4,8 @@
 // (Windows-1252), so stored bytes go into the page as they are; the
 // document's title, subject and creator, and an outline (bookmarks) that
 // leads to pages. The document is written as it grows: only the objects'
-// offsets are kept for the cross-reference table at its end. No
+// offsets are kept for the cross-reference table at its end, and the
+// outline's entries until the pages they lead to are written. No
 // compression, no embedded font.
 #pragma once
 
