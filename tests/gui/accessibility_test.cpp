@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QImage>
 #include <QLabel>
 #include <QListView>
@@ -318,8 +319,9 @@ void AccessibilityTest::everyDialogIsNamedAndClosesFromTheKeyboard() {
              QTest::keyClick(run.Find<QListView>("lstFiles"), Qt::Key_M, Qt::AltModifier);
          },
          pressKey(Qt::Key_Escape),
-         {{"Previous month", QAccessible::Button},
-          {"Next year", QAccessible::Button},
+         {{"Previous month, " + QLocale().monthName(QDate::currentDate().addMonths(-1).month()),
+           QAccessible::Button},
+          {"Next year, " + QString::number(QDate::currentDate().year() + 1), QAccessible::Button},
           {"Go To", QAccessible::Button},
           {"Ok", QAccessible::Button}}},
         {"tlxDouble",
