@@ -46,16 +46,14 @@ struct Caption {
     int n;
     const char* text;
     int left, top, width;
+    int value;  // the label it captions
 };
 
 // The captions before each figure and link.
 constexpr Caption kCaptions[] = {
-    {2, "E-Mail:", 3240, 885, 975},
-    {16, "Web:", 3240, 1245, 975},
-    {4, "Program Installed:", 3240, 1680, 1455},
-    {5, "Program Started:", 3240, 1920, 1335},
-    {6, "Total Time Used", 3240, 2160, 1335},
-    {10, "Files Decoded:", 3240, 2400, 1335},
+    {2, "E-Mail:", 3240, 885, 975, kMail},          {16, "Web:", 3240, 1245, 975, kWeb},
+    {4, "Program Installed:", 3240, 1680, 1455, 7}, {5, "Program Started:", 3240, 1920, 1335, 8},
+    {6, "Total Time Used", 3240, 2160, 1335, 9},    {10, "Files Decoded:", 3240, 2400, 1335, 11},
 };
 
 const char* const kNotice =
@@ -121,6 +119,9 @@ void AboutDialog::BuildPictures() {
     banner->setGeometry(Twips(3285, 15, 2160, 510));
     banner->setPixmap(
         Picture(QStringLiteral(":/pictures/banner.svg"), banner->size(), devicePixelRatioF()));
+    // A ship and the program's name drawn: the title says as much.
+    HideFromAssistiveTechnologies(picture);
+    HideFromAssistiveTechnologies(banner);
 }
 
 QLabel* AboutDialog::AddLabel(int n, const QString& text, QRect place, bool link) {
@@ -170,6 +171,9 @@ void AboutDialog::BuildLabels(const Settings& settings, double secondsNow) {
     for (const auto& figure : figures)
         AddLabel(figure.n, DisplayText(figure.text), Twips(4680, figure.top, 1815, 255));
 
+    // A value is read with its caption: the caption labels it.
+    for (const Caption& caption : kCaptions) Label1(caption.n)->setBuddy(Label1(caption.value));
+
     AddLabel(14, QString::fromLatin1(kNotice), Twips(3240, 2880, 4095, 780))->setWordWrap(true);
     AddLabel(13, QString::fromLatin1(kDisclaimer), Twips(120, 3990, 5775, 615))->setWordWrap(true);
     for (QLabel* label : labels_) {
@@ -184,6 +188,7 @@ void AboutDialog::BuildSeparators() {
         line->setFrameShape(QFrame::HLine);
         line->setFrameShadow(QFrame::Sunken);
         line->setGeometry(Twips(3240, top, 7350 - 3240, 30));
+        HideFromAssistiveTechnologies(line);
     }
 }
 

@@ -2,7 +2,8 @@
 // Controls that screen readers and the keyboard can use: a label that acts
 // as a control (the menu entries, the About window's links), a label that
 // shows a figure under a caption of its own (the main window's counters),
-// and a combo box that is read by what it holds.
+// a combo box that is read by what it holds, a label that is read as a list
+// of its lines, and decorations that assistive technologies don't meet.
 //
 // A plain QLabel is static text to an assistive technology and is never
 // reached by Tab. These keep the look of a label and add what a control
@@ -70,6 +71,27 @@ class NamedComboBox : public QComboBox {
     Q_OBJECT
   public:
     explicit NamedComboBox(QWidget* parent);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    // Selects the entry shown in the drop-down list, where assistive
+    // technologies look for the chosen one.
+    void SelectShownEntry();
 };
+
+// A label of several lines that a screen reader reads as a list of them,
+// one entry a line, as a sighted user reads a column of lines.
+class LineList : public QLabel {
+    Q_OBJECT
+  public:
+    LineList(const QString& text, QWidget* parent);
+};
+
+// Leaves decoration (a picture or a line that tells nothing) out of what
+// assistive technologies meet in the program's windows: a screen reader
+// would announce it as an unnamed image or frame.
+void HideFromAssistiveTechnologies(QWidget* decoration);
 
 }  // namespace marevo

@@ -2,12 +2,22 @@
 // The calendar dialog: its controls at their places and its events.
 #include "gui/CalendarDialog.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
+#include <QDate>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QTimer>
+#include <functional>
+#include <utility>
 
 #include "core/Dates.h"
 #include "core/Text.h"
@@ -35,6 +45,146 @@ QString Text(const std::string& cp1252) {
 
 QFont SansSerif(double points, bool bold = false) {
     return look::DialogFont(QStringLiteral("MS Sans Serif"), points, bold);
+}
+
+constexpr int kColumns = 7;
+constexpr int kRows = (CalendarMonth::kCells + kColumns - 1) / kColumns;
+
+// A cell painted as the day labels were: its paper, and its number at the
+// right in its ink. Nothing else: the yellow paper is the mark of the
+// chosen day, with the focus or without it.
+class DayPainter : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        if (index.row() * kColumns + index.column() >= CalendarMonth::kCells)
+            return;  // beyond the month's 37 cells: the dialog's own white
+        painter->fillRect(option.rect, index.data(Qt::BackgroundRole).value<QBrush>());
+        QPalette palette = option.palette;
+        palette.setColor(QPalette::WindowText,
+                         index.data(Qt::ForegroundRole).value<QBrush>().color());
+        painter->setFont(option.font);
+        option.widget->style()->drawItemText(
+            painter, option.rect, Qt::AlignRight | Qt::AlignVCenter, palette, true,
+            index.data(Qt::DisplayRole).toString(), QPalette::WindowText);
+    }
+};
+
+// The table of days: the dialog chooses what is current, never the table's
+// own keys and clicks, which it hands on.
+class DayGrid : public QTableWidget {
+  public:
+    DayGrid(QWidget* parent, std::function<bool(const QKeyEvent*)> key,
+            std::function<void(int)> press, std::function<void(int)> doublePress)
+        : QTableWidget(kRows, kColumns, parent),
+          key_(std::move(key)),
+          press_(std::move(press)),
+          doublePress_(std::move(doublePress)) {
+        setObjectName(QStringLiteral("LblDay"));
+        setItemDelegate(new DayPainter(this));
+        setFrameShape(QFrame::NoFrame);
+        setShowGrid(false);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setSelectionMode(QAbstractItemView::SingleSelection);
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // Tab leaves the table for the buttons.
+        setTabKeyNavigation(false);
+        setAutoScroll(false);
+        for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
+            header->hide();
+            header->setMinimumSectionSize(0);
+            header->setSectionResizeMode(QHeaderView::Fixed);
+        }
+        horizontalHeader()->setDefaultSectionSize(look::Px(360));
+        verticalHeader()->setDefaultSectionSize(look::Px(300));
+        // The cells beyond the month's 37 show the dialog's white.
+        look::SetBackground(viewport(), kWhite);
+        for (int i = 0; i < kRows * kColumns; ++i) {
+            auto* item = new QTableWidgetItem;
+            item->setFlags(Qt::ItemIsEnabled);
+            setItem(i / kColumns, i % kColumns, item);
+        }
+        // The heads are hidden (the labels above show the days' short
+        // names), yet assistive technologies read them with a column.
+        for (int c = 0; c < kColumns; ++c)
+            setHorizontalHeaderItem(c, new QTableWidgetItem(QLocale().dayName(c + 1)));
+        for (int r = 0; r < kRows; ++r) setVerticalHeaderItem(r, new QTableWidgetItem(QString()));
+    }
+
+    QTableWidgetItem* Cell(int i) const { return item(i / kColumns, i % kColumns); }
+
+    // Tells assistive technologies that the current cell has the focus.
+    void AnnounceCurrent() {
+        const QModelIndex current = currentIndex();
+        if (!QAccessible::isActive() || !hasFocus() || !current.isValid())
+            return;
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(this);
+        QAccessibleTableInterface* cells = table != nullptr ? table->tableInterface() : nullptr;
+        QAccessibleInterface* cell =
+            cells != nullptr ? cells->cellAt(current.row(), current.column()) : nullptr;
+        if (cell == nullptr)
+            return;
+        QAccessibleEvent focused(table, QAccessible::Focus);
+        focused.setChild(table->indexOfChild(cell));
+        QAccessible::updateAccessibility(&focused);
+    }
+
+  protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QTableWidget::focusInEvent(event);
+        // Qt tells that the table has the focus, not which of its cells:
+        // the chosen day is told once that is done.
+        QTimer::singleShot(0, this, [this] { AnnounceCurrent(); });
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        // Enter, Escape and the rest are the dialog's.
+        if (!key_(event))
+            event->ignore();
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton)
+            press_(CellAt(event->position().toPoint()));
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton)
+            doublePress_(CellAt(event->position().toPoint()));
+    }
+    void mouseMoveEvent(QMouseEvent* /*event*/) override {}
+    void mouseReleaseEvent(QMouseEvent* /*event*/) override {}
+
+  private:
+    int CellAt(QPoint point) const {
+        const QModelIndex index = indexAt(point);
+        return index.isValid() ? index.row() * kColumns + index.column() : -1;
+    }
+
+    std::function<bool(const QKeyEvent*)> key_;
+    std::function<void(int)> press_;
+    std::function<void(int)> doublePress_;
+};
+
+// The keys that choose a day: the arrows, and the page keys for a month.
+bool IsDayKey(const QKeyEvent* key) {
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    switch (key->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            return true;
+        default:
+            return false;
+    }
+}
+
+QDate DateOf(std::int32_t day) {
+    return QDate(1899, 12, 30).addDays(day);
 }
 
 QLabel* Label(QWidget* parent, const char* name, const QRect& place, Qt::Alignment align) {
@@ -85,11 +235,6 @@ void CalendarDialog::Build() {
     connect(Button(4, ">", 2445, 0, 255, 280), &QPushButton::clicked, this,
             [this] { Move(month_->NextMonth()); });
     monthLabel_ = Label(this, "LblYear", Twips(675, 0, 1470, 255), Qt::AlignHCenter);
-    // Said as words; the arrows alone read as "less than".
-    buttons_[7]->setAccessibleName(QStringLiteral("Previous month"));
-    buttons_[6]->setAccessibleName(QStringLiteral("Previous year"));
-    buttons_[5]->setAccessibleName(QStringLiteral("Next year"));
-    buttons_[4]->setAccessibleName(QStringLiteral("Next month"));
 
     for (int c = 0; c < 7; ++c) {
         QLabel* name = Label(this, "", Twips(120 + 360 * c, 360, 360, 300), Qt::AlignRight);
@@ -98,14 +243,18 @@ void CalendarDialog::Build() {
         look::SetBackground(name, kLightYellow);
         look::SetInk(name, c == 6 ? kRed : kBlack);
     }
-    for (int i = 0; i < CalendarMonth::kCells; ++i) {
-        QLabel* day = Label(this, "", Twips(120 + 360 * (i % 7), 660 + 300 * (i / 7), 360, 300),
-                            Qt::AlignRight);
-        day->setObjectName(QStringLiteral("LblDay%1").arg(i));
-        day->setFont(SansSerif(9.75, true));
-        day->installEventFilter(this);
-        days_[static_cast<std::size_t>(i)] = day;
-    }
+    auto* days = new DayGrid(
+        this, [this](const QKeyEvent* key) { return DayKey(key); },
+        [this](int cell) { DayPressed(cell); },
+        [this](int cell) {
+            // Its first click has chosen the day, when the cell holds one.
+            DayPressed(cell);
+            Ok();
+        });
+    days->setGeometry(Twips(120, 660, 360 * kColumns, 300 * kRows));
+    days->setFont(SansSerif(9.75, true));
+    days_ = days;
+    // The chosen date stands in the last row, right of its two days.
     dateLabel_ = Label(this, "Label1_0", Twips(840, 2160, 1800, 300), Qt::AlignRight);
     week_ = Label(this, "Label1_2", Twips(2760, 1920, 840, 225), Qt::AlignHCenter);
     week_->setToolTip(QStringLiteral("Week"));
@@ -141,6 +290,9 @@ void CalendarDialog::Initiate(QLineEdit* box) {
         return;
     }
     Paint();
+    // The chosen day has the keys from the start, so that a screen reader
+    // reads it.
+    days_->setFocus(Qt::OtherFocusReason);
     if (!isVisible())
         exec();
 }
@@ -161,15 +313,34 @@ void CalendarDialog::Fail() {
 
 void CalendarDialog::Paint() {
     const CalendarMonth& month = *month_;
+    auto* days = static_cast<DayGrid*>(days_);
+    const QTableWidgetItem* current = days->currentItem();
+    const QString chosenBefore =
+        current != nullptr ? current->data(Qt::AccessibleTextRole).toString() : QString();
+    const QDate first(month.Year(), month.Month(), 1);
     for (int i = 0; i < CalendarMonth::kCells; ++i) {
-        QLabel* cell = days_[static_cast<std::size_t>(i)];
-        cell->setText(QString::fromStdString(month.Caption(i)));
+        QTableWidgetItem* cell = days->Cell(i);
+        const QString caption = QString::fromStdString(month.Caption(i));
+        cell->setText(caption);
         const CalendarMonth::Ink ink = month.TextInk(i);
-        look::SetInk(cell, ink == CalendarMonth::Ink::Red    ? kRed
-                           : ink == CalendarMonth::Ink::Blue ? kBlue
-                                                             : kBlack);
-        look::SetBackground(cell, i == month.SelectedCell() ? kYellow : kWhite);
+        cell->setForeground(ink == CalendarMonth::Ink::Red    ? kRed
+                            : ink == CalendarMonth::Ink::Blue ? kBlue
+                                                              : kBlack);
+        cell->setBackground(i == month.SelectedCell() ? kYellow : kWhite);
+        // A day is read by its full date, as the locale writes it; an empty
+        // cell is no day and can't be chosen.
+        const QDate date = first.addDays(i + 1 - month.FirstCell());
+        cell->setData(Qt::AccessibleTextRole, caption.isEmpty()
+                                                  ? QString()
+                                                  : QLocale().toString(date, QLocale::LongFormat));
+        cell->setData(Qt::AccessibleDescriptionRole, !caption.isEmpty() && date == DateOf(today_)
+                                                         ? QStringLiteral("Today")
+                                                         : QString());
+        cell->setFlags(caption.isEmpty() ? Qt::ItemIsEnabled
+                                         : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     }
+    days->setAccessibleName(QLocale().toString(first, QStringLiteral("MMMM yyyy")));
+    FocusChosenCell(chosenBefore);
     monthLabel_->setText(Text(month.MonthLabel()));
     dateLabel_->setText(Text(month.DateLabel()));
     dayOfYear_->setText(QString::fromStdString(month.DayOfYearLabel()));
@@ -178,6 +349,32 @@ void CalendarDialog::Paint() {
     buttons_[4]->setToolTip(Text(month.NextMonthTip()));
     buttons_[6]->setToolTip(QString::fromStdString(month.PreviousYearTip()));
     buttons_[5]->setToolTip(QString::fromStdString(month.NextYearTip()));
+    // Each says where it goes; the arrows alone read as "less than".
+    const std::pair<int, const char*> moves[] = {
+        {7, "Previous month, "}, {4, "Next month, "}, {6, "Previous year, "}, {5, "Next year, "}};
+    for (const auto& [index, words] : moves) {
+        QPushButton* button = buttons_[static_cast<std::size_t>(index)];
+        const QString name = QString::fromLatin1(words) + button->toolTip();
+        if (button->accessibleName() != name)  // a name set is announced
+            button->setAccessibleName(name);
+    }
+}
+
+void CalendarDialog::FocusChosenCell(const QString& chosenBefore) {
+    auto* days = static_cast<DayGrid*>(days_);
+    const int selected = month_->SelectedCell();
+    const QModelIndex chosen = days->model()->index(selected / kColumns, selected % kColumns);
+    if (days->currentIndex() != chosen) {
+        // The table tells assistive technologies of its new current cell.
+        days->selectionModel()->setCurrentIndex(chosen, QItemSelectionModel::ClearAndSelect);
+        return;
+    }
+    days->selectionModel()->select(chosen, QItemSelectionModel::ClearAndSelect);
+    if (chosen.data(Qt::AccessibleTextRole).toString() != chosenBefore) {
+        // Another month put another day into the same cell: it has the
+        // focus anew, so that its new date is read.
+        days->AnnounceCurrent();
+    }
 }
 
 void CalendarDialog::Ok() {
@@ -204,33 +401,24 @@ void CalendarDialog::closeEvent(QCloseEvent* event) {
 }
 
 bool CalendarDialog::DayKey(const QKeyEvent* key) {
-    if (!month_ || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+    if (!month_ || !IsDayKey(key))
         return false;
     // A day or a week, as the grid shows them; a month with the page keys.
-    int step = 0;
     switch (key->key()) {
-        case Qt::Key_Left:
-            step = -1;
-            break;
-        case Qt::Key_Right:
-            step = 1;
-            break;
-        case Qt::Key_Up:
-            step = -7;
-            break;
-        case Qt::Key_Down:
-            step = 7;
-            break;
         case Qt::Key_PageUp:
             Move(month_->PreviousMonth());
-            return true;
+            break;
         case Qt::Key_PageDown:
             Move(month_->NextMonth());
-            return true;
-        default:
-            return false;
+            break;
+        default: {
+            const int step = key->key() == Qt::Key_Left    ? -1
+                             : key->key() == Qt::Key_Right ? 1
+                             : key->key() == Qt::Key_Up    ? -7
+                                                           : 7;
+            Move(month_->Take(month_->Date() + step));
+        }
     }
-    Move(month_->Take(month_->Date() + step));
     return true;
 }
 
@@ -239,25 +427,22 @@ void CalendarDialog::keyPressEvent(QKeyEvent* event) {
         QDialog::keyPressEvent(event);
 }
 
+void CalendarDialog::DayPressed(int cell) {
+    if (cell < 0 || cell >= CalendarMonth::kCells)
+        return;
+    month_->Click(cell);
+    Paint();
+}
+
 bool CalendarDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && qobject_cast<QPushButton*>(watched) != nullptr &&
-        DayKey(static_cast<QKeyEvent*>(event)))
-        return true;
-    for (int i = 0; i < CalendarMonth::kCells; ++i) {
-        if (watched != days_[static_cast<std::size_t>(i)])
-            continue;
-        if (event->type() == QEvent::MouseButtonPress) {
-            month_->Click(i);
-            Paint();
-            return true;
+    if (event->type() == QEvent::KeyPress && qobject_cast<QPushButton*>(watched) != nullptr) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (month_ && IsDayKey(key)) {
+            // The day moves, and the keys go with it to the days, where a
+            // screen reader follows them.
+            days_->setFocus(Qt::OtherFocusReason);
+            return DayKey(key);
         }
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            // Its first click has chosen the day, when the cell holds one.
-            month_->Click(i);
-            Ok();
-            return true;
-        }
-        break;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -3,6 +3,11 @@
 // user picks a date into a date box of the extended search. It shows what
 // CalendarMonth computes; its buttons move by month and year, go to a typed
 // date or to today, and Ok writes the chosen date into the box.
+//
+// The days are a table of seven columns, cell i of the month in row i / 7
+// and column i % 7, whose chosen cell is its current and selected one and
+// has the keyboard focus: a screen reader reads it by its full date as the
+// arrow keys move it.
 #pragma once
 
 #include <QDialog>
@@ -16,6 +21,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTableWidget;
 
 namespace marevo {
 
@@ -34,8 +40,8 @@ class CalendarDialog : public QDialog {
     // draw): the next Initiate wants a new one.
     bool Unloaded() const { return unloaded_; }
 
-    // The controls, by their index in the grid.
-    QLabel* DayCell(int i) const { return days_.at(static_cast<std::size_t>(i)); }
+    // The table of the month's days.
+    QTableWidget* Days() const { return days_; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -49,7 +55,11 @@ class CalendarDialog : public QDialog {
     void Move(bool drawn);
     // The keys that choose a day from the keyboard; true when key was one.
     bool DayKey(const QKeyEvent* key);
+    void DayPressed(int cell);
     void Paint();
+    // The grid's current cell follows the chosen day, and is announced anew
+    // when the day in it changed while the cell stayed.
+    void FocusChosenCell(const QString& chosenBefore);
     void Ok();
     void GoTo();
     void Fail();
@@ -60,7 +70,7 @@ class CalendarDialog : public QDialog {
     QPointer<QLineEdit> target_;
     bool unloaded_ = false;
 
-    std::array<QLabel*, CalendarMonth::kCells> days_{};
+    QTableWidget* days_ = nullptr;           // LblDay
     std::array<QPushButton*, 8> buttons_{};  // CmdMenu
     QLabel* monthLabel_ = nullptr;           // LblYear
     QLabel* dateLabel_ = nullptr;            // Label1(0)

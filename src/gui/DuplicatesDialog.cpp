@@ -30,10 +30,11 @@ struct ButtonText {
     const char* tooltip;
 };
 
-// In their order from the left.
+// In their order from the left. "Change Time" takes its T: C is Close's,
+// and one letter can press only one button.
 constexpr ButtonText kButtons[] = {
     {kDelete, "&Delete", "Delete duplicate"},
-    {kChangeTime, "&Change Time", "1 second incriment"},
+    {kChangeTime, "Change &Time", "1 second incriment"},
     {kSkip, "&Skip", nullptr},
     {kClose, "&Close", nullptr},
 };

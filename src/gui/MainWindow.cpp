@@ -67,15 +67,24 @@ struct CounterEntry {
     int value;  // Label1 index of the value
     int valueLeft;
     const char* tooltip;
+    // What it counts, for assistive technologies: the tooltips are terse,
+    // and most say "Number of tlx in folder" whatever they stand by.
+    const char* description;
 };
 
 const CounterEntry kCounters[] = {
-    {5, "Filtered telexes:", 7350, 45, 1260, 0, 8700, "number:displayed/folder"},
-    {6, "Telexes in file:", 7470, 300, 1140, 4, 8700, "Number of tlx in folder"},
-    {7, "Telexes in folder:", 7350, 555, 1260, 3, 8700, "Number of tlx in folder"},
-    {10, "Telex Size:", 9840, 45, 900, 8, 10845, "number:displayed/folder"},
-    {11, "File size:", 9960, 300, 780, 1, 10845, "Number of tlx in folder"},
-    {12, "Folder size:", 9840, 555, 900, 9, 10845, "Number of tlx in folder"},
+    {5, "Filtered telexes:", 7350, 45, 1260, 0, 8700, "number:displayed/folder",
+     "Telexes listed now, of the month or the search shown"},
+    {6, "Telexes in file:", 7470, 300, 1140, 4, 8700, "Number of tlx in folder",
+     "Telexes stored in the shown folder"},
+    {7, "Telexes in folder:", 7350, 555, 1260, 3, 8700, "Number of tlx in folder",
+     "Telexes stored in the whole archive, search results left out"},
+    {10, "Telex Size:", 9840, 45, 900, 8, 10845, "number:displayed/folder",
+     "Characters of the shown telex"},
+    {11, "File size:", 9960, 300, 780, 1, 10845, "Number of tlx in folder",
+     "Bytes of the shown folder's data file"},
+    {12, "Folder size:", 9840, 555, 900, 9, 10845, "Number of tlx in folder",
+     "Bytes of the data files of the whole archive, search results left out"},
 };
 constexpr int kCounterHeight = 195;
 constexpr int kValueWidth = 900;
@@ -292,6 +301,7 @@ void MainWindow::BuildCounters() {
         value->setGeometry(Twips(entry.valueLeft, entry.top, kValueWidth, kCounterHeight));
         value->setFont(Tahoma(8.25, true));
         value->setToolTip(QString::fromLatin1(entry.tooltip));
+        value->setAccessibleDescription(QString::fromLatin1(entry.description));
         SetTextColour(value, kBlue);
     }
     QLabel* status = Label1(2);

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTextOption>
 #include <QVBoxLayout>
+#include <initializer_list>
+#include <iterator>
 
 #include "core/Failure.h"
 #include "core/Text.h"
@@ -122,7 +124,6 @@ void RulesDialog::Build() {
     preview_ = new QLabel(frame);
     preview_->setObjectName(QStringLiteral("lblPreview"));
     preview_->setWordWrap(true);
-    preview_->setAccessibleName(QStringLiteral("Preview"));
     // Two lines: the longest preview wraps once in the width of the boxes.
     preview_->setMinimumHeight(2 * preview_->fontMetrics().lineSpacing());
     preview_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -145,6 +146,20 @@ void RulesDialog::Build() {
     layout->addWidget(frame);
     layout->addLayout(bottom);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // Tab follows the reading order: the name, the four rule boxes, then
+    // the buttons from the top.
+    QWidget* chain[] = {folders_,
+                        rules_[0],
+                        rules_[1],
+                        rules_[2],
+                        rules_[3],
+                        buttons_[kRename],
+                        buttons_[kShowRules],
+                        buttons_[kNewFilter],
+                        buttons_[kUpdate],
+                        buttons_[kClose]};
+    for (std::size_t i = 1; i < std::size(chain); ++i) setTabOrder(chain[i - 1], chain[i]);
 
     connect(buttons_[kClose], &QPushButton::clicked, this, &QDialog::reject);
     connect(buttons_[kUpdate], &QPushButton::clicked, this, [this] { Update(); });
@@ -220,7 +235,7 @@ QString RulesDialog::PreviewText() const {
 void RulesDialog::UpdatePreview() {
     const int folder = SelectedFolder();
     if (!IsUserFolder(archive_, folder)) {
-        preview_->clear();
+        ShowPreview(QString());
         return;
     }
     std::vector<FolderRecord> folders = archive_.folders();
@@ -229,10 +244,23 @@ void RulesDialog::UpdatePreview() {
             LowerCase(Typed(rules_[static_cast<std::size_t>(i)]->text()));
     }
     const int taken = CountTakenBy(folders, archive_.folderCount(), defaultFolder_, folder);
-    preview_->setText(QStringLiteral("These rules would take %1 of the %2 telexes of the Default "
-                                     "folder.")
-                          .arg(taken)
-                          .arg(std::max(defaultFolder_.recordCount(), 0)));
+    ShowPreview(QStringLiteral("These rules would take %1 of the %2 telexes of the Default "
+                               "folder.")
+                    .arg(taken)
+                    .arg(std::max(defaultFolder_.recordCount(), 0)));
+}
+
+void RulesDialog::ShowPreview(const QString& sentence) {
+    preview_->setText(sentence);
+    // A screen reader reads the line by itself only when asked to; as the
+    // description of the boxes that change it, it is read with the box that
+    // has the focus, and read again as it changes while the user types or
+    // picks another folder.
+    for (QWidget* box :
+         std::initializer_list<QWidget*>{folders_, rules_[0], rules_[1], rules_[2], rules_[3]}) {
+        if (box->accessibleDescription() != sentence)
+            box->setAccessibleDescription(sentence);
+    }
 }
 
 void RulesDialog::Guarded(const char* doing, const std::function<void()>& work) {

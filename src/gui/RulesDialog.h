@@ -52,6 +52,7 @@ class RulesDialog : public QDialog {
     void RulesEdited();
     void SetButtons(bool edited);
     void UpdatePreview();
+    void ShowPreview(const QString& sentence);
     void Update();
     void NewFilter();
     void Rename();

@@ -23,6 +23,7 @@
 #include "core/Dates.h"
 #include "core/Failure.h"
 #include "core/Text.h"
+#include "gui/AccessibleControls.h"
 #include "gui/CalendarDialog.h"
 #include "gui/DialogLook.h"
 #include "gui/LocaleDates.h"
@@ -70,8 +71,10 @@ QIcon CalendarIcon() {
     return QIcon(picture);
 }
 
-QLabel* Caption(QWidget* parent, int index, const char* text, const QRect& place) {
-    auto* label = new QLabel(QString::fromLatin1(text), parent);
+QLabel* Caption(QWidget* parent, int index, const char* text, const QRect& place,
+                bool lines = false) {
+    auto* label = lines ? new LineList(QString::fromLatin1(text), parent)
+                        : new QLabel(QString::fromLatin1(text), parent);
     label->setObjectName(QStringLiteral("Label1_%1").arg(index));
     label->setGeometry(place);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -154,9 +157,16 @@ void SearchDialog::Build() {
 
     BuildDates();
 
-    Caption(this, 5, "Content", Twips(2610, 2235, 750, 285));
-    FitWidth(Caption(this, 3, kSyntaxColumn, Twips(3440, 2280, 975, 1215)), look::Px(4455));
-    FitWidth(Caption(this, 4, kHelpColumn, Twips(4455, 2280, 2580, 1215)), width());
+    QLabel* contentCaption = Caption(this, 5, "Content", Twips(2610, 2235, 750, 285));
+    // Two columns of five lines, read as two lists: the forms of a query,
+    // and what each finds.
+    QLabel* forms = Caption(this, 3, kSyntaxColumn, Twips(3440, 2280, 975, 1215), true);
+    QLabel* meanings = Caption(this, 4, kHelpColumn, Twips(4455, 2280, 2580, 1215), true);
+    FitWidth(forms, look::Px(4455));
+    FitWidth(meanings, width());
+    contentCaption->setBuddy(forms);
+    forms->setAccessibleName(QStringLiteral("Forms of the search text"));
+    meanings->setAccessibleName(QStringLiteral("What each form finds"));
 
     struct ButtonPlace {
         int index;

@@ -3,6 +3,7 @@
 // and "&Ok".
 #include "gui/SetupDialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QGridLayout>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -26,6 +28,9 @@ namespace marevo {
 namespace {
 
 constexpr int kChangePath = 0, kOk = 3, kCancel = 4;
+// cmdS(n) of each list's "&Add" and "&Remove"
+constexpr int kAddButton[3] = {1, 6, 7};
+constexpr int kRemoveButton[3] = {2, 5, 8};
 
 struct ListText {
     const char* objectName;
@@ -109,9 +114,15 @@ void SetupDialog::Build() {
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(pathFrame, 0, 0, 1, 2);
-    grid->addWidget(ListFrame(kExtensions, "Ignore file extension", 1, 2), 1, 0);
-    grid->addWidget(ListFrame(kNames, "Ignore file name containing", 6, 5), 1, 1);
-    grid->addWidget(ListFrame(kIncludes, "Include files containing", 7, 8), 2, 0);
+    grid->addWidget(ListFrame(kExtensions, "Ignore file extension", kAddButton[kExtensions],
+                              kRemoveButton[kExtensions]),
+                    1, 0);
+    grid->addWidget(
+        ListFrame(kNames, "Ignore file name containing", kAddButton[kNames], kRemoveButton[kNames]),
+        1, 1);
+    grid->addWidget(ListFrame(kIncludes, "Include files containing", kAddButton[kIncludes],
+                              kRemoveButton[kIncludes]),
+                    2, 0);
     grid->addLayout(okColumn, 2, 1, Qt::AlignRight | Qt::AlignBottom);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -120,11 +131,52 @@ void SetupDialog::Build() {
     connect(buttons_[kChangePath], &QPushButton::clicked, this, [this] { ChangePath(); });
     connect(buttons_[kOk], &QPushButton::clicked, this, [this] { Apply(); });
     connect(buttons_[kCancel], &QPushButton::clicked, this, &QDialog::reject);
+
+    // Tab follows the reading order: the path, then each list with its two
+    // buttons, then "&Ok" and "&Cancel".
+    QWidget* chain[] = {pathBox_,
+                        autoImport_,
+                        buttons_[kChangePath],
+                        lists_[kExtensions],
+                        buttons_[kAddButton[kExtensions]],
+                        buttons_[kRemoveButton[kExtensions]],
+                        lists_[kNames],
+                        buttons_[kAddButton[kNames]],
+                        buttons_[kRemoveButton[kNames]],
+                        lists_[kIncludes],
+                        buttons_[kAddButton[kIncludes]],
+                        buttons_[kRemoveButton[kIncludes]],
+                        buttons_[kOk],
+                        buttons_[kCancel]};
+    for (std::size_t i = 1; i < std::size(chain); ++i) setTabOrder(chain[i - 1], chain[i]);
+
+    // Three frames have an "&Add" and a "&Remove", and a letter can press
+    // only one button: Alt+A and Alt+R are those of the frame the user
+    // worked in last, the first one until then. Their letters show where
+    // they are.
+    GiveLetters(kExtensions);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* /*old*/, QWidget* now) {
+        for (int list = 0; list < 3 && now != nullptr; ++list) {
+            if (frames_[static_cast<std::size_t>(list)]->isAncestorOf(now))
+                GiveLetters(static_cast<List>(list));
+        }
+    });
+}
+
+void SetupDialog::GiveLetters(List keyed) {
+    for (int list = 0; list < 3; ++list) {
+        const bool letters = list == keyed;
+        buttons_[static_cast<std::size_t>(kAddButton[list])]->setText(
+            letters ? QStringLiteral("&Add") : QStringLiteral("Add"));
+        buttons_[static_cast<std::size_t>(kRemoveButton[list])]->setText(
+            letters ? QStringLiteral("&Remove") : QStringLiteral("Remove"));
+    }
 }
 
 // The list on the left, "&Add" above "&Remove" on its right.
 QWidget* SetupDialog::ListFrame(List list, const char* title, int addButton, int removeButton) {
     auto* frame = new QGroupBox(QString::fromLatin1(title), this);
+    frames_[list] = frame;
     auto* box = new QListWidget(frame);
     box->setObjectName(QString::fromLatin1(kLists[list].objectName));
     box->setFixedSize(look::Px(2400), look::Px(1500));

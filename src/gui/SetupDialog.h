@@ -35,6 +35,9 @@ class SetupDialog : public QDialog {
 
     void Build();
     QWidget* ListFrame(List list, const char* title, int addButton, int removeButton);
+    // Gives "&Add" and "&Remove" of list's frame their letters, Alt+A and
+    // Alt+R; the other frames' two buttons go without.
+    void GiveLetters(List list);
     void ChangePath();
     void AddEntry(List list);
     void RemoveEntry(List list);
@@ -49,6 +52,7 @@ class SetupDialog : public QDialog {
     QLineEdit* pathBox_ = nullptr;           // txtPath
     QCheckBox* autoImport_ = nullptr;        // chkAutoImport
     std::array<QListWidget*, 3> lists_{};    // lstExt, lstName, lstConta
+    std::array<QWidget*, 3> frames_{};       // the frames of the three lists
     std::array<QPushButton*, 9> buttons_{};  // cmdS(0..8)
 };
 

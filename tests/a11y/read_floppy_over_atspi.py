@@ -7,13 +7,22 @@ window and every menu command by name. A telex file then arrives on the
 update path; "Read floppy" is run through its action, the question is
 answered "Yes" through the message box's button, and the imported telex
 must be in the archive and the report in the display named "Telex".
-Last, "Save and exit" ends the program.
+
+Then what a screen reader hears only from the bus's events: in the rules
+window, a new folder and a rule typed into "Contain", whose changed preview
+must come as a new description of that box (read with it while it has the
+focus); in the calendar of the extended search, the focus on the chosen
+day, read by its full date, when the calendar opens and after each move by
+its buttons, up to a month that puts the chosen day into the same cell as
+the month before. Last, "Save and exit" ends the program.
 
 Run it with its own session bus and at-spi2-core, e.g.
     dbus-run-session -- python3 read_floppy_over_atspi.py build/marevo
 It starts a virtual display (Xvfb) of its own when DISPLAY is not set.
 """
 
+import calendar as calendar_module
+import datetime
 import os
 import select
 import shutil
@@ -58,11 +67,45 @@ def start_display():
     return server
 
 
+def pump():
+    """Hands the bus's waiting events to the listeners."""
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+
+
+class Heard:
+    """The focus and description events of the bus, as a screen reader gets them."""
+
+    def __init__(self):
+        self.events = []
+        pyatspi.Registry.registerEventListener(
+            self.hear, "object:state-changed:focused",
+            "object:property-change:accessible-description")
+
+    def hear(self, event):
+        try:
+            if event.type.startswith("object:state-changed:focused"):
+                if event.detail1:
+                    self.events.append(("focus", event.source.getRoleName(), event.source.name))
+            else:
+                # Read anew: Qt 6.4 sends the object, not its new description.
+                self.events.append(("description", event.source.name, event.source.description))
+        except Exception:  # the source went away meanwhile
+            pass
+
+    def focus(self, role, name):
+        """Whether the focus last went to a node of role and name."""
+        focused = [e for e in self.events if e[0] == "focus"]
+        return bool(focused) and focused[-1][1:] == (role, name)
+
+
 def wait_for(what, probe, process, timeout=TIMEOUT):
     """Polls probe until it gives something, or fails naming what was awaited."""
     end = time.monotonic() + timeout
     delay = 0.02
     while True:
+        pump()
         if process.poll() is not None:
             raise Failed(f"marevo ended (status {process.returncode}) before {what}")
         try:
@@ -102,15 +145,109 @@ def find(node, role, name):
     return None
 
 
-def press(node):
-    """Runs node's press action (Qt calls it "Press"; others "click")."""
+def press(node, kinds=("press", "click", "activate")):
+    """Runs node's press action (Qt calls it "Press"; others "click"), or
+    another of kinds ("toggle" for a check box)."""
     action = node.queryAction()
     names = [action.getName(i) for i in range(action.nActions)]
     for i, name in enumerate(names):
-        if name.lower() in ("press", "click", "activate"):
+        if name.lower() in kinds:
             action.doAction(i)
             return name
     raise Failed(f"{node.name!r} has no press action, only {names}")
+
+
+def dialog(app, name, until, having=None):
+    """The dialog of app named name (holding a node of role having, if given)."""
+    def probe():
+        for i in range(app.childCount):
+            window = app.getChildAtIndex(i)
+            if (window is not None and window.getRole() == pyatspi.ROLE_DIALOG
+                    and window.name == name and window.getState().contains(pyatspi.STATE_SHOWING)
+                    and (having is None
+                         or any(c.getRole() == having for c in descendants(window)))):
+                return window
+        return None
+    return until(f'the window "{name}"', probe)
+
+
+def answer(app, title, text, until):
+    """Types text into the input box titled title and presses its "OK"."""
+    box = dialog(app, title, until, having=pyatspi.ROLE_TEXT)
+    field = [c for c in descendants(box) if c.getRole() == pyatspi.ROLE_TEXT][0]
+    field.queryEditableText().setTextContents(text)
+    press(until('its "OK"', lambda: find(box, pyatspi.ROLE_PUSH_BUTTON, "OK")))
+
+
+def hear_the_preview(app, buttons, heard, until):
+    """The rules window's preview, heard as the description of the box that
+    has the focus when a typed rule changes it."""
+    press(buttons["Set Rules / Add File"])
+    rules = dialog(app, "Filter Rules Setup", until)
+    press(until('"New Filter"', lambda: find(rules, pyatspi.ROLE_PUSH_BUTTON, "New Filter")))
+    answer(app, "New Folder", "nordic", until)
+    before = "These rules would take 0 of the 1 telexes of the Default folder."
+    until(f'the preview "{before}"', lambda: find(rules, pyatspi.ROLE_LABEL, before))
+    contain = until('the box "Contain"', lambda: find(rules, pyatspi.ROLE_TEXT, "Contain"))
+    contain.queryEditableText().setTextContents("nordic star")
+    after = "These rules would take 1 of the 1 telexes of the Default folder."
+    until(f'"{after}" told as the new description of "Contain"',
+          lambda: ("description", "Contain", after) in heard.events)
+    print(f'rules window: "{after}" told as the new description of "Contain"')
+    press(find(rules, pyatspi.ROLE_PUSH_BUTTON, "Update"))
+    close = find(rules, pyatspi.ROLE_PUSH_BUTTON, "Close")
+    until('"Close" enabled', lambda: close.getState().contains(pyatspi.STATE_ENABLED))
+    press(close)
+
+
+def full_date(day):
+    """A date as Qt's long format of the C locale writes it."""
+    return f"{day:%A}, {day.day} {day:%B %Y}"
+
+
+def hear_the_calendar(app, buttons, heard, until):
+    """The calendar's chosen day, focused and read by its full date when the
+    calendar opens and after every move, also into the same cell."""
+    press(buttons["Extended search"])
+    search = dialog(app, "Search", until)
+    press(until('"From"', lambda: find(search, pyatspi.ROLE_CHECK_BOX, "From")),
+          ("toggle", "press"))
+    opener = until('"Calendar for the from date"',
+                   lambda: find(search, pyatspi.ROLE_PUSH_BUTTON, "Calendar for the from date"))
+    until("the calendar button enabled",
+          lambda: opener.getState().contains(pyatspi.STATE_ENABLED))
+    press(opener)
+    today = datetime.date.today()
+    until(f"the focus on {full_date(today)}",
+          lambda: heard.focus("table cell", full_date(today)))
+    calendar = dialog(app, "Calendar", until, having=pyatspi.ROLE_TABLE)
+
+    def move(button, year, month, day):
+        """Presses the button whose name begins so; the day kept is the month's
+        last where it is shorter, and stays so."""
+        press(until(f'"{button}"', lambda: next(
+            (c for c in descendants(calendar) if c.getRole() == pyatspi.ROLE_PUSH_BUTTON
+             and c.name.startswith(button)), None)))
+        day = min(day, calendar_module.monthrange(year, month)[1])
+        chosen = datetime.date(year, month, day)
+        until(f"the focus on {full_date(chosen)}",
+              lambda: heard.focus("table cell", full_date(chosen)))
+        return day
+
+    # On to a February of 28 days: March has its days in the same cells.
+    year, month, day = today.year, today.month, today.day
+    while month != 2:
+        year, month = (year + 1, 1) if month == 12 else (year, month + 1)
+        day = move("Next month", year, month, day)
+    if calendar_module.isleap(year):
+        year += 1
+        day = move("Next year", year, month, day)
+    day = move("Next month", year, 3, day)
+    print(f"calendar: the focus heard on {full_date(today)} at the start and on each day "
+          f"after, to {full_date(datetime.date(year, 3, day))} in the same cell as February's")
+    press(find(calendar, pyatspi.ROLE_PUSH_BUTTON, "Cancel"))
+    until('the calendar closed', lambda: not calendar.getState().contains(pyatspi.STATE_SHOWING))
+    press(find(search, pyatspi.ROLE_PUSH_BUTTON, "Cancel"))
 
 
 def marevo_application(pid):
@@ -185,6 +322,10 @@ def run(program, scratch):
             raise Failed(f"the telex is not in Default.Tx1: {stored[:80]!r}")
         print("Default.Tx1 holds the telex, lower case")
 
+        heard = Heard()
+        hear_the_preview(app, buttons, heard, until)
+        hear_the_calendar(app, buttons, heard, until)
+
         press(buttons["Save and exit"])
         status = process.wait(timeout=TIMEOUT)
         print(f'"Save and exit" ended marevo with status {status}')
@@ -206,8 +347,9 @@ def main():
         if not os.environ.get("DISPLAY"):
             display = start_display()
         # The bus is found through the display: imported once there is one.
-        global pyatspi
+        global pyatspi, GLib
         import pyatspi
+        from gi.repository import GLib
         run(os.path.abspath(sys.argv[1]), scratch)
     except Failed as failure:
         print("FAILED:", failure, file=sys.stderr)

@@ -2,15 +2,23 @@
 // The windows as a keyboard user and a screen reader meet them: the Tab
 // chain of the main window, its commands run by Enter and Space with the
 // focus marked, and the accessible tree of every window (a role and a name
-// for each control, no two alike side by side), each dialog opened and
-// closed from the keyboard alone.
+// for each control, no two alike side by side, no unnamed picture or frame,
+// no letter of two buttons), each dialog opened and closed from the
+// keyboard alone; the calendar's month a table of named days with the
+// chosen one focused, the rules window's preview read with its boxes.
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
+#include <QMap>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <functional>
 #include <utility>
@@ -94,6 +102,10 @@ void Walk(QAccessibleInterface* node, const QString& path, QStringList& faults,
         const QString where =
             path + QLatin1Char('/') +
             (child->object() != nullptr ? child->object()->objectName() : QString::number(i));
+        // A picture or a frame that tells nothing is left out of the tree.
+        if ((child->role() == QAccessible::Graphic || child->role() == QAccessible::Border) &&
+            name.trimmed().isEmpty())
+            faults << where + QStringLiteral(": a picture or frame without a name");
         if (Interactive(child)) {
             const QAccessible::Role role = child->role();
             if (role == QAccessible::NoRole || role == QAccessible::Client)
@@ -124,6 +136,90 @@ QStringList TreeFaults(QWidget* window, const std::vector<Control>& expected) {
         }
     }
     return faults;
+}
+
+// The Alt key of each letter shown in window: a letter that two buttons (or
+// a button and a field's caption) show presses neither, it only moves the
+// focus between them.
+QStringList SharedLetters(QWidget* window) {
+    QMap<QString, QStringList> owners;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(window))
+            continue;
+        QString text;
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            text = button->text();
+        else if (auto* label = qobject_cast<QLabel*>(widget); label && label->buddy())
+            text = label->text();
+        else if (auto* frame = qobject_cast<QGroupBox*>(widget))
+            text = frame->title();
+        const QKeySequence letter = QKeySequence::mnemonic(text);
+        if (!letter.isEmpty())
+            owners[letter.toString()] << text;
+    }
+    QStringList faults;
+    for (auto owner = owners.cbegin(); owner != owners.cend(); ++owner) {
+        if (owner.value().size() > 1) {
+            faults << window->objectName() + QStringLiteral(": ") + owner.key() +
+                          QStringLiteral(" is the key of ") +
+                          owner.value().join(QStringLiteral(", "));
+        }
+    }
+    return faults;
+}
+
+// The entry a combo box holds, as a screen reader finds it: the one
+// selected in its list; empty when none is.
+QString SelectedEntry(QAccessibleInterface* box) {
+    QAccessibleInterface* list = box->childCount() > 0 ? box->child(0) : nullptr;
+    if (list == nullptr || list->tableInterface() == nullptr)
+        return QStringLiteral("(no list)");
+    const QList<QAccessibleInterface*> selected = list->tableInterface()->selectedCells();
+    if (selected.size() > 1)
+        return QStringLiteral("(%1 selected)").arg(selected.size());
+    return selected.isEmpty() ? QString() : selected.front()->text(QAccessible::Name);
+}
+
+// Adds a fault when what was found is not what was wanted.
+void Expect(QStringList& faults, const QString& what, const QString& found, const QString& wanted) {
+    if (found != wanted)
+        faults << what + QStringLiteral(": \"") + found + QStringLiteral("\", not \"") + wanted +
+                      QLatin1Char('"');
+}
+
+// The names of the nodes, in order.
+QStringList Names(const QList<QAccessibleInterface*>& nodes) {
+    QStringList names;
+    for (QAccessibleInterface* node : nodes) names << node->text(QAccessible::Name);
+    return names;
+}
+
+QAccessibleInterface* Accessible(QObject* object) {
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+// The children of node with role, depth first.
+QList<QAccessibleInterface*> Find(QAccessibleInterface* node, QAccessible::Role role) {
+    QList<QAccessibleInterface*> found;
+    for (int i = 0; i < node->childCount(); ++i) {
+        QAccessibleInterface* child = node->child(i);
+        if (child == nullptr)
+            continue;
+        if (child->role() == role)
+            found << child;
+        found << Find(child, role);
+    }
+    return found;
+}
+
+// The controls Tab walks through in steps, from the one with the focus.
+QString Walked(int steps) {
+    QStringList walked{FocusedName()};
+    for (int step = 0; step < steps; ++step) {
+        Press(Qt::Key_Tab);
+        walked << FocusedName();
+    }
+    return walked.join(QLatin1Char(' '));
 }
 
 // The main window's Tab chain: the lists, the display, the search box, then
@@ -224,7 +320,17 @@ void AccessibilityTest::mainWindowControlsAreNamed() {
     Run run;
     run.WriteDefault(kTelexes);
     run.Start();
+    // The lists hold their entry where a screen reader looks for it, as the
+    // start chose it.
+    const auto entriesHeld = [&] {
+        for (const char* name : {"cmbFilter1", "cmbFilter0"}) {
+            auto* box = run.Find<QComboBox>(name);
+            QCOMPARE(SelectedEntry(Accessible(box)), box->currentText());
+        }
+    };
+    entriesHeld();
     run.ShowDefaultTelex(0);
+    entriesHeld();
 
     std::vector<Control> expected = {
         {QStringLiteral("Folders"), QAccessible::ComboBox},
@@ -252,6 +358,21 @@ void AccessibilityTest::mainWindowControlsAreNamed() {
     QCOMPARE(QAccessible::queryAccessibleInterface(run.Find<QLabel>("Label1_4"))
                  ->text(QAccessible::Name),
              QStringLiteral("Telexes in file: 2"));
+    // Each counter is described by what it counts, never by another's words.
+    const std::pair<const char*, const char*> counts[] = {
+        {"Label1_0", "listed now"},         {"Label1_4", "shown folder"},
+        {"Label1_3", "whole archive"},      {"Label1_8", "shown telex"},
+        {"Label1_1", "folder's data file"}, {"Label1_9", "data files of the whole archive"},
+    };
+    QStringList descriptions;
+    for (const auto& [label, words] : counts) {
+        const QString description =
+            Accessible(run.Find<QLabel>(label))->text(QAccessible::Description);
+        QVERIFY2(description.contains(QLatin1String(words)),
+                 qPrintable(QString::fromLatin1(label) + QStringLiteral(": ") + description));
+        QVERIFY2(!descriptions.contains(description), qPrintable(description));
+        descriptions << description;
+    }
 }
 
 void AccessibilityTest::everyDialogIsNamedAndClosesFromTheKeyboard() {
@@ -266,11 +387,123 @@ void AccessibilityTest::everyDialogIsNamedAndClosesFromTheKeyboard() {
     const auto pressKey = [](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
         return [key, modifiers](QWidget*) { Press(key, modifiers); };
     };
+    using More = std::function<void(QWidget*, QStringList&)>;
     struct DialogCase {
         const char* window;
         std::function<void(Run&, const Check&)> open;
         std::function<void(QWidget*)> close;
         std::vector<Control> controls;
+        More more = {};  // what else the window must show a screen reader
+    };
+    // The rules window: Tab in reading order; the preview read, and heard
+    // with the box that changes it; the chosen folder where a screen reader
+    // finds it.
+    const More rules = [](QWidget* window, QStringList& faults) {
+        Expect(faults, QStringLiteral("Tab order"), Walked(9),
+               QStringLiteral("cmbQr txtQr0 txtQr1 txtQr2 txtQr3 cmdQr3 cmdQr4 cmdQr2 cmdQr0 "
+                              "cmbQr"));  // "&Update" waits for an edit
+        auto* folders = window->findChild<QComboBox*>(QStringLiteral("cmbQr"));
+        Expect(faults, QStringLiteral("folder box"), SelectedEntry(Accessible(folders)),
+               QStringLiteral("Weather"));
+        QAccessibleInterface* preview = Accessible(window->findChild<QLabel*>("lblPreview"));
+        const auto heard = [&](const QString& sentence) {
+            Expect(faults, QStringLiteral("preview"), preview->text(QAccessible::Name), sentence);
+            for (const char* box : {"cmbQr", "txtQr0", "txtQr1", "txtQr2", "txtQr3"}) {
+                Expect(faults, QString::fromLatin1(box),
+                       Accessible(window->findChild<QWidget*>(QString::fromLatin1(box)))
+                           ->text(QAccessible::Description),
+                       sentence);
+            }
+        };
+        heard(QStringLiteral("These rules would take 2 of the 2 telexes of the Default folder."));
+        TabTo(QStringLiteral("txtQr3"));  // "Do NOT Contain"
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("corrected"));
+        heard(QStringLiteral("These rules would take 1 of the 2 telexes of the Default folder."));
+        Press(Qt::Key_U, Qt::AltModifier);  // "&Update", so that Escape closes
+        QTest::qWait(200);
+    };
+    // The calendar: the month a table of its days, the chosen one focused
+    // and read by its full date, the month buttons by where they go.
+    const More calendar = [](QWidget* window, QStringList& faults) {
+        auto* days = window->findChild<QTableWidget*>();
+        QAccessibleInterface* table = Accessible(days);
+        if (days == nullptr || table->role() != QAccessible::Table ||
+            table->tableInterface() == nullptr) {
+            faults << QStringLiteral("tlxCalendar: the days are no table");
+            return;
+        }
+        Expect(faults, QStringLiteral("table"),
+               QStringLiteral("%1 by %2")
+                   .arg(table->tableInterface()->rowCount())
+                   .arg(table->tableInterface()->columnCount()),
+               QStringLiteral("6 by 7"));
+        // The From box held today's date.
+        QDate chosen = QDate::currentDate();
+        const auto focused = [&](const QString& after) {
+            Expect(faults, after + QStringLiteral(": the focus"), FocusedName(),
+                   days->objectName());
+            QAccessibleInterface* cell = table->focusChild();
+            if (cell == nullptr || cell->role() != QAccessible::Cell || !cell->state().focused ||
+                !cell->state().selected) {
+                faults << after + QStringLiteral(": no cell focused and selected");
+                return;
+            }
+            Expect(faults, after + QStringLiteral(": the focused day"),
+                   cell->text(QAccessible::Name), QLocale().toString(chosen, QLocale::LongFormat));
+            Expect(
+                faults, after + QStringLiteral(": the next month button"),
+                Accessible(window->findChild<QPushButton*>("CmdMenu4"))->text(QAccessible::Name),
+                QStringLiteral("Next month, ") + QLocale().monthName(chosen.addMonths(1).month()));
+        };
+        focused(QStringLiteral("opened"));
+        Press(Qt::Key_Right);
+        chosen = chosen.addDays(1);
+        focused(QStringLiteral("Right"));
+        Press(Qt::Key_PageDown);
+        chosen = chosen.addMonths(1);  // the last day where the month is shorter
+        focused(QStringLiteral("Page Down"));
+        // From a button, the keys move the day and the focus with it.
+        window->findChild<QPushButton*>("CmdMenu2")->setFocus();
+        Press(Qt::Key_Down);
+        chosen = chosen.addDays(7);
+        focused(QStringLiteral("Down on \"Today\""));
+    };
+    // The extended search: each column of help a list of its lines.
+    const More search = [](QWidget* window, QStringList& faults) {
+        QStringList lists;
+        for (QAccessibleInterface* list : Find(Accessible(window), QAccessible::List)) {
+            QList<QAccessibleInterface*> lines;
+            for (int i = 0; i < list->childCount(); ++i) lines << list->child(i);
+            if (list->object() != nullptr && list->object()->objectName().startsWith("Label1_"))
+                lists << list->text(QAccessible::Name) + QStringLiteral(": ") +
+                             Names(lines).join(QStringLiteral(" | "));
+        }
+        Expect(faults, QStringLiteral("help"), lists.join(QLatin1Char('\n')),
+               QStringLiteral("Forms of the search text: xxx AND yyy | xxx OR yyy | xxx NOT yyy | "
+                              "xxx | ----\n"
+                              "What each form finds: [contains both words] | [contains any of "
+                              "words] | [contains first but not the second] | [search single word "
+                              "across files] | Leave emty to serch for date range"));
+    };
+    // About: every value tied to its caption.
+    const More about = [](QWidget* window, QStringList& faults) {
+        const std::pair<const char*, const char*> values[] = {
+            {"Label1_3", "E-Mail:"},
+            {"Label1_15", "Web:"},
+            {"Label1_7", "Program Installed:"},
+            {"Label1_8", "Program Started:"},
+            {"Label1_9", "Total Time Used"},
+            {"Label1_11", "Files Decoded:"},
+        };
+        for (const auto& [value, caption] : values) {
+            QStringList captions;
+            for (const auto& relation :
+                 Accessible(window->findChild<QLabel*>(QString::fromLatin1(value)))
+                     ->relations(QAccessible::Label))
+                captions << relation.first->text(QAccessible::Name);
+            Expect(faults, QString::fromLatin1(value), captions.join(QLatin1Char(',')),
+                   QString::fromLatin1(caption));
+        }
     };
     const std::vector<DialogCase> cases = {
         {"tlxRules",
@@ -283,7 +516,8 @@ void AccessibilityTest::everyDialogIsNamedAndClosesFromTheKeyboard() {
           {"Do NOT Contain", QAccessible::EditableText},
           {"Rename Filter and Files", QAccessible::Button},
           {"Show Rules", QAccessible::Button},
-          {"Close", QAccessible::Button}}},
+          {"Close", QAccessible::Button}},
+         rules},
         {"tlxSetUP",
          byKey(Qt::Key_J),
          pressKey(Qt::Key_Escape),
@@ -292,7 +526,13 @@ void AccessibilityTest::everyDialogIsNamedAndClosesFromTheKeyboard() {
           {"Ignore file extension", QAccessible::List},
           {"Add extension", QAccessible::Button},
           {"Remove content text", QAccessible::Button},
-          {"Ok", QAccessible::Button}}},
+          {"Ok", QAccessible::Button}},
+         // Tab in reading order, each list followed by its two buttons.
+         [](QWidget*, QStringList& faults) {
+             Expect(faults, QStringLiteral("Tab order"), Walked(14),
+                    QStringLiteral("txtPath chkAutoImport cmdS0 lstExt cmdS1 cmdS2 lstName cmdS6 "
+                                   "cmdS5 lstConta cmdS7 cmdS8 cmdS3 cmdS4 txtPath"));
+         }},
         {"tlxSearch",
          byKey(Qt::Key_M),
          pressKey(Qt::Key_C, Qt::AltModifier),  // Cancel; Escape is no button's here
@@ -302,7 +542,8 @@ void AccessibilityTest::everyDialogIsNamedAndClosesFromTheKeyboard() {
           {"From", QAccessible::CheckBox},
           {"From date", QAccessible::EditableText},
           {"Calendar for the to date", QAccessible::Button},
-          {"Search", QAccessible::Button}}},
+          {"Search", QAccessible::Button}},
+         search},
         {"tlxCalendar",
          // From the extended search: "&From" switches the dates on, then
          // Space on the first calendar button.
@@ -318,17 +559,12 @@ void AccessibilityTest::everyDialogIsNamedAndClosesFromTheKeyboard() {
              QTest::keyClick(run.Find<QListView>("lstFiles"), Qt::Key_M, Qt::AltModifier);
          },
          pressKey(Qt::Key_Escape),
-         {{"Previous month", QAccessible::Button},
-          {"Next year", QAccessible::Button},
-          {"Go To", QAccessible::Button},
-          {"Ok", QAccessible::Button}}},
+         {{"Go To", QAccessible::Button}, {"Ok", QAccessible::Button}},
+         calendar},
         {"tlxDouble",
          byKey(Qt::Key_H),
-         // Tab to "&Close" (Alt+C is also "&Change Time"'s; Escape skips a pair).
-         [](QWidget*) {
-             TabTo(QStringLiteral("cmdBt1"));
-             Press(Qt::Key_Space);
-         },
+         // "&Close" (Escape skips a pair).
+         pressKey(Qt::Key_C, Qt::AltModifier),
          {{"First telex", QAccessible::EditableText},
           {"Second telex", QAccessible::EditableText},
           {"Delete", QAccessible::Button},
@@ -352,13 +588,17 @@ void AccessibilityTest::everyDialogIsNamedAndClosesFromTheKeyboard() {
         {"tlxAbout",
          byKey(Qt::Key_N),
          pressKey(Qt::Key_Return),  // the default button, which has the focus
-         {{"Ok", QAccessible::Button}}},
+         {{"Ok", QAccessible::Button}},
+         about},
     };
 
     Run run;
     // Two telexes of one time: the duplicate checker has a pair to show.
     run.WriteDefault({{"gale warning north sea", MakeDate(2024, 3, 2, 10, 0)},
                       {"gale warning north sea, corrected", MakeDate(2024, 3, 2, 10, 0)}});
+    // Two folders of the user: the rules window opens on the second.
+    WriteImportedFolder(run.Home(), "Agents", "Agents", {}, "agency");
+    WriteImportedFolder(run.Home(), "Weather", "Weather", {}, "gale");
     run.Start();
     run.ShowDefaultTelex(0);
     for (const DialogCase& dialog : cases) {
@@ -371,7 +611,9 @@ void AccessibilityTest::everyDialogIsNamedAndClosesFromTheKeyboard() {
             opened = true;
             QCOMPARE(window->objectName(), QString::fromLatin1(dialog.window));
             Activate(window);
-            faults = TreeFaults(window, controls);
+            faults = TreeFaults(window, controls) + SharedLetters(window);
+            if (dialog.more)
+                dialog.more(window, faults);
             dialog.close(window);
             // A button's mnemonic clicks it a moment later, as it shows the press.
             closed = QTest::qWaitFor([window] { return !window->isVisible(); }, 2000);

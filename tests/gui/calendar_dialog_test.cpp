@@ -2,13 +2,14 @@
 // The calendar dialog driven offscreen as a user drives it: the grid, the
 // colours, the moves by month and year, Ok, Enter and a double click writing
 // the date into the box, Cancel, Escape and the close box leaving it, "&Go To"
-// and a month it can't draw.
+// and a month it can't draw; the keys choosing the day with the focus on it.
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -51,20 +52,29 @@ class Calendar {
     }
     void Press(int index) const { QTest::mouseClick(Button(index), Qt::LeftButton); }
     QString Chosen() const { return Label(QStringLiteral("Label1_0"))->text(); }
+    // Cell i of the month's days: row i / 7, column i % 7.
+    QModelIndex Index(int i) const { return dialog->Days()->model()->index(i / 7, i % 7); }
+    QTableWidgetItem* Cell(int i) const { return dialog->Days()->item(i / 7, i % 7); }
+    QString Text(int i) const { return Cell(i)->text(); }
+    // A click or a double click in the middle of cell i, as the user clicks.
+    void Click(int i) const {
+        QTest::mouseClick(dialog->Days()->viewport(), Qt::LeftButton, {},
+                          dialog->Days()->visualRect(Index(i)).center());
+    }
+    void DoubleClick(int i) const {
+        QTest::mouseDClick(dialog->Days()->viewport(), Qt::LeftButton, {},
+                           dialog->Days()->visualRect(Index(i)).center());
+    }
     // The cell that holds day, -1 when none.
     int CellOf(int day) const {
         for (int i = 0; i < 37; ++i) {
-            if (dialog->DayCell(i)->text() == QString::number(day))
+            if (Text(i) == QString::number(day))
                 return i;
         }
         return -1;
     }
-    QColor Ink(int cell) const {
-        return dialog->DayCell(cell)->palette().color(QPalette::WindowText);
-    }
-    QColor Paper(int cell) const {
-        return dialog->DayCell(cell)->palette().color(QPalette::Window);
-    }
+    QColor Ink(int cell) const { return Cell(cell)->foreground().color(); }
+    QColor Paper(int cell) const { return Cell(cell)->background().color(); }
     int YellowCells() const {
         int yellow = 0;
         for (int i = 0; i < 37; ++i) yellow += Paper(i) == QColor(255, 255, 0) ? 1 : 0;
@@ -97,8 +107,8 @@ void CalendarDialogTest::gridColoursAndLabels() {
     Calendar calendar(QStringLiteral("15/01/2024"));  // January 2024 begins on a Monday
     calendar.WhileOpen([&] {
         QCOMPARE(calendar.dialog->windowTitle(), QStringLiteral("Calendar"));
-        QCOMPARE(calendar.dialog->DayCell(0)->text(), QStringLiteral("1"));
-        QCOMPARE(calendar.dialog->DayCell(36)->text(), QString());
+        QCOMPARE(calendar.Text(0), QStringLiteral("1"));
+        QCOMPARE(calendar.Text(36), QString());
         QCOMPARE(calendar.Ink(6), QColor(255, 0, 0));  // Sunday the 7th
         QCOMPARE(calendar.Ink(7), QColor(0, 0, 0));
         QCOMPARE(calendar.Paper(14), QColor(255, 255, 0));
@@ -113,9 +123,9 @@ void CalendarDialogTest::gridColoursAndLabels() {
         QCOMPARE(calendar.Label(QStringLiteral("LblName6"))->palette().color(QPalette::WindowText),
                  QColor(255, 0, 0));
         // A click on an empty cell changes nothing; on a day it chooses it.
-        QTest::mouseClick(calendar.dialog->DayCell(36), Qt::LeftButton);
+        calendar.Click(36);
         QCOMPARE(calendar.Chosen(), QStringLiteral("15 January 2024"));
-        QTest::mouseClick(calendar.dialog->DayCell(0), Qt::LeftButton);
+        calendar.Click(0);
         QCOMPARE(calendar.Chosen(), QStringLiteral("01 January 2024"));
         QCOMPARE(calendar.Label(QStringLiteral("Label1_1"))->text(), QStringLiteral("1/366"));
         QCOMPARE(calendar.Label(QStringLiteral("Label1_2"))->text(), QStringLiteral("0"));
@@ -124,7 +134,7 @@ void CalendarDialogTest::gridColoursAndLabels() {
         QCOMPARE(calendar.CellOf(1), 4);
         QCOMPARE(calendar.Label(QStringLiteral("Label1_1"))->text(), QStringLiteral("335/31"));
         calendar.Press(5);  // ">>"
-        QTest::mouseClick(calendar.dialog->DayCell(calendar.CellOf(31)), Qt::LeftButton);
+        calendar.Click(calendar.CellOf(31));
         QCOMPARE(calendar.Label(QStringLiteral("Label1_1"))->text(), QStringLiteral("366/1"));
         QCOMPARE(calendar.Label(QStringLiteral("Label1_2"))->text(), QStringLiteral("52"));
     });
@@ -193,15 +203,15 @@ void CalendarDialogTest::okEnterAndDoubleClickWriteTheBox() {
     QFETCH(QString, box);
     Calendar calendar(QStringLiteral("2024-03-05"));
     calendar.WhileOpen([&] {
-        QTest::mouseClick(calendar.dialog->DayCell(calendar.CellOf(20)), Qt::LeftButton);
+        calendar.Click(calendar.CellOf(20));
         if (how == "ok")
             calendar.Press(3);
         else if (how == "enter")
             QTest::keyClick(calendar.dialog.get(), Qt::Key_Return);
         else if (how == "double")
-            QTest::mouseDClick(calendar.dialog->DayCell(calendar.CellOf(22)), Qt::LeftButton);
+            calendar.DoubleClick(calendar.CellOf(22));
         else if (how == "double empty")
-            QTest::mouseDClick(calendar.dialog->DayCell(0), Qt::LeftButton);
+            calendar.DoubleClick(0);
         else if (how == "cancel")
             calendar.Press(0);
         else if (how == "escape")
@@ -247,23 +257,39 @@ void CalendarDialogTest::goToAndWrongDates() {
 void CalendarDialogTest::arrowKeysChooseTheDay() {
     Calendar calendar(QStringLiteral("31/01/2024"));
     calendar.WhileOpen([&] {
-        // Whichever button has the focus: Ok, the default, at first.
-        QWidget* focus = calendar.Button(3);
-        const auto key = [&](Qt::Key k) { QTest::keyClick(focus, k); };
+        QTableWidget* days = calendar.dialog->Days();
+        // The chosen day is the days' current and only selected cell, and it
+        // has the keys: a screen reader reads it by its full date.
+        const auto chosenCell = [&] {
+            if (QApplication::focusWidget() != days)
+                return QStringLiteral("(the focus elsewhere)");
+            if (days->selectionModel()->selectedIndexes() != QModelIndexList{days->currentIndex()})
+                return QStringLiteral("(another cell selected)");
+            return days->currentIndex().data(Qt::AccessibleTextRole).toString();
+        };
+        const auto key = [&](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+        QCOMPARE(chosenCell(), QStringLiteral("Wednesday, 31 January 2024"));
         key(Qt::Key_Right);  // into February
         QCOMPARE(calendar.Chosen(), QStringLiteral("01 February 2024"));
         QCOMPARE(calendar.Label(QStringLiteral("LblYear"))->text(), QStringLiteral("Feb 2024"));
+        QCOMPARE(chosenCell(), QStringLiteral("Thursday, 1 February 2024"));
+        QCOMPARE(days->accessibleName(), QStringLiteral("February 2024"));
         key(Qt::Key_Down);
         QCOMPARE(calendar.Chosen(), QStringLiteral("08 February 2024"));
         key(Qt::Key_Up);
         key(Qt::Key_Left);
         QCOMPARE(calendar.Chosen(), QStringLiteral("31 January 2024"));
         QCOMPARE(calendar.YellowCells(), 1);
-        focus = calendar.Button(1);  // "&Go To"
-        key(Qt::Key_PageDown);       // the day kept where the month is shorter
+        // From a button the keys move the day, and the focus with it.
+        calendar.Button(1)->setFocus();  // "&Go To"
+        key(Qt::Key_PageDown);           // the day kept where the month is shorter
         QCOMPARE(calendar.Chosen(), QStringLiteral("29 February 2024"));
+        QCOMPARE(chosenCell(), QStringLiteral("Thursday, 29 February 2024"));
         key(Qt::Key_PageUp);
         QCOMPARE(calendar.Chosen(), QStringLiteral("29 January 2024"));
+        // An empty cell is no day: it can't be chosen or selected.
+        QVERIFY(!(calendar.Cell(36)->flags() & Qt::ItemIsSelectable));
+        QVERIFY(calendar.Cell(36)->data(Qt::AccessibleTextRole).toString().isEmpty());
         QTest::keyClick(calendar.dialog.get(), Qt::Key_Return);  // takes the day
         QVERIFY(!calendar.dialog->isVisible());
     });

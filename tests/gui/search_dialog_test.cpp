@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -509,7 +510,9 @@ void SearchDialogTest::calendarButtonFillsItsBox() {
             QVERIFY(calendar != nullptr && calendar->isVisible());
             QCOMPARE(calendar->findChild<QLabel*>(QStringLiteral("Label1_0"))->text(),
                      QStringLiteral("05 March 2024"));
-            QTest::mouseClick(calendar->DayCell(10), Qt::LeftButton);  // 7 March
+            QTableWidget* days = calendar->Days();
+            QTest::mouseClick(days->viewport(), Qt::LeftButton, {},
+                              days->visualRect(days->model()->index(1, 3)).center());  // 7 March
             QTest::keyClick(calendar, Qt::Key_Return);
         });
         run.Click("CmdCal1");

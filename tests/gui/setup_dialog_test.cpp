@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The import settings window driven as the user drives it: the path picker,
 // "&Add" with its prompts and the extension rule, "&Remove", "&Ok" and Enter
-// writing Telex.Ini, "&Cancel" and Escape dropping the edits, and a write
-// that fails told to the user.
+// writing Telex.Ini, "&Cancel" and Escape dropping the edits, a write that
+// fails told to the user, and Alt+A and Alt+R pressing the buttons of the
+// list worked in.
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -94,6 +95,7 @@ class SetupDialogTest : public QObject {
     void okWithoutChangesRewritesTheSameContent();
     void failedWriteIsTold();
     void tickForNewTelexesIsKeptByOkAlone();
+    void lettersPressTheButtonsOfTheListWorkedIn();
     void configureProgramOpensTheWindow();
 };
 
@@ -231,6 +233,58 @@ void SetupDialogTest::tickForNewTelexesIsKeptByOkAlone() {
     fixture.Click(3);
     QVERIFY(!fixture.settings.autoImport());
     QCOMPARE(ReadIni(fixture.settings.ini(), "SetUp", "Auto_Import", "", 10), std::string("0"));
+}
+
+void SetupDialogTest::lettersPressTheButtonsOfTheListWorkedIn() {
+    Fixture fixture;
+    fixture.dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fixture.dialog.get()));
+    const auto letter = [&](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+    };
+    // The buttons that show a letter: one "&Add" and one "&Remove".
+    const auto lettered = [&] {
+        QStringList shown;
+        for (int n : {1, 2, 5, 6, 7, 8}) {
+            const QString text =
+                fixture.Find<QPushButton>(QStringLiteral("cmdS%1").arg(n).toLatin1())->text();
+            if (text.contains(QLatin1Char('&')))
+                shown << QStringLiteral("cmdS%1 %2").arg(n).arg(text);
+        }
+        return shown;
+    };
+
+    // At first the extensions' frame has the letters.
+    QCOMPARE(lettered(), (QStringList{"cmdS1 &Add", "cmdS2 &Remove"}));
+    Prompts::QueueInput(QStringLiteral("doc"));
+    letter(Qt::Key_A);
+    QTRY_COMPARE(fixture.Items("lstExt"), (QStringList{"exe", "com", "doc"}));
+
+    // A click in the list of file name texts: Alt+R removes its entry there,
+    // Alt+A adds there.
+    ClickRow(fixture.Find<QListWidget>("lstName"), 1);  // "safetynet"
+    QCOMPARE(lettered(), (QStringList{"cmdS5 &Remove", "cmdS6 &Add"}));
+    letter(Qt::Key_R);
+    QTRY_COMPARE(fixture.Items("lstName"), (QStringList{"egc", "nav"}));
+    Prompts::QueueInput(QStringLiteral("EGX"));
+    letter(Qt::Key_A);
+    QTRY_COMPARE(fixture.Items("lstName"), (QStringList{"egc", "nav", "EGX"}));
+
+    // Tab into the last frame: its buttons take the letters; on to "&Ok",
+    // they stay there.
+    const auto tabTo = [](QWidget* widget) {
+        for (int step = 0; step < 14 && !widget->hasFocus(); ++step)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(widget->hasFocus());
+    };
+    tabTo(fixture.Find<QListWidget>("lstConta"));
+    QCOMPARE(lettered(), (QStringList{"cmdS7 &Add", "cmdS8 &Remove"}));
+    tabTo(fixture.Find<QPushButton>("cmdS3"));
+    Prompts::QueueInput(QStringLiteral("mayday"));
+    letter(Qt::Key_A);
+    QTRY_COMPARE(fixture.Items("lstConta"), (QStringList{"imbpci", "mayday"}));
+    QCOMPARE(fixture.Items("lstExt"), (QStringList{"exe", "com", "doc"}));
+    QCOMPARE(Prompts::Shown().size(), 3);
 }
 
 void SetupDialogTest::configureProgramOpensTheWindow() {
