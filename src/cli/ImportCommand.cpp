@@ -140,7 +140,9 @@ void AddImportCommand(CLI::App& app, Context& context) {
         "import the received telex files of the update path (Update_Path of Telex.Ini, or DIR) "
         "as \"Read floppy\" does, and print how many went into each folder");
     auto from = std::make_shared<std::string>();
-    command->add_option("--from", *from, "the folder to import from")->type_name("DIR");
+    command->add_option("--from", *from, "the folder to import from")
+        ->type_name("DIR")
+        ->check(NotEmpty());
     WhenChosen(command, context, [&context, from] { return Import(context, *from); });
 
     auto* watch = app.add_subcommand(
@@ -152,7 +154,8 @@ void AddImportCommand(CLI::App& app, Context& context) {
     auto watchFrom = std::make_shared<std::string>();
     auto settle = std::make_shared<int>(1000);
     watch->add_option("--from", *watchFrom, "the folder to watch and import from")
-        ->type_name("DIR");
+        ->type_name("DIR")
+        ->check(NotEmpty());
     watch
         ->add_option("--settle", *settle,
                      "how long a new file must stay unchanged before it is taken (default 1000)")

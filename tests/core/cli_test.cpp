@@ -657,6 +657,91 @@ TEST_F(XsearchCliTest, EveryCommandKeepsToTheExitStatusTable) {
         << help.out;
 }
 
+// A wrong use is refused before anything is read for writing: no lock file,
+// no Telex.Ini, no search results made, nothing written. Every file of the
+// work folder and of the program folder keeps its bytes.
+TEST_F(XsearchCliTest, WrongUseIsStatusTwoAndChangesNothing) {
+    const auto snapshot = [this] {
+        std::map<std::string, std::string> files;
+        for (const fs::path& folder : {work_, home_}) {
+            for (const auto& entry : fs::directory_iterator(folder))
+                files[entry.path().string()] = ReadWholeFile(entry.path());
+        }
+        return files;
+    };
+    const auto before = snapshot();
+    ASSERT_EQ(before.count((home_ / "Telex.Ini").string()), 0u);
+    const std::string longRule = std::string(70000, 'x');
+    const std::string out = Quote((dir_ / "out.csv").string());
+    struct Case {
+        std::string arguments;
+        std::string said;  // the start of standard error's one line, after "marevo-cli: "
+    };
+    const Case cases[] = {
+        // An empty value names nothing; it is no option left out.
+        {"export 1 --text ''", "FILE: an empty value names nothing"},
+        {"export 1 --month '' --csv " + out, "--month: an empty value names nothing"},
+        {"xsearch --from '' abc 2", "--from: an empty value names nothing"},
+        {"xsearch --to '' abc 2", "--to: an empty value names nothing"},
+        {"xsearch abc ''", "FOLDER: an empty value names nothing"},
+        {"import --from ''", "--from: an empty value names nothing"},
+        {"watch --from ''", "--from: an empty value names nothing"},
+        {"list ''", "FOLDER: an empty value names nothing"},
+        {"show 1 ''", "RECORD: an empty value names nothing"},
+        {"move 3 0 ''", "TARGET: an empty value names nothing"},
+        {"new-folder ''", ": File with this name can't be saved (no name was given)"},
+        // Options that exclude each other.
+        {"export 1 --month 2024-03 --from 2024-03-01 --csv " + out,
+         "export takes --month or --from and --to, not both"},
+        {"export 1 --to 2024-03-31 --month 2024-03 --csv " + out,
+         "export takes --month or --from and --to, not both"},
+        // A month of a year no date can have.
+        {"export 1 --month 0000-03 --csv " + out, "--month: 0000-03 is no month"},
+        // Folders and records that can't be, for each command that writes.
+        {"xsearch abc 99", "no folder 99"},
+        {"xsearch abc 0", "the search results are no folder to search"},
+        {"xsearch abc --all 2", "xsearch takes FOLDER... or --all, not both"},
+        {"restore 0", "the search results are never re-filtered"},
+        {"restore 99", "no folder 99"},
+        {"filter 0 --dry-run", "the search results are never re-filtered"},
+        {"filter 0", "the search results are never re-filtered"},
+        {"filter Nobody", "no folder named Nobody"},
+        {"delete 2 9", "no record 9 in folder 2"},
+        {"delete 99 0", "no folder 99"},
+        {"move 3 0 3", "can't move a telex of folder 3 to folder 3"},
+        {"move 3 0 0", "can't move a telex of folder 3 to folder 0"},
+        {"move 3 7 2", "no record 7 in folder 3"},
+        {"set-rules 99 x '' '' ''", "no folder 99"},
+        {"set-rules 1 x '' '' ''", "1 is a built-in folder"},
+        {"rename-folder 0 Crew", "0 is a built-in folder"},
+        {"rename-folder agents 'x?'", "x?: File with this name can't be saved"},
+        {"rename-folder agents owners", "owners: File with this name can't be saved (a file"},
+        {"new-folder 'a/b'", "a/b: File with this name can't be saved"},
+        {"new-folder OWNERS", "OWNERS: File with this name can't be saved (a file"},
+        // Values longer than the archive keeps.
+        {"set-rules agents " + longRule + " '' '' ''",
+         "CONTAIN: 70000 characters; a rule holds at most 65535"},
+        {"set-rules agents '' '' '' " + longRule,
+         "NOT: 70000 characters; a rule holds at most 65535"},
+        {"new-folder " + std::string(101, 'n'), std::string(101, 'n') + ": File with this"},
+    };
+    for (const Case& c : cases) {
+        const Result result = Run(OnWork(c.arguments));
+        const std::string shown = c.arguments.substr(0, 60);
+        EXPECT_EQ(result.status, 2) << shown << ": " << result.err.substr(0, 200);
+        EXPECT_EQ(result.out, "") << shown;
+        EXPECT_EQ(result.err.rfind("marevo-cli: " + c.said, 0), 0u)
+            << shown << ": " << result.err.substr(0, 200);
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << shown;
+        EXPECT_EQ(snapshot(), before) << shown;
+    }
+    const Result noWork = Run("--work '' folders");
+    EXPECT_EQ(noWork.status, 2);
+    EXPECT_EQ(noWork.err.rfind("marevo-cli: --work: an empty value names nothing", 0), 0u)
+        << noWork.err;
+    EXPECT_EQ(snapshot(), before);
+}
+
 // The search results stay until the window's next start: commands that
 // write the archive leave them, so "delete 0 N" acts on what xsearch listed.
 TEST_F(XsearchCliTest, SearchResultsStayForTheNextCommands) {
