@@ -3,6 +3,8 @@
 // a drop folder, its output, its exit status, and what it leaves on disk.
 #include <gtest/gtest.h>
 #ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #endif
 
@@ -216,6 +218,105 @@ TEST_F(CliTest, WatchImportsArrivalsUntilInterrupted) {
     EXPECT_EQ(Run(OnWork("list 1")).out.size(), 3 * std::string("0\t07 Jun 2002 14:00\n").size());
     // The lock is free again.
     EXPECT_EQ(Import().status, 0);
+}
+
+// Dates a dropped file 1 January 2300, after the last time the system's
+// clock of files can tell (2262).
+void DateFarAhead(const fs::path& file) {
+#ifndef _WIN32
+    const timespec times[2] = {{10413792000, 0}, {10413792000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0) << file;
+#endif
+}
+
+// A received file that can't be read is named on standard error and left
+// where it is; the others are imported and reported; the exit status is 1.
+// The same in a watch, which goes on.
+TEST_F(CliTest, ReceivedFileThatCantBeReadIsNamedAndTheOthersImported) {
+    Drop("T1.TXT", "ZCZC ONE", kFirstTime);
+    Drop("F1.TXT", "ZCZC FROM THE FUTURE", kFirstTime);
+    DateFarAhead(drop_ / "F1.TXT");
+    Drop("T2.TXT", "ZCZC TWO", kFirstTime + 60);
+    const std::string skipped =
+        "1 received file was not imported: it could not be read, and stays on the update path "
+        "for the next import.\nCan't read the time of " +
+        (drop_ / "F1.TXT").string() + ": Value too large for defined data type\n";
+
+    const Result imported = Import();
+    EXPECT_EQ(imported.status, 1);
+    EXPECT_EQ(imported.out, DefaultReport(2));
+    EXPECT_EQ(imported.err, skipped);
+    EXPECT_EQ(ReadWholeFile(drop_ / "F1.TXT"), "ZCZC FROM THE FUTURE");
+    EXPECT_EQ(Run(OnWork("list 1")).out.size(), 2 * std::string("0\t07 Jun 2002 14:00\n").size());
+
+    // A watch names it at its first import and goes on; a file of that kind
+    // arriving later is named as well.
+    const fs::path out = dir_ / "watch.out", err = dir_ / "watch.err", pid = dir_ / "watch.pid",
+                   status = dir_ / "status";
+    const std::string watch = "MAREVO_HOME=" + Quote(home_.string()) + " " + Quote(MAREVO_CLI) +
+                              " " + OnWork("watch --settle 100 --from " + Quote(drop_.string())) +
+                              " >" + Quote(out.string()) + " 2>" + Quote(err.string()) +
+                              " </dev/null";
+    const std::string shell = "(" + watch + " & echo $! >" + Quote(pid.string()) +
+                              "; wait $!; echo $? >" + Quote(status.string()) + ") &";
+    ASSERT_EQ(std::system(shell.c_str()), 0);
+    const auto holds = [](const fs::path& file, const std::string& text) {
+        for (int i = 0; i < 300; ++i) {
+            if (fs::exists(file) && ReadWholeFile(file) == text)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ADD_FAILURE() << file << ": " << (fs::exists(file) ? ReadWholeFile(file) : "nothing");
+        return false;
+    };
+    ASSERT_TRUE(holds(out, DefaultReport(0)));
+    ASSERT_TRUE(holds(err, skipped));
+
+    Drop("F2.TXT", "ZCZC FROM THE FUTURE AGAIN", kFirstTime);
+    DateFarAhead(drop_ / "F2.TXT");
+    Drop("T3.TXT", "ZCZC THREE", kFirstTime + 120);
+    EXPECT_TRUE(holds(out, DefaultReport(0) + DefaultReport(1)));
+    EXPECT_TRUE(holds(err, skipped + "1 received file was not imported: it could not be read, "
+                                     "and stays on the update path for the next import.\nCan't "
+                                     "read the time of " +
+                               (drop_ / "F2.TXT").string() +
+                               ": Value too large for defined data type\n"));
+
+    const std::string kill = "kill -INT $(cat " + Quote(pid.string()) + ")";
+    ASSERT_EQ(std::system(kill.c_str()), 0);
+    for (int i = 0; i < 300 && !fs::exists(status); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(fs::exists(status));
+    EXPECT_EQ(ReadWholeFile(status), "1\n");
+    EXPECT_EQ(Run(OnWork("list 1")).out.size(), 3 * std::string("0\t07 Jun 2002 14:00\n").size());
+}
+
+// An import that fills a folder to its 2 GiB stops there, and says how many
+// telexes it stored, which folder is full and what to do.
+TEST_F(CliTest, FullFolderStopIsToldWithWhatWasStored) {
+    store_test::WriteFolder(work_, store_test::DefaultFolder(), {});
+    FolderRecord weather = store_test::Folder("Weather");
+    weather.rules[0] = "weather";
+    // Room for two telexes of 1003 bytes, not for three.
+    store_test::WriteAlmostFullFolder(work_, weather, 2500, 0);
+    for (int i = 0; i < 3; ++i)
+        Drop("W" + std::to_string(i), "WEATHER " + std::string(992, 'w'), kFirstTime + 60 * i);
+
+    const Result result = Import();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "Error loading files\n" + std::to_string(EFBIG) + " Can't append to " +
+                              (work_ / "Weather.Tx1").string() +
+                              "\nFile too large\n\n2 telexes were stored before the import "
+                              "stopped; the received files stay on the update path, and the "
+                              "next import takes those not stored yet.\n\nThe folder Weather is "
+                              "full: its data file can grow no further (a folder holds at most 2 "
+                              "GiB). Make a new folder with rules of its own that take part of "
+                              "these telexes, or re-filter Weather once other folders have rules "
+                              "that take part of its telexes; then import again.\n");
+    // The two that fitted are listed.
+    const std::string folders = Run(OnWork("folders")).out;
+    EXPECT_NE(folders.find("\n2\tWeather\t3\t"), std::string::npos) << folders;
 }
 
 TEST_F(CliTest, FoldersListShowAndSearch) {
