@@ -108,6 +108,10 @@ Settings& Context::OpenSettings(bool writing) {
     StartProgram(settings, {}, view, SecondsSinceMidnight(), Now(), writing);
     if (work)
         settings.SetWorkFolder(*work);
+    // Said once, though a writing command may read the settings twice.
+    if (const std::string missing = MissingWorkFolderText(settings);
+        !missing.empty() && !settingsOpen_)
+        view.ShowWarning(missing);
     settingsOpen_ = true;
     settingsWritten_ = writing;
     return settings;

@@ -319,6 +319,31 @@ TEST_F(CliTest, FullFolderStopIsToldWithWhatWasStored) {
     EXPECT_NE(folders.find("\n2\tWeather\t3\t"), std::string::npos) << folders;
 }
 
+// A work folder Telex.Ini names that isn't there (a disk not mounted) is
+// warned about once, on standard error: the command works in the folder of
+// Telex.Ini instead, apart from the archive. --work names the folder itself.
+TEST_F(CliTest, MissingWorkFolderIsWarnedAbout) {
+    const std::string missing = (dir_ / "unmounted").string();
+    WriteFileAtomic(home_ / "Telex.Ini", "[SetUp]\r\nWork_Folder=" + missing + "\r\n");
+    Drop("T1", "ZCZC", kFirstTime);
+    const std::string warning = "marevo-cli: warning: The work folder " + missing +
+                                " that Telex.Ini names can't be used (No such file or "
+                                "directory). Marevo uses " +
+                                home_.string() + " instead for now";
+    for (const std::string& command :
+         {std::string("folders"), "import --from " + Quote(drop_.string())}) {
+        const Result result = Run(command);
+        EXPECT_EQ(result.status, 0) << command << ": " << result.err;
+        EXPECT_EQ(result.err.rfind(warning, 0), 0u) << command << ": " << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
+    EXPECT_TRUE(fs::exists(home_ / "Default.Tx1"));
+    EXPECT_NE(Ini().find("Work_Folder=" + missing + "\r\n"), std::string::npos) << Ini();
+    const Result named = Run(OnWork("folders"));
+    EXPECT_EQ(named.status, 0);
+    EXPECT_EQ(named.err, "");
+}
+
 TEST_F(CliTest, FoldersListShowAndSearch) {
     MakeShipsFolder();
     Drop("A", "MV OCEAN STAR ETA", kFirstTime);
