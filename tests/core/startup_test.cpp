@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/Files.h"
+#include "core/Platform.h"
 #include "core/Routines.h"
 #include "session/Startup.h"
 #include "store/Archive.h"
@@ -120,8 +121,13 @@ TEST_F(StartupTest, MissingWorkFolderIsToldAndStaysNamed) {
         std::string stored;
         std::string why;  // "" when nothing is told
     };
+#ifdef _WIN32
+    const std::string gone = CannotEnter(home_ / "gone").message();  // the system's words
+#else
+    const std::string gone = "No such file or directory";
+#endif
     const Case cases[] = {
-        {(home_ / "gone").string(), "No such file or directory"},
+        {(home_ / "gone").string(), gone},
         {(home_ / "plain.txt").string(), "Not a directory"},
         {"", ""},
     };
