@@ -472,8 +472,12 @@ TEST_P(ImportSkipTest, ReceivedFileThatCantBeReadIsSkippedAndTheOthersImported) 
     } else if (c == Unreadable::GoneAtItsOpening) {
         removedAtOpening = badPath;
         SetFileStepHookForTests(RemoveAtOpening);
-        why = "Can't open " + NameOfPath(badPath) + ": " +
-              make_error_code(std::errc::no_such_file_or_directory).message();
+#ifdef _WIN32
+        const std::error_code gone(2, std::system_category());  // ERROR_FILE_NOT_FOUND
+#else
+        const std::error_code gone = make_error_code(std::errc::no_such_file_or_directory);
+#endif
+        why = "Can't open " + NameOfPath(badPath) + ": " + gone.message();
     } else {
 #ifdef _WIN32
         GTEST_SKIP() << "sets a file time through utimensat (POSIX)";
