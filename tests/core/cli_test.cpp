@@ -222,7 +222,7 @@ TEST_F(CliTest, WatchImportsArrivalsUntilInterrupted) {
 
 // Dates a dropped file 1 January 2300, after the last time the system's
 // clock of files can tell (2262).
-void DateFarAhead(const fs::path& file) {
+void DateFarAhead([[maybe_unused]] const fs::path& file) {
 #ifndef _WIN32
     const timespec times[2] = {{10413792000, 0}, {10413792000, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0) << file;

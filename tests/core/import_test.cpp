@@ -461,13 +461,15 @@ TEST_P(ImportSkipTest, ReceivedFileThatCantBeReadIsSkippedAndTheOthersImported) 
     const std::vector<std::string> listed = ListReceivedFiles(drop_);
     const std::string bad = listed[1];
     const fs::path badPath = drop_ / bad;
+    // As the import names it: the update path ends in a separator of its own.
+    const std::string named = NameOfPath(fs::path(drop_.string() + "/") / bad);
     std::string why;
     if (c == Unreadable::GoneBeforeItsTime) {
         view_.onShow = [&](const std::string& text) {
             if (text.find("Extracting : " + listed[0] + "\r\n") != std::string::npos)
                 fs::remove(badPath);
         };
-        why = "Can't read the time of " + NameOfPath(badPath) + ": " +
+        why = "Can't read the time of " + named + ": " +
               make_error_code(std::errc::no_such_file_or_directory).message();
     } else if (c == Unreadable::GoneAtItsOpening) {
         removedAtOpening = badPath;
@@ -477,14 +479,14 @@ TEST_P(ImportSkipTest, ReceivedFileThatCantBeReadIsSkippedAndTheOthersImported) 
 #else
         const std::error_code gone = make_error_code(std::errc::no_such_file_or_directory);
 #endif
-        why = "Can't open " + NameOfPath(badPath) + ": " + gone.message();
+        why = "Can't open " + named + ": " + gone.message();
     } else {
 #ifdef _WIN32
         GTEST_SKIP() << "sets a file time through utimensat (POSIX)";
 #else
         const timespec times[2] = {{10413792000, 0}, {10413792000, 0}};  // 1 January 2300
         ASSERT_EQ(::utimensat(AT_FDCWD, badPath.c_str(), times, 0), 0);
-        why = "Can't read the time of " + NameOfPath(badPath) + ": " +
+        why = "Can't read the time of " + named + ": " +
               make_error_code(std::errc::value_too_large).message();
 #endif
     }
