@@ -40,9 +40,12 @@ void Import(benchmark::State& state, const fs::path& work, const fs::path& drop)
         lists.exemptExtensions = {"exe", "com"};
         lists.exemptNames = {"egc"};
         settings.SetLists(lists);
-        if (const auto report = marevo::ReadFloppy(archive, settings, view); report.failure) {
-            state.SkipWithError(
-                ("import failed: " + marevo::ImportFailureText(*report.failure)).c_str());
+        if (const auto report = marevo::ReadFloppy(archive, settings, view);
+            report.failure || !report.skipped.empty()) {
+            state.SkipWithError(("import failed: " + (report.failure
+                                                          ? marevo::ImportFailureText(archive, report)
+                                                          : marevo::SkippedFilesText(report)))
+                                    .c_str());
             break;
         }
         stored = archive.totalTelexes();

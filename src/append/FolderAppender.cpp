@@ -162,6 +162,11 @@ long long FolderAppender::Added() const {
     return added;
 }
 
+int FolderAppender::AddedTo(int folder) const {
+    const auto found = targets_.find(folder);
+    return found == targets_.end() ? 0 : found->second.added;
+}
+
 // A data file cut short (or replaced by an older one) leaves records that
 // list text beyond its end. Appending would put new telexes where they
 // point: they would show parts of those, and no check could tell the damage

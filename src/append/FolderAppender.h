@@ -58,8 +58,10 @@ class FolderAppender {
     // view loads it again.
     void ForgetStaleLoaded();
 
-    // Telexes this run stored and that are still stored.
+    // Telexes this run stored and that are still stored: in all, and in
+    // folder.
     long long Added() const;
+    int AddedTo(int folder) const;
 
   private:
     struct Target {

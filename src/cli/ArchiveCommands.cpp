@@ -35,29 +35,47 @@ int Check(Context& context) {
     return sound ? kExitDone : kExitFailure;
 }
 
+// The record of a folder that the command names; its index is loaded.
+std::int32_t TelexArgument(Archive& archive, const std::string& folderArg,
+                           const std::string& recordArg) {
+    archive.LoadIndex(FolderArgument(archive, folderArg));
+    return RecordArgument(archive.loadedFolder(), recordArg, folderArg);
+}
+
+// The folder a telex of folderArg may be moved to: as in the window's pop-up
+// list, neither the search results nor the folder the telex is in.
+int TargetArgument(const Archive& archive, const std::string& folderArg,
+                   const std::string& targetArg) {
+    const int target = FolderArgument(archive, targetArg);
+    if (target == 0 || target == FolderArgument(archive, folderArg))
+        throw UsageError("can't move a telex of folder " + folderArg + " to folder " + targetArg);
+    return target;
+}
+
 // Shows folder as the window shows it before its commands act on it.
-Archive& ShowFolder(Context& context, const std::string& who, const std::string& folderArg) {
-    Archive& archive = context.OpenArchiveForWriting(who);
+Archive& ShowFolder(Context& context, const std::string& who, const std::string& folderArg,
+                    const std::function<void(Archive&)>& checkArguments) {
+    Archive& archive = context.OpenArchiveForWriting(who, checkArguments);
     archive.OpenFolder(FolderArgument(archive, folderArg));
     return archive;
 }
 
 int Delete(Context& context, const std::string& folderArg, const std::string& recordArg) {
-    Archive& archive = ShowFolder(context, "marevo-cli delete", folderArg);
+    Archive& archive =
+        ShowFolder(context, "marevo-cli delete", folderArg,
+                   [&](Archive& table) { TelexArgument(table, folderArg, recordArg); });
     archive.DeleteTelex(RecordArgument(archive.loadedFolder(), recordArg, folderArg));
     return kExitDone;
 }
 
 int Move(Context& context, const std::string& folderArg, const std::string& recordArg,
          const std::string& targetArg) {
-    Archive& archive = ShowFolder(context, "marevo-cli move", folderArg);
+    Archive& archive = ShowFolder(context, "marevo-cli move", folderArg, [&](Archive& table) {
+        TelexArgument(table, folderArg, recordArg);
+        TargetArgument(table, folderArg, targetArg);
+    });
     const std::int32_t record = RecordArgument(archive.loadedFolder(), recordArg, folderArg);
-    const int target = FolderArgument(archive, targetArg);
-    // As the window's pop-up list: neither the search results nor the folder
-    // the telex is in.
-    if (target == 0 || target == archive.shownFolder())
-        throw UsageError("can't move a telex of folder " + folderArg + " to folder " + targetArg);
-    archive.MoveTelex(record, target);
+    archive.MoveTelex(record, TargetArgument(archive, folderArg, targetArg));
     return kExitDone;
 }
 
@@ -77,7 +95,9 @@ void AddArchiveCommands(CLI::App& app, Context& context) {
     auto arguments = std::make_shared<ArchiveArguments>();
     auto* remove = app.add_subcommand("delete", "delete a telex, as \"Delete telex\" does");
     AddFolderOption(remove, arguments->folder);
-    remove->add_option("RECORD", arguments->record, "record number, as list prints it")->required();
+    remove->add_option("RECORD", arguments->record, "record number, as list prints it")
+        ->required()
+        ->check(NotEmpty());
     WhenChosen(remove, context, [&context, arguments] {
         return Delete(context, arguments->folder, arguments->record);
     });
@@ -85,8 +105,12 @@ void AddArchiveCommands(CLI::App& app, Context& context) {
     auto* move =
         app.add_subcommand("move", "move a telex to another folder, as \"Move telex\" does");
     AddFolderOption(move, arguments->folder);
-    move->add_option("RECORD", arguments->record, "record number, as list prints it")->required();
-    move->add_option("TARGET", arguments->target, "the folder it goes to")->required();
+    move->add_option("RECORD", arguments->record, "record number, as list prints it")
+        ->required()
+        ->check(NotEmpty());
+    move->add_option("TARGET", arguments->target, "the folder it goes to")
+        ->required()
+        ->check(NotEmpty());
     WhenChosen(move, context, [&context, arguments] {
         return Move(context, arguments->folder, arguments->record, arguments->target);
     });

@@ -49,12 +49,21 @@ Context::~Context() {
     }
 }
 
+CLI::Validator NotEmpty() {
+    return CLI::Validator(
+        [](const std::string& value) {
+            return value.empty() ? std::string("an empty value names nothing") : std::string();
+        },
+        "", "");
+}
+
 void AddGlobalOptions(CLI::App& app, Context& context) {
     app.add_option(
            "--work", context.workOption_,
            "the work folder (default: Work_Folder of Telex.Ini, else the folder of Telex.Ini, "
            "or for an installed program ~/.local/share/marevo)")
-        ->type_name("DIR");
+        ->type_name("DIR")
+        ->check(NotEmpty());
 }
 
 void WhenChosen(CLI::App* command, Context& context, std::function<int()> work) {
@@ -65,14 +74,18 @@ void WhenChosen(CLI::App* command, Context& context, std::function<int()> work) 
 }
 
 void AddFolderOption(CLI::App* command, std::string& folder) {
-    command->add_option("FOLDER", folder, "element number or exact name")->required();
+    command->add_option("FOLDER", folder, "element number or exact name")
+        ->required()
+        ->check(NotEmpty());
 }
 
 void AddDateRangeOptions(CLI::App* command, DateRange& range) {
     command->add_option("--from", range.from, "first day, yyyy-mm-dd (default: no limit)")
-        ->type_name("DATE");
+        ->type_name("DATE")
+        ->check(NotEmpty());
     command->add_option("--to", range.to, "last day, yyyy-mm-dd (default: no limit)")
-        ->type_name("DATE");
+        ->type_name("DATE")
+        ->check(NotEmpty());
 }
 
 fs::path ExistingFolder(const std::string& folder, const char* option) {
@@ -84,7 +97,9 @@ fs::path ExistingFolder(const std::string& folder, const char* option) {
 }
 
 Settings& Context::OpenSettings(bool writing) {
-    if (settingsOpen_)
+    // Settings read for checking a writing command's arguments are read
+    // again as a writing command reads them (which may create Telex.Ini).
+    if (settingsOpen_ && (settingsWritten_ || !writing))
         return settings;
     std::optional<fs::path> work;
     if (!workOption_.empty())
@@ -93,7 +108,12 @@ Settings& Context::OpenSettings(bool writing) {
     StartProgram(settings, {}, view, SecondsSinceMidnight(), Now(), writing);
     if (work)
         settings.SetWorkFolder(*work);
+    // Said once, though a writing command may read the settings twice.
+    if (const std::string missing = MissingWorkFolderText(settings);
+        !missing.empty() && !settingsOpen_)
+        view.ShowWarning(missing);
     settingsOpen_ = true;
+    settingsWritten_ = writing;
     return settings;
 }
 
@@ -120,9 +140,34 @@ Archive& Context::OpenArchive() {
     return Open(ArchiveSession::Access::Read, {});
 }
 
-Archive& Context::OpenArchiveForWriting(const std::string& who) {
+// A wrong use changes nothing: not the lock file (which names its last
+// holder), not Telex.Ini, not the search results that a writing opening
+// makes. The arguments are checked against the table as a reading command
+// reads it. What that reading can't settle is left to the check under the
+// lock: a table or folder that can't be read, or a table with folders left
+// out (a change cut off, which the writing opening finishes, leaves a folder
+// out and numbers the others differently until then).
+void Context::CheckBeforeWriting(const std::function<void(Archive&)>& checkArguments) {
+    OpenSettings(false);
+    ArchiveSession table;
+    try {
+        table.Open(settings.workFolder(), ArchiveSession::Access::Read, {}, "",
+                   /*keepSearchResults=*/true);
+        if (table.Problems().empty())
+            checkArguments(table.archive());
+    } catch (const UsageError&) {
+        throw;
+    } catch (const std::exception&) {
+        // Told, if it still holds, by the command under the lock.
+    }
+}
+
+Archive& Context::OpenArchiveForWriting(const std::string& who,
+                                        const std::function<void(Archive&)>& checkArguments) {
     if (session_ && session_->HoldsLock() && !session_->ReadOnly())
         return session_->archive();
+    if (checkArguments)
+        CheckBeforeWriting(checkArguments);
     OpenSettings(true);
     return Open(ArchiveSession::Access::Write, who);
 }

@@ -84,7 +84,13 @@ class Context {
     // The same for a command that writes the archive: it first takes the
     // work folder's lock for who ("marevo-cli import"), which throws
     // ArchiveInUse when the window or another command holds it.
-    Archive& OpenArchiveForWriting(const std::string& who);
+    // checkArguments throws UsageError for arguments the table refuses (a
+    // folder or record that isn't there): it runs first, on the table read
+    // as a reading command reads it, so that a wrong use is refused before
+    // the lock is taken or anything is created. (The command checks them
+    // again on the table it reads under the lock.)
+    Archive& OpenArchiveForWriting(const std::string& who,
+                                   const std::function<void(Archive&)>& checkArguments = {});
 
     // The search results are kept for whoever reads them next (list 0,
     // delete 0 N), as the window keeps them until its next start. Those a
@@ -98,10 +104,12 @@ class Context {
   private:
     friend void AddGlobalOptions(CLI::App& app, Context& context);
     Archive& Open(ArchiveSession::Access access, const std::string& who);
+    void CheckBeforeWriting(const std::function<void(Archive&)>& checkArguments);
 
     const char* argv0_;
     std::string workOption_;
     bool settingsOpen_ = false;
+    bool settingsWritten_ = false;  // opened as a command that writes opens them
     std::unique_ptr<ArchiveSession> session_;
     bool madeSearchResults_ = false;
 };
@@ -117,6 +125,10 @@ void AddGlobalOptions(CLI::App& app, Context& context);
 // When the command line chooses command, work becomes the run's work, and
 // what is being done is named after the command.
 void WhenChosen(CLI::App* command, Context& context, std::function<int()> work);
+
+// For an option or argument that names something (a folder, a file, a day):
+// "" names nothing, and is a wrong argument rather than the option left out.
+CLI::Validator NotEmpty();
 
 // The FOLDER argument of a command, for FolderArgument.
 void AddFolderOption(CLI::App* command, std::string& folder);

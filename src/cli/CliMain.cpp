@@ -27,9 +27,10 @@ const char* const kFooter =
     "     use, a file that can't be read or written, a damaged file, a folder left out,\n"
     "     output that can't be written); also: search, xsearch and duplicates found\n"
     "     nothing, check found something\n"
-    "  2  wrong use, nothing done: an unknown command or option, an argument missing or\n"
-    "     wrong (a folder or record that isn't there, a folder the command never takes,\n"
-    "     a name, rule or query that can't be used, a date or range that isn't one)";
+    "  2  wrong use, nothing done and nothing changed: an unknown command or option, an\n"
+    "     argument missing, empty or wrong (a folder or record that isn't there, a folder\n"
+    "     the command never takes, a name, rule or query that can't be used or is too\n"
+    "     long, a date or range that isn't one, options that exclude each other)";
 
 // The help of the program itself begins with its usage line, which names
 // its one option and the command, and then says what it is.

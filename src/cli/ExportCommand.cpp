@@ -76,13 +76,14 @@ ExportFormat ChosenFormat(const ExportArguments& args) {
                        : ExportFormat::Csv;
 }
 
-// "yyyy-mm", the month and year of the window's month list.
+// "yyyy-mm", the month and year of the window's month list; the years of
+// --from and --to (100 to 9999).
 void MonthArgument(const std::string& text, ExportScope& scope) {
     const bool form = text.size() == 7 && text[4] == '-' &&
                       text.find_first_not_of("0123456789", 0) == 4 &&
                       text.find_first_not_of("0123456789", 5) == std::string::npos;
     const int month = form ? std::stoi(text.substr(5)) : 0;
-    if (!form || month < 1 || month > 12)
+    if (!form || month < 1 || month > 12 || std::stoi(text.substr(0, 4)) < 100)
         throw UsageError("--month: " + text + " is no month of the form yyyy-mm");
     scope.year = std::stoi(text.substr(0, 4));
     scope.month = month;
@@ -91,6 +92,10 @@ void MonthArgument(const std::string& text, ExportScope& scope) {
 int Export(Context& context, const ExportArguments& args) {
     const ExportFormat format = ChosenFormat(args);
     ExportScope scope;
+    // Both would be taken together, as the days of the month within the
+    // range: a command line asking for two things at once is a wrong use.
+    if (!args.month.empty() && args.days.Given())
+        throw UsageError("export takes --month or --from and --to, not both");
     if (!args.month.empty())
         MonthArgument(args.month, scope);
     args.days.CheckOrder();
@@ -153,9 +158,11 @@ void AddExportCommand(CLI::App& app, Context& context) {
         ->add_option("FILE", args->file,
                      "the file to write, a plain file (never a device, FIFO, socket, folder or "
                      "link); - for standard output")
-        ->required();
+        ->required()
+        ->check(NotEmpty());
     command->add_option("--month", args->month, "only the telexes of this month, yyyy-mm")
-        ->type_name("MONTH");
+        ->type_name("MONTH")
+        ->check(NotEmpty());
     AddDateRangeOptions(command, args->days);
     command->add_flag("--pdf", args->pdf, "write a PDF file");
     command->add_flag("--text", args->text, "write a plain-text file (Windows-1252)");

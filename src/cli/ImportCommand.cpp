@@ -41,41 +41,52 @@ Archive& OpenForImport(Context& context, const std::string& from, const std::str
     return archive;
 }
 
-// What the window shows after an import, for the terminal: the failure on
-// standard error, the report kept to be printed. False after a failure.
-bool Told(Context& context, const Archive& archive, const ImportReport& report) {
-    if (report.failure) {
-        context.view.ShowMessage(ImportFailureText(*report.failure), MessageIcon::Critical);
-        return false;
-    }
-    context.view.ShowTelexText(ReportText(archive, report.counts));
-    return true;
+// How an import went, for the exit status.
+enum class Outcome {
+    Whole,    // every received file it took was read
+    Skipped,  // files that could not be read were left out; the others are stored
+    Failed,   // it stopped: a failure of the archive
+};
+
+// What the window shows after an import, for the terminal: the report of a
+// run that was not stopped on standard output; what stopped it (with how
+// many telexes it stored before), and the files it skipped, on standard
+// error.
+Outcome Told(Context& context, const Archive& archive, const ImportReport& report) {
+    if (!report.failure)
+        std::cout << ForTerminal(ReportText(archive, report.counts)) << '\n' << std::flush;
+    if (report.failure)
+        context.view.ShowMessage(ImportFailureText(archive, report), MessageIcon::Critical);
+    if (!report.skipped.empty())
+        context.view.ShowMessage(SkippedFilesText(report), MessageIcon::Warning);
+    return report.failure ? Outcome::Failed
+                          : report.skipped.empty() ? Outcome::Whole : Outcome::Skipped;
 }
 
-// "Read floppy" with the question answered Yes; prints the report. False
-// after a failure, which is put on standard error.
-bool ImportAll(Context& context, Archive& archive) {
+// "Read floppy" with the question answered Yes; prints the report.
+Outcome ImportAll(Context& context, Archive& archive) {
     Settings& settings = context.settings;
     TerminalView& view = context.view;
     const int decodedBefore = settings.decodedCount();
-    bool stored = true;
+    Outcome outcome = Outcome::Whole;
     // The listing is asked for only to learn whether there is anything to
     // read (a missing update path is an empty one).
     if (CheckFloppy(settings, view)) {
-        stored = Told(context, archive, ReadFloppy(archive, settings, view));
+        outcome = Told(context, archive, ReadFloppy(archive, settings, view));
     } else {
-        view.ShowTelexText(ReportText(
-            archive, std::vector<int>(static_cast<std::size_t>(archive.folderCount()), 0)));
+        std::cout << ForTerminal(ReportText(archive, std::vector<int>(static_cast<std::size_t>(
+                                                                          archive.folderCount()),
+                                                                      0)))
+                  << '\n'
+                  << std::flush;
     }
     KeepCount(settings, decodedBefore);
-    if (stored)
-        std::cout << ForTerminal(view.telexText) << '\n' << std::flush;
-    return stored;
+    return outcome;
 }
 
 int Import(Context& context, const std::string& from) {
     Archive& archive = OpenForImport(context, from, "marevo-cli import");
-    return ImportAll(context, archive) ? kExitDone : kExitFailure;
+    return ImportAll(context, archive) == Outcome::Whole ? kExitDone : kExitFailure;
 }
 
 std::atomic<bool> stopWatching{false};
@@ -89,7 +100,9 @@ int Watch(Context& context, const std::string& from, int settle) {
     Settings& settings = context.settings;
     std::signal(SIGINT, StopWatching);
     std::signal(SIGTERM, StopWatching);
-    if (!ImportAll(context, archive) || !std::cout)
+    // Files skipped are told, and the watch goes on.
+    const Outcome first = ImportAll(context, archive);
+    if (first == Outcome::Failed || !std::cout)
         return kExitFailure;
 
     const std::filesystem::path folder = settings.UpdateFolder();
@@ -100,7 +113,8 @@ int Watch(Context& context, const std::string& from, int settle) {
     // waits for a quiet settle time after the last change, so two looks at
     // the same file are always that far apart.
     bool pending = false;
-    bool failed = false;  // an import failed: the exit status says so at the end
+    // An import failed or skipped files: the exit status says so at the end.
+    bool failed = first != Outcome::Whole;
     while (!stopWatching) {
         if (watch.Wait(pending ? settle : 1000)) {
             pending = true;
@@ -113,17 +127,14 @@ int Watch(Context& context, const std::string& from, int settle) {
         if (look.settled.empty())
             continue;
         const int decodedBefore = settings.decodedCount();
-        // A failed import is said on standard error and the watch goes on:
-        // what it stored stays listed, and the files it could not take are
-        // taken by the next "import" (or start of the window), not retried
-        // here over and over.
-        const bool stored =
-            Told(context, archive, ReadArrivals(archive, settings, context.view, look.settled));
-        KeepCount(settings, decodedBefore);
-        if (stored)
-            std::cout << ForTerminal(context.view.telexText) << '\n' << std::flush;
-        else
+        // A failed import, or a file skipped, is said on standard error and
+        // the watch goes on: what it stored stays listed, and the files it
+        // could not take are taken by the next "import" (or start of the
+        // window), not retried here over and over.
+        if (Told(context, archive, ReadArrivals(archive, settings, context.view, look.settled)) !=
+            Outcome::Whole)
             failed = true;
+        KeepCount(settings, decodedBefore);
         arrivals.MarkAllKnown();
         // Reports nobody can read: the watch ends, and says why.
         if (!std::cout)
@@ -138,9 +149,13 @@ void AddImportCommand(CLI::App& app, Context& context) {
     auto* command = app.add_subcommand(
         "import",
         "import the received telex files of the update path (Update_Path of Telex.Ini, or DIR) "
-        "as \"Read floppy\" does, and print how many went into each folder");
+        "as \"Read floppy\" does, and print how many went into each folder; a file that can't "
+        "be read is named on standard error and left where it is, the others are imported, and "
+        "the exit status is 1");
     auto from = std::make_shared<std::string>();
-    command->add_option("--from", *from, "the folder to import from")->type_name("DIR");
+    command->add_option("--from", *from, "the folder to import from")
+        ->type_name("DIR")
+        ->check(NotEmpty());
     WhenChosen(command, context, [&context, from] { return Import(context, *from); });
 
     auto* watch = app.add_subcommand(
@@ -148,11 +163,12 @@ void AddImportCommand(CLI::App& app, Context& context) {
         "import as \"import\" does, then import each new telex file as it arrives on the update "
         "path, once it has stopped changing, printing each report; runs until interrupted "
         "(Ctrl+C), holding the work folder's lock; exit status 1 at the end when an import "
-        "failed");
+        "failed or skipped a file");
     auto watchFrom = std::make_shared<std::string>();
     auto settle = std::make_shared<int>(1000);
     watch->add_option("--from", *watchFrom, "the folder to watch and import from")
-        ->type_name("DIR");
+        ->type_name("DIR")
+        ->check(NotEmpty());
     watch
         ->add_option("--settle", *settle,
                      "how long a new file must stay unchanged before it is taken (default 1000)")

@@ -103,7 +103,9 @@ void AddReadingCommands(CLI::App& app, Context& context) {
 
     auto* show = app.add_subcommand("show", "the stored text of a telex, as bytes");
     AddFolderOption(show, arguments->folder);
-    show->add_option("RECORD", arguments->second, "record number, as list prints it")->required();
+    show->add_option("RECORD", arguments->second, "record number, as list prints it")
+        ->required()
+        ->check(NotEmpty());
     WhenChosen(show, context, [&context, arguments] {
         return Show(context, arguments->folder, arguments->second);
     });

@@ -70,7 +70,12 @@ int Rules(Context& context) {
 
 int NewFolderCommand(Context& context, const std::string& name) {
     const std::string stored = Cp1252Argument(name, "NAME");
-    Archive& archive = context.OpenArchiveForWriting("marevo-cli new-folder");
+    Archive& archive = context.OpenArchiveForWriting("marevo-cli new-folder", [&](Archive& table) {
+        Named([&] {
+            CheckNameFree(table, stored);
+            return 0;
+        });
+    });
     const int folder = Named([&] { return NewFolder(archive, stored); });
     PrintPlace(archive, archive.folder(folder).indexFile);
     return kExitDone;
@@ -88,8 +93,15 @@ int SetRulesCommand(Context& context, const std::string& folderArg,
                     const std::array<std::string, 4>& typed) {
     std::array<std::string, 4> rules;
     const char* names[] = {"CONTAIN", "AND", "OR", "NOT"};
-    for (std::size_t i = 0; i < rules.size(); ++i) rules[i] = Cp1252Argument(typed[i], names[i]);
-    Archive& archive = context.OpenArchiveForWriting("marevo-cli set-rules");
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        rules[i] = Cp1252Argument(typed[i], names[i]);
+        if (rules[i].size() > kLongestRule) {
+            throw UsageError(std::string(names[i]) + ": " + std::to_string(rules[i].size()) +
+                             " characters; a rule holds at most " + std::to_string(kLongestRule));
+        }
+    }
+    Archive& archive = context.OpenArchiveForWriting(
+        "marevo-cli set-rules", [&](Archive& table) { UserFolder(table, folderArg); });
     const int folder = UserFolder(archive, folderArg);
     SetRules(archive, folder, rules);
     TellChanged(archive, folderArg, folder);
@@ -98,7 +110,14 @@ int SetRulesCommand(Context& context, const std::string& folderArg,
 
 int RenameCommand(Context& context, const std::string& folderArg, const std::string& name) {
     const std::string stored = Cp1252Argument(name, "NAME");
-    Archive& archive = context.OpenArchiveForWriting("marevo-cli rename-folder");
+    Archive& archive =
+        context.OpenArchiveForWriting("marevo-cli rename-folder", [&](Archive& table) {
+            const int folder = UserFolder(table, folderArg);
+            Named([&] {
+                CheckNameFree(table, stored, folder);
+                return 0;
+            });
+        });
     const int folder = UserFolder(archive, folderArg);
     const FolderRecord before = archive.folder(folder);
     // The archive's state refuses this, not the name given.
@@ -116,21 +135,29 @@ int RenameCommand(Context& context, const std::string& folderArg, const std::str
     return kExitDone;
 }
 
-int Filter(Context& context, const std::string& folderArg, bool dryRun) {
-    if (dryRun) {
-        Archive& archive = context.OpenArchive();
-        const int folder = FolderArgument(archive, folderArg);
-        std::cout << ForTerminal(ReportText(
-                         archive, DryRunFilter(archive, folder, context.settings.names())))
-                  << '\n';
-        return kExitDone;
-    }
-    Archive& archive = context.OpenArchiveForWriting("marevo-cli filter");
+// A folder that a re-filter may take: the search results never are, so
+// they have no backups to put back either.
+int FilterableFolder(const Archive& archive, const std::string& folderArg) {
     const int folder = FolderArgument(archive, folderArg);
     if (folder == 0)
         throw UsageError(
             "the search results are never re-filtered: they are copies of telexes "
             "stored in other folders");
+    return folder;
+}
+
+int Filter(Context& context, const std::string& folderArg, bool dryRun) {
+    if (dryRun) {
+        Archive& archive = context.OpenArchive();
+        const int folder = FilterableFolder(archive, folderArg);
+        std::cout << ForTerminal(ReportText(
+                         archive, DryRunFilter(archive, folder, context.settings.names())))
+                  << '\n';
+        return kExitDone;
+    }
+    Archive& archive = context.OpenArchiveForWriting(
+        "marevo-cli filter", [&](Archive& table) { FilterableFolder(table, folderArg); });
+    const int folder = FilterableFolder(archive, folderArg);
     TerminalFilterDisplay display;
     try {
         std::vector<int> counts =
@@ -146,8 +173,9 @@ int Filter(Context& context, const std::string& folderArg, bool dryRun) {
 }
 
 int Restore(Context& context, const std::string& folderArg) {
-    Archive& archive = context.OpenArchiveForWriting("marevo-cli restore");
-    std::cout << ForTerminal(RestoreFolder(archive, FolderArgument(archive, folderArg),
+    Archive& archive = context.OpenArchiveForWriting(
+        "marevo-cli restore", [&](Archive& table) { FilterableFolder(table, folderArg); });
+    std::cout << ForTerminal(RestoreFolder(archive, FilterableFolder(archive, folderArg),
                                            context.settings.names()))
               << "\n";
     return kExitDone;

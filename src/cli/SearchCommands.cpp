@@ -89,10 +89,12 @@ int Xsearch(Context& context, const XsearchArguments& args) {
         throw UsageError("xsearch needs a QUERY, or a date range with an empty QUERY");
     CheckQuery(request.typed);
 
-    Archive& archive = context.OpenArchiveForWriting("marevo-cli xsearch");
-    // The results are what the command leaves for whoever reads them next.
-    context.keepSearchResults = true;
+    Archive& archive = context.OpenArchiveForWriting(
+        "marevo-cli xsearch", [&args](Archive& table) { ChosenFolders(table, args); });
     request.folders = ChosenFolders(archive, args);
+    // The results are what the command leaves for whoever reads them next
+    // (a wrong folder, above, leaves none it made).
+    context.keepSearchResults = true;
     const std::int32_t listed =
         RunSearch(archive, context.settings, context.view, request,
                   [&archive](int folder, std::int32_t record, const IndexRecord& stored) {
@@ -117,7 +119,8 @@ void AddSearchCommands(CLI::App& app, Context& context) {
     AddDateRangeOptions(xsearch, args->days);
     xsearch->add_flag("--all", args->all, "search every folder");
     xsearch->add_option("QUERY", args->query, "what to find")->required();
-    xsearch->add_option("FOLDER", args->folders, "element numbers or exact names");
+    xsearch->add_option("FOLDER", args->folders, "element numbers or exact names")
+        ->check(NotEmpty());
     WhenChosen(xsearch, context, [&context, args] { return Xsearch(context, *args); });
 }
 

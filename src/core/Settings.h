@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/Dates.h"
@@ -27,6 +28,11 @@ class Settings {
     // Telex.Ini, which the run reads and writes.
     const IniFile& ini() const { return ini_; }
     const std::filesystem::path& workFolder() const { return workFolder_; }
+    // The work folder Telex.Ini names (Work_Folder) when it could not be
+    // used at start (a disk not mounted), and why: the run works in
+    // workFolder() instead. Empty once another work folder is set.
+    const std::filesystem::path& missingWorkFolder() const { return missingWorkFolder_; }
+    const std::error_code& missingWorkFolderError() const { return missingWorkFolderError_; }
     // The work folder when Telex.Ini names none: the program folder, or for
     // an installed program the user's data folder.
     const std::filesystem::path& defaultWorkFolder() const { return defaultWorkFolder_; }
@@ -53,7 +59,16 @@ class Settings {
 
     void SetProgramFolder(std::filesystem::path folder) { programFolder_ = std::move(folder); }
     void SetIniFile(IniFile ini) { ini_ = std::move(ini); }
-    void SetWorkFolder(std::filesystem::path folder) { workFolder_ = std::move(folder); }
+    // A work folder chosen replaces the one Telex.Ini named, missing or not.
+    void SetWorkFolder(std::filesystem::path folder) {
+        workFolder_ = std::move(folder);
+        missingWorkFolder_.clear();
+        missingWorkFolderError_.clear();
+    }
+    void SetMissingWorkFolder(std::filesystem::path folder, std::error_code why) {
+        missingWorkFolder_ = std::move(folder);
+        missingWorkFolderError_ = why;
+    }
     void SetDefaultWorkFolder(std::filesystem::path folder) {
         defaultWorkFolder_ = std::move(folder);
     }
@@ -73,6 +88,8 @@ class Settings {
     std::filesystem::path programFolder_;
     IniFile ini_{std::filesystem::path{}};
     std::filesystem::path workFolder_;
+    std::filesystem::path missingWorkFolder_;
+    std::error_code missingWorkFolderError_;
     std::filesystem::path defaultWorkFolder_;
     std::vector<std::filesystem::path> manualFolders_;
     std::string updatePath_;

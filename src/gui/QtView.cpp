@@ -216,10 +216,13 @@ void QtView::ShowFolder(int folder) {
 
 void QtView::ShowImported(const Archive& archive, const ImportReport& report) {
     if (report.failure)
-        ShowMessage(ImportFailureText(*report.failure), MessageIcon::Critical);
+        ShowMessage(ImportFailureText(archive, report), MessageIcon::Critical);
     ShowFolder(archive.shownFolder());
+    // The files skipped are named over the report.
     if (!report.failure)
         ShowTelexText(ReportText(archive, report.counts));
+    if (!report.skipped.empty())
+        ShowMessage(SkippedFilesText(report), MessageIcon::Warning);
 }
 
 void QtView::ShowFiltered(const Archive& archive, const std::vector<int>& counts) {

@@ -42,8 +42,9 @@ class QtView : public View {
     void ShowFolder(int folder) override;
 
     // After an import or a re-filter: what stopped it, the shown folder
-    // read again (its files may have changed), then the report of a whole
-    // run in the telex display.
+    // read again (its files may have changed), then the report of a run
+    // that was not stopped in the telex display, and the received files an
+    // import skipped.
     void ShowImported(const Archive& archive, const ImportReport& report);
     void ShowFiltered(const Archive& archive, const std::vector<int>& counts);
 

@@ -34,6 +34,9 @@ void SessionController::Start(const std::vector<std::string>& args,
         Open();
         ShowFolderTable(archive_, view_);
     });
+    // Before anything is imported into the folder used in its place.
+    if (const std::string missing = MissingWorkFolderText(settings_); !missing.empty())
+        Prompts::Message(window_, DisplayText(missing), QMessageBox::Warning);
 }
 
 void SessionController::Open() {

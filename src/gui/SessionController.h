@@ -28,7 +28,8 @@ class SessionController {
                       FailureGuard& guard);
 
     // Reads the settings (then settingsRead runs) and the archive of the
-    // work folder, and shows its folder table and first folder.
+    // work folder, and shows its folder table and first folder; says so when
+    // the work folder Telex.Ini names can't be used and another is.
     void Start(const std::vector<std::string>& args, const std::function<void()>& settingsRead);
     // Opens the archive of the work folder for this window, which takes its
     // lock; without it (another Marevo holds it, the folder can't be

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/Arrivals.h"
 
+#include <limits>
 #include <system_error>
 
 #include "core/Platform.h"
@@ -24,8 +25,10 @@ std::map<std::string, Arrivals::Stamp> Arrivals::List() const {
         if (ec)
             continue;
         stamp.time = std::filesystem::last_write_time(path, ec).time_since_epoch().count();
+        // A time the system can't tell (one after 2262) still lets the file
+        // settle by its size: the import then names it as a file it can't read.
         if (ec)
-            continue;
+            stamp.time = std::numeric_limits<std::int64_t>::min();
         files.emplace(name, stamp);
     }
     return files;

@@ -59,10 +59,24 @@ double ModifiedTime(const std::filesystem::path& path) {
     return DateFromTimeT(std::chrono::system_clock::to_time_t(seconds));
 }
 
-ImportFailure FailureOf(const std::exception& error) {
+// The folder whose data file failed because it can grow no further: the
+// 2 GiB that record positions can reach, or a limit of the system.
+std::optional<int> FullFolder(const Archive& archive, const std::exception& error) {
+    const auto* failure = dynamic_cast<const FileFailure*>(&error);
+    if (failure == nullptr || failure->code() != std::errc::file_too_large)
+        return std::nullopt;
+    for (int folder = 1; folder < archive.folderCount(); ++folder) {
+        if (archive.PathOf(archive.folder(folder).dataFile) == failure->File())
+            return folder;
+    }
+    return std::nullopt;
+}
+
+ImportFailure FailureOf(const Archive& archive, const std::exception& error) {
     ImportFailure failure{.text = FailureText("", error, kCrLf)};
     if (const auto* system = dynamic_cast<const std::system_error*>(&error))
         failure.code = system->code();
+    failure.fullFolder = FullFolder(archive, error);
     return failure;
 }
 
@@ -75,10 +89,17 @@ class ImportRun {
           settings_(settings),
           view_(view),
           decodedBefore_(settings.decodedCount()),
-          counts_(static_cast<std::size_t>(archive.folderCount()), 0),
           appender_(archive, settings.names()) {}
 
-    const std::vector<int>& Counts() const { return counts_; }
+    // The telexes of this run that stay stored, by folder: after a failure,
+    // those the salvage kept.
+    std::vector<int> Counts() const {
+        std::vector<int> counts(static_cast<std::size_t>(archive_.folderCount()), 0);
+        for (int folder = 1; folder < archive_.folderCount(); ++folder)
+            counts[static_cast<std::size_t>(folder)] = appender_.AddedTo(folder);
+        return counts;
+    }
+    std::vector<SkippedFile>& Skipped() { return skipped_; }
     FolderAppender& Appender() { return appender_; }
 
     // Every received file, or only those named, in listing order.
@@ -97,11 +118,22 @@ class ImportRun {
 
   private:
     void ImportFile(const std::filesystem::path& folder, const std::string& name) {
-        if (!AcceptFile(folder, name, settings_.lists()))
-            return;
         const std::filesystem::path path = folder / PathOfName(name);
-        const double time = ModifiedTime(path);
-        std::string text = ReadFileHead(path, kTelexReadLimit);
+        double time = 0;
+        std::string text;
+        // A received file that can't be read (gone since the listing, a time
+        // the system can't tell) is the terminal's trouble, not the
+        // archive's: it stays where it is, is named, and the others are
+        // imported all the same.
+        try {
+            if (!AcceptFile(folder, name, settings_.lists()))
+                return;
+            time = ModifiedTime(path);
+            text = ReadFileHead(path, kTelexReadLimit);
+        } catch (const std::system_error& error) {
+            skipped_.push_back({name, FailureText("", error, ": ")});
+            return;
+        }
         if (text.size() < kSmallestTelex)
             return;
         RefuseUnreadableFolders();
@@ -112,7 +144,6 @@ class ImportRun {
             return;
         settings_.SetDecodedCount(settings_.decodedCount() + 1);
         ++newFiles_;
-        ++counts_[number];
         view_.ShowTelexText("New files : " + std::to_string(newFiles_) + kCrLf + "Extracting : " +
                             name + kCrLf + " To : " + archive_.folder(number).name);
         view_.ShowTotalTelexes(archive_.totalTelexes());
@@ -135,7 +166,7 @@ class ImportRun {
     Settings& settings_;
     OperationView& view_;
     const int decodedBefore_;
-    std::vector<int> counts_;
+    std::vector<SkippedFile> skipped_;
     int newFiles_ = 0;
     FolderAppender appender_;
 };
@@ -214,11 +245,53 @@ bool CheckFloppy(Settings& settings, OperationView& view) {
     return true;
 }
 
-std::string ImportFailureText(const ImportFailure& failure) {
+int ImportReport::Stored() const {
+    int stored = 0;
+    for (const int count : counts) stored += count;
+    return stored;
+}
+
+std::string ImportFailureText(const Archive& archive, const ImportReport& report) {
     std::string text = std::string("Error loading files") + kCrLf;
+    if (!report.failure)
+        return text;
+    const ImportFailure& failure = *report.failure;
     if (failure.code)
         text += std::to_string(failure.code->value()) + " ";
-    return text + failure.text;
+    text += failure.text + kCrLf + kCrLf;
+    const int stored = report.Stored();
+    text += stored == 0 ? std::string("No telex was stored")
+            : stored == 1
+                ? std::string("1 telex was stored before the import stopped")
+                : std::to_string(stored) + " telexes were stored before the import stopped";
+    text += "; the received files stay on the update path, and the next import takes those not "
+            "stored yet.";
+    if (failure.fullFolder && *failure.fullFolder < archive.folderCount()) {
+        std::string name = archive.folder(*failure.fullFolder).name;
+        name.erase(0, name.find_first_not_of(' '));  // " 'Default" stands first in lists
+        text += std::string(kCrLf) + kCrLf + "The folder " + name +
+                " is full: its data file can grow no further (a folder holds at most 2 GiB). "
+                "Make a new folder with rules of its own that take part of these telexes, or "
+                "re-filter " +
+                name +
+                " once other folders have rules that take part of its telexes; then import "
+                "again.";
+    }
+    return text;
+}
+
+std::string SkippedFilesText(const ImportReport& report) {
+    if (report.skipped.empty())
+        return "";
+    const std::size_t count = report.skipped.size();
+    std::string text = count == 1 ? std::string("1 received file was not imported: it could "
+                                                "not be read, and stays on the update path")
+                                  : std::to_string(count) +
+                                        " received files were not imported: they could not be "
+                                        "read, and stay on the update path";
+    text += " for the next import.";
+    for (const SkippedFile& file : report.skipped) text += kCrLf + file.text;
+    return text;
 }
 
 namespace {
@@ -235,10 +308,11 @@ ImportReport RunImport(Archive& archive, Settings& settings, OperationView& view
     } catch (const std::exception& error) {
         run.Appender().SaveAfterFailure();
         run.Count();
-        report.failure = FailureOf(error);
+        report.failure = FailureOf(archive, error);
     }
     run.Appender().ForgetStaleLoaded();
     report.counts = run.Counts();
+    report.skipped = std::move(run.Skipped());
     return report;
 }
 

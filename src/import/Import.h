@@ -32,23 +32,44 @@ bool CheckFloppy(Settings& settings, OperationView& view);
 struct ImportFailure {
     std::optional<std::error_code> code{};
     std::string text{};
+    // The folder whose data file could take no more telexes (it holds at
+    // most 2 GiB): the run stopped at its limit.
+    std::optional<int> fullFolder{};
 };
 
-// The words of "Error loading files" for a failure, as the user is told them.
-std::string ImportFailureText(const ImportFailure& failure);
+// A received file that could not be read (its time, its text; it may have
+// gone since the listing): the import went on without it and left it where
+// it is. Its name, and what went wrong, on one line.
+struct SkippedFile {
+    std::string name{};
+    std::string text{};
+};
 
-// What an import did: the telexes stored in each folder, by folder number,
-// and what stopped it, if anything did. The shown folder's files may have
-// changed either way: the caller shows it again.
+// What an import did: the telexes stored in each folder (that stay stored),
+// by folder number, what stopped it, if anything did, and the received files
+// it skipped. The shown folder's files may have changed either way: the
+// caller shows it again.
 struct ImportReport {
     std::vector<int> counts{};
     std::optional<ImportFailure> failure{};
+    std::vector<SkippedFile> skipped{};
+
+    int Stored() const;
 };
 
-// Imports every accepted file of the update path into its folder. A failure
-// of a file or of the archive ends the run and is returned; a read-only
-// archive throws ReadOnlyArchive before anything is read. The view is told
-// progress only (the telex display, the total).
+// The words of "Error loading files" for the failure of report, as the user
+// is told them: what failed, how many telexes were stored before, and for a
+// full folder which one it is and what to do.
+std::string ImportFailureText(const Archive& archive, const ImportReport& report);
+// The received files report skipped, one a line under a line that says
+// they stay on the update path; "" when it skipped none.
+std::string SkippedFilesText(const ImportReport& report);
+
+// Imports every accepted file of the update path into its folder. A received
+// file that can't be read is skipped (ImportReport::skipped) and the others
+// are imported; a failure of the archive's own files ends the run and is
+// returned; a read-only archive throws ReadOnlyArchive before anything is
+// read. The view is told progress only (the telex display, the total).
 ImportReport ReadFloppy(Archive& archive, Settings& settings, OperationView& view);
 // As ReadFloppy, for only the named files of the update path: the new
 // telexes that have settled, while others may still be being written.

@@ -114,27 +114,33 @@ void CheckFilesFree(const Archive& archive, const std::string& name,
 
 // A new folder cut off before its index was written leaves its data file
 // behind, empty and named by no index: it holds nothing, and would refuse the
-// name for good. It is removed, so that the folder is made anew. A data file
-// that holds anything, or that an index names (or may name: one that can't
-// be read), stays, and the name is refused.
-void RemoveEmptyDataFileOfNoFolder(const Archive& archive, const std::string& name) {
+// name for good. Its name as spelled in the work folder; "" when there is
+// none. A data file that holds anything, or that an index names (or may
+// name: one that can't be read), is none.
+std::string EmptyDataFileOfNoFolder(const Archive& archive, const std::string& name) {
     const std::string found = ExistingSpelling(archive, name + ".Tx1");
     if (found.empty() || !ExistingSpelling(archive, name + ".Tx2").empty())
-        return;
+        return "";
     const fs::path path = archive.PathOf(found);
     std::error_code ec;
     if (!fs::is_regular_file(fs::symlink_status(path, ec)) || fs::file_size(path, ec) != 0 || ec)
-        return;
+        return "";
     const fs::path folder = archive.workFolder().empty() ? "." : archive.workFolder();
     for (const fs::path& index : IndexFilesInOrder(folder)) {
         try {
             if (EqualsNoCase(ParseIndexHeader(ReadWholeFile(index), index).folder.dataFile, found))
-                return;
+                return "";
         } catch (const std::exception&) {
-            return;
+            return "";
         }
     }
-    RemoveFile(path);
+    return found;
+}
+
+// Such a data file is removed, so that the folder is made anew.
+void RemoveEmptyDataFileOfNoFolder(const Archive& archive, const std::string& name) {
+    if (const std::string found = EmptyDataFileOfNoFolder(archive, name); !found.empty())
+        RemoveFile(archive.PathOf(found));
 }
 
 void CheckUserFolder(const Archive& archive, int folder) {
@@ -188,6 +194,17 @@ void CheckFileName(const Archive& archive, const std::string& name) {
         throw NameRefused(name, error.code().message(), error.code());
     }
     RemoveFile(probe, ec);
+}
+
+void CheckNameFree(const Archive& archive, const std::string& name, int renamed) {
+    if (const std::string problem = Problem(name); !problem.empty())
+        throw NameRefused(name, problem);
+    if (renamed >= 0) {
+        const FolderRecord& old = archive.folder(renamed);
+        CheckFilesFree(archive, name, {old.dataFile, old.indexFile});
+    } else {
+        CheckFilesFree(archive, name, {EmptyDataFileOfNoFolder(archive, name), ""});
+    }
 }
 
 bool IsUserFolder(const Archive& archive, int folder) {

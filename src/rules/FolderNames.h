@@ -47,6 +47,11 @@ std::string TitleCase(std::string_view name);
 // file of that name is left as it is).
 void CheckFileName(const Archive& archive, const std::string& name);
 
+// The checks of NewFolder (renamed < 0) and of RenameFolder of folder
+// renamed that need no file made: NameRefused for a name that can't be a
+// file name or whose files exist already. Nothing is created or changed.
+void CheckNameFree(const Archive& archive, const std::string& name, int renamed = -1);
+
 // Whether folder is one of the user's folders (2 to folderCount() - 1): the default
 // folder and the search results are never renamed nor given rules.
 bool IsUserFolder(const Archive& archive, int folder);
@@ -65,6 +70,10 @@ int NewFolder(Archive& archive, const std::string& name);
 // Refuses a name whose files exist already (other than the folder's own),
 // and a folder with re-filter backups left.
 void RenameFolder(Archive& archive, int folder, const std::string& name);
+
+// The longest rule text a folder keeps: its index stores each rule with a
+// 16-bit length.
+inline constexpr std::size_t kLongestRule = 65535;
 
 // Saves the four rule texts of a user folder, lower-cased, into its index
 // file (its records unchanged) and into the table.

@@ -53,16 +53,33 @@ void CreateDefaultIni(const IniFile& ini) {
     ini.Create(kDefaultIni);
 }
 
-std::filesystem::path ChooseWorkFolder(const Settings& settings, const IniSnapshot& stored) {
+bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code ec;
+    const auto full = [&](const std::filesystem::path& p) {
+        return (std::filesystem::absolute(p, ec) / "").lexically_normal();
+    };
+    return full(a) == full(b);
+}
+
+// The work folder that Telex.Ini names, else the default one. A named folder
+// that can't be used (a disk not mounted) is noted in the settings: the
+// user is told, and it stays named for the next start.
+void ChooseWorkFolder(Settings& settings, const IniSnapshot& stored) {
     const std::string named =
         ReadIni(stored, "SetUp", "Work_Folder", NameOfPath(settings.defaultWorkFolder()), 250);
     const std::filesystem::path folder = PathOfName(named);
-    std::error_code ec;
-    if (named.empty() || !std::filesystem::is_directory(folder, ec))
-        return settings.defaultWorkFolder();
+    // A folder that can't be entered counts as no folder.
+    const std::error_code unusable = named.empty() ? std::error_code() : CannotEnter(folder);
+    if (named.empty() || unusable) {
+        settings.SetWorkFolder(settings.defaultWorkFolder());
+        if (unusable && !SameFolder(folder, settings.defaultWorkFolder()))
+            settings.SetMissingWorkFolder(folder, unusable);
+        return;
+    }
     // Kept as a full path: it is shown, and written back for the next start.
+    std::error_code ec;
     const std::filesystem::path full = std::filesystem::absolute(folder, ec);
-    return ec ? folder : full;
+    settings.SetWorkFolder(ec ? folder : full);
 }
 
 std::filesystem::path SearchFilePath(const Archive& archive, const Settings& settings, bool index) {
@@ -195,12 +212,9 @@ void StartProgram(Settings& settings, const std::vector<std::string>& args, Oper
         }
     }
 
-    settings.SetWorkFolder(ChooseWorkFolder(settings, stored));
-    // A folder that can't be entered counts as no folder. A default that
-    // isn't there yet (a reading command before the first import) stays
-    // named: the command then says there is no archive there.
-    if (CannotEnter(settings.workFolder()))
-        settings.SetWorkFolder(settings.defaultWorkFolder());
+    // A default that isn't there yet (a reading command before the first
+    // import) stays named: the command then says there is no archive there.
+    ChooseWorkFolder(settings, stored);
     view.ShowStatus(NameOfPath(settings.workFolder()));
 
     int decoded = 0;
@@ -224,6 +238,18 @@ void StartProgram(Settings& settings, const std::vector<std::string>& args, Oper
 
     if (auto option = UpdatePathOption(args))
         settings.SetUpdatePath(*option);
+}
+
+std::string MissingWorkFolderText(const Settings& settings) {
+    if (settings.missingWorkFolder().empty())
+        return "";
+    const std::string named = NameOfPath(settings.missingWorkFolder());
+    return "The work folder " + named + " that Telex.Ini names can't be used (" +
+           settings.missingWorkFolderError().message() + "). Marevo uses " +
+           NameOfPath(settings.workFolder()) +
+           " instead for now: telexes imported meanwhile are stored there, apart from the "
+           "archive in " +
+           named + ". If that folder is on a disk that is not mounted, mount it and start again.";
 }
 
 int RunMinutes(double startSeconds, double endSeconds) {
@@ -266,8 +292,12 @@ std::vector<std::string> SaveAndExit(Archive& archive, Settings& settings, doubl
             total = 0;
         ini.Write("Counts", "Time", std::to_string(total));
     });
-    Try(failures, "Saving the work folder",
-        [&] { ini.Write("SetUp", "Work_Folder", NameOfPath(settings.workFolder())); });
+    // The folder used in place of a missing one is for this run only: the
+    // one Telex.Ini names stays, for when its disk is back.
+    if (settings.missingWorkFolder().empty()) {
+        Try(failures, "Saving the work folder",
+            [&] { ini.Write("SetUp", "Work_Folder", NameOfPath(settings.workFolder())); });
+    }
 
     // Deleting the search results swallows its failures: they are rebuilt
     // at the next start anyway.

@@ -45,8 +45,8 @@ std::optional<std::string> UpdatePathOption(const std::vector<std::string>& args
 
 // Reads the settings at start: creates Telex.Ini with its default content
 // when missing, notes the installation date, takes the work folder (the
-// program folder when the stored one is no directory) and shows it in the
-// status line, reads the counters, the update path, the import lists and the
+// program folder when the stored one can't be used, which is noted: see
+// MissingWorkFolderText) and shows it in the status line, reads the counters, the update path, the import lists and the
 // search history, and applies "/F:". secondsNow is the time of day; today the
 // day number of this moment. Without writeSettings (a command that only
 // reads) Telex.Ini is read and never created or written. Telex.Ini is read
@@ -55,10 +55,17 @@ std::optional<std::string> UpdatePathOption(const std::vector<std::string>& args
 void StartProgram(Settings& settings, const std::vector<std::string>& args, OperationView& view,
                   double secondsNow, double today, bool writeSettings = true);
 
+// What the user is told at start when the work folder Telex.Ini names can't
+// be used, so that the run works in another (Settings::missingWorkFolder):
+// which folders, why, and that the archive is split meanwhile. "" when it
+// can be used.
+std::string MissingWorkFolderText(const Settings& settings);
+
 // The shutdown work before the process ends, each step tried even when an
 // earlier one failed: the loaded folder written back into the folder it
 // belongs to, the counters Run, Decoded and Time, the work folder, the
-// search-result files deleted, the search history (at most 11 entries).
+// search-result files deleted, the search history (at most 11 entries). A
+// work folder that was missing at start stays named in Telex.Ini.
 // Returns what could not be written, one text per failure (each failure
 // once), for the user to be told before the program ends.
 std::vector<std::string> SaveAndExit(Archive& archive, Settings& settings, double secondsNow);

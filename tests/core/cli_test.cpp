@@ -3,6 +3,8 @@
 // a drop folder, its output, its exit status, and what it leaves on disk.
 #include <gtest/gtest.h>
 #ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #endif
 
@@ -216,6 +218,130 @@ TEST_F(CliTest, WatchImportsArrivalsUntilInterrupted) {
     EXPECT_EQ(Run(OnWork("list 1")).out.size(), 3 * std::string("0\t07 Jun 2002 14:00\n").size());
     // The lock is free again.
     EXPECT_EQ(Import().status, 0);
+}
+
+// Dates a dropped file 1 January 2300, after the last time the system's
+// clock of files can tell (2262).
+void DateFarAhead([[maybe_unused]] const fs::path& file) {
+#ifndef _WIN32
+    const timespec times[2] = {{10413792000, 0}, {10413792000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0) << file;
+#endif
+}
+
+// A received file that can't be read is named on standard error and left
+// where it is; the others are imported and reported; the exit status is 1.
+// The same in a watch, which goes on.
+TEST_F(CliTest, ReceivedFileThatCantBeReadIsNamedAndTheOthersImported) {
+    Drop("T1.TXT", "ZCZC ONE", kFirstTime);
+    Drop("F1.TXT", "ZCZC FROM THE FUTURE", kFirstTime);
+    DateFarAhead(drop_ / "F1.TXT");
+    Drop("T2.TXT", "ZCZC TWO", kFirstTime + 60);
+    const std::string skipped =
+        "1 received file was not imported: it could not be read, and stays on the update path "
+        "for the next import.\nCan't read the time of " +
+        (drop_ / "F1.TXT").string() + ": Value too large for defined data type\n";
+
+    const Result imported = Import();
+    EXPECT_EQ(imported.status, 1);
+    EXPECT_EQ(imported.out, DefaultReport(2));
+    EXPECT_EQ(imported.err, skipped);
+    EXPECT_EQ(ReadWholeFile(drop_ / "F1.TXT"), "ZCZC FROM THE FUTURE");
+    EXPECT_EQ(Run(OnWork("list 1")).out.size(), 2 * std::string("0\t07 Jun 2002 14:00\n").size());
+
+    // A watch names it at its first import and goes on; a file of that kind
+    // arriving later is named as well.
+    const fs::path out = dir_ / "watch.out", err = dir_ / "watch.err", pid = dir_ / "watch.pid",
+                   status = dir_ / "status";
+    const std::string watch = "MAREVO_HOME=" + Quote(home_.string()) + " " + Quote(MAREVO_CLI) +
+                              " " + OnWork("watch --settle 100 --from " + Quote(drop_.string())) +
+                              " >" + Quote(out.string()) + " 2>" + Quote(err.string()) +
+                              " </dev/null";
+    const std::string shell = "(" + watch + " & echo $! >" + Quote(pid.string()) +
+                              "; wait $!; echo $? >" + Quote(status.string()) + ") &";
+    ASSERT_EQ(std::system(shell.c_str()), 0);
+    const auto holds = [](const fs::path& file, const std::string& text) {
+        for (int i = 0; i < 300; ++i) {
+            if (fs::exists(file) && ReadWholeFile(file) == text)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ADD_FAILURE() << file << ": " << (fs::exists(file) ? ReadWholeFile(file) : "nothing");
+        return false;
+    };
+    ASSERT_TRUE(holds(out, DefaultReport(0)));
+    ASSERT_TRUE(holds(err, skipped));
+
+    Drop("F2.TXT", "ZCZC FROM THE FUTURE AGAIN", kFirstTime);
+    DateFarAhead(drop_ / "F2.TXT");
+    Drop("T3.TXT", "ZCZC THREE", kFirstTime + 120);
+    EXPECT_TRUE(holds(out, DefaultReport(0) + DefaultReport(1)));
+    EXPECT_TRUE(holds(err, skipped + "1 received file was not imported: it could not be read, "
+                                     "and stays on the update path for the next import.\nCan't "
+                                     "read the time of " +
+                               (drop_ / "F2.TXT").string() +
+                               ": Value too large for defined data type\n"));
+
+    const std::string kill = "kill -INT $(cat " + Quote(pid.string()) + ")";
+    ASSERT_EQ(std::system(kill.c_str()), 0);
+    for (int i = 0; i < 300 && !fs::exists(status); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(fs::exists(status));
+    EXPECT_EQ(ReadWholeFile(status), "1\n");
+    EXPECT_EQ(Run(OnWork("list 1")).out.size(), 3 * std::string("0\t07 Jun 2002 14:00\n").size());
+}
+
+// An import that fills a folder to its 2 GiB stops there, and says how many
+// telexes it stored, which folder is full and what to do.
+TEST_F(CliTest, FullFolderStopIsToldWithWhatWasStored) {
+    store_test::WriteFolder(work_, store_test::DefaultFolder(), {});
+    FolderRecord weather = store_test::Folder("Weather");
+    weather.rules[0] = "weather";
+    // Room for two telexes of 1003 bytes, not for three.
+    store_test::WriteAlmostFullFolder(work_, weather, 2500, 0);
+    for (int i = 0; i < 3; ++i)
+        Drop("W" + std::to_string(i), "WEATHER " + std::string(992, 'w'), kFirstTime + 60 * i);
+
+    const Result result = Import();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "Error loading files\n" + std::to_string(EFBIG) + " Can't append to " +
+                              (work_ / "Weather.Tx1").string() +
+                              "\nFile too large\n\n2 telexes were stored before the import "
+                              "stopped; the received files stay on the update path, and the "
+                              "next import takes those not stored yet.\n\nThe folder Weather is "
+                              "full: its data file can grow no further (a folder holds at most 2 "
+                              "GiB). Make a new folder with rules of its own that take part of "
+                              "these telexes, or re-filter Weather once other folders have rules "
+                              "that take part of its telexes; then import again.\n");
+    // The two that fitted are listed.
+    const std::string folders = Run(OnWork("folders")).out;
+    EXPECT_NE(folders.find("\n2\tWeather\t3\t"), std::string::npos) << folders;
+}
+
+// A work folder Telex.Ini names that isn't there (a disk not mounted) is
+// warned about once, on standard error: the command works in the folder of
+// Telex.Ini instead, apart from the archive. --work names the folder itself.
+TEST_F(CliTest, MissingWorkFolderIsWarnedAbout) {
+    const std::string missing = (dir_ / "unmounted").string();
+    WriteFileAtomic(home_ / "Telex.Ini", "[SetUp]\r\nWork_Folder=" + missing + "\r\n");
+    Drop("T1", "ZCZC", kFirstTime);
+    const std::string warning = "marevo-cli: warning: The work folder " + missing +
+                                " that Telex.Ini names can't be used (No such file or "
+                                "directory). Marevo uses " +
+                                home_.string() + " instead for now";
+    for (const std::string& command :
+         {std::string("folders"), "import --from " + Quote(drop_.string())}) {
+        const Result result = Run(command);
+        EXPECT_EQ(result.status, 0) << command << ": " << result.err;
+        EXPECT_EQ(result.err.rfind(warning, 0), 0u) << command << ": " << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
+    EXPECT_TRUE(fs::exists(home_ / "Default.Tx1"));
+    EXPECT_NE(Ini().find("Work_Folder=" + missing + "\r\n"), std::string::npos) << Ini();
+    const Result named = Run(OnWork("folders"));
+    EXPECT_EQ(named.status, 0);
+    EXPECT_EQ(named.err, "");
 }
 
 TEST_F(CliTest, FoldersListShowAndSearch) {
@@ -655,6 +781,91 @@ TEST_F(XsearchCliTest, EveryCommandKeepsToTheExitStatusTable) {
                             "or failed, with nothing lost"),
               std::string::npos)
         << help.out;
+}
+
+// A wrong use is refused before anything is read for writing: no lock file,
+// no Telex.Ini, no search results made, nothing written. Every file of the
+// work folder and of the program folder keeps its bytes.
+TEST_F(XsearchCliTest, WrongUseIsStatusTwoAndChangesNothing) {
+    const auto snapshot = [this] {
+        std::map<std::string, std::string> files;
+        for (const fs::path& folder : {work_, home_}) {
+            for (const auto& entry : fs::directory_iterator(folder))
+                files[entry.path().string()] = ReadWholeFile(entry.path());
+        }
+        return files;
+    };
+    const auto before = snapshot();
+    ASSERT_EQ(before.count((home_ / "Telex.Ini").string()), 0u);
+    const std::string longRule = std::string(70000, 'x');
+    const std::string out = Quote((dir_ / "out.csv").string());
+    struct Case {
+        std::string arguments;
+        std::string said;  // the start of standard error's one line, after "marevo-cli: "
+    };
+    const Case cases[] = {
+        // An empty value names nothing; it is no option left out.
+        {"export 1 --text ''", "FILE: an empty value names nothing"},
+        {"export 1 --month '' --csv " + out, "--month: an empty value names nothing"},
+        {"xsearch --from '' abc 2", "--from: an empty value names nothing"},
+        {"xsearch --to '' abc 2", "--to: an empty value names nothing"},
+        {"xsearch abc ''", "FOLDER: an empty value names nothing"},
+        {"import --from ''", "--from: an empty value names nothing"},
+        {"watch --from ''", "--from: an empty value names nothing"},
+        {"list ''", "FOLDER: an empty value names nothing"},
+        {"show 1 ''", "RECORD: an empty value names nothing"},
+        {"move 3 0 ''", "TARGET: an empty value names nothing"},
+        {"new-folder ''", ": File with this name can't be saved (no name was given)"},
+        // Options that exclude each other.
+        {"export 1 --month 2024-03 --from 2024-03-01 --csv " + out,
+         "export takes --month or --from and --to, not both"},
+        {"export 1 --to 2024-03-31 --month 2024-03 --csv " + out,
+         "export takes --month or --from and --to, not both"},
+        // A month of a year no date can have.
+        {"export 1 --month 0000-03 --csv " + out, "--month: 0000-03 is no month"},
+        // Folders and records that can't be, for each command that writes.
+        {"xsearch abc 99", "no folder 99"},
+        {"xsearch abc 0", "the search results are no folder to search"},
+        {"xsearch abc --all 2", "xsearch takes FOLDER... or --all, not both"},
+        {"restore 0", "the search results are never re-filtered"},
+        {"restore 99", "no folder 99"},
+        {"filter 0 --dry-run", "the search results are never re-filtered"},
+        {"filter 0", "the search results are never re-filtered"},
+        {"filter Nobody", "no folder named Nobody"},
+        {"delete 2 9", "no record 9 in folder 2"},
+        {"delete 99 0", "no folder 99"},
+        {"move 3 0 3", "can't move a telex of folder 3 to folder 3"},
+        {"move 3 0 0", "can't move a telex of folder 3 to folder 0"},
+        {"move 3 7 2", "no record 7 in folder 3"},
+        {"set-rules 99 x '' '' ''", "no folder 99"},
+        {"set-rules 1 x '' '' ''", "1 is a built-in folder"},
+        {"rename-folder 0 Crew", "0 is a built-in folder"},
+        {"rename-folder agents 'x?'", "x?: File with this name can't be saved"},
+        {"rename-folder agents owners", "owners: File with this name can't be saved (a file"},
+        {"new-folder 'a/b'", "a/b: File with this name can't be saved"},
+        {"new-folder OWNERS", "OWNERS: File with this name can't be saved (a file"},
+        // Values longer than the archive keeps.
+        {"set-rules agents " + longRule + " '' '' ''",
+         "CONTAIN: 70000 characters; a rule holds at most 65535"},
+        {"set-rules agents '' '' '' " + longRule,
+         "NOT: 70000 characters; a rule holds at most 65535"},
+        {"new-folder " + std::string(101, 'n'), std::string(101, 'n') + ": File with this"},
+    };
+    for (const Case& c : cases) {
+        const Result result = Run(OnWork(c.arguments));
+        const std::string shown = c.arguments.substr(0, 60);
+        EXPECT_EQ(result.status, 2) << shown << ": " << result.err.substr(0, 200);
+        EXPECT_EQ(result.out, "") << shown;
+        EXPECT_EQ(result.err.rfind("marevo-cli: " + c.said, 0), 0u)
+            << shown << ": " << result.err.substr(0, 200);
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << shown;
+        EXPECT_EQ(snapshot(), before) << shown;
+    }
+    const Result noWork = Run("--work '' folders");
+    EXPECT_EQ(noWork.status, 2);
+    EXPECT_EQ(noWork.err.rfind("marevo-cli: --work: an empty value names nothing", 0), 0u)
+        << noWork.err;
+    EXPECT_EQ(snapshot(), before);
 }
 
 // The search results stay until the window's next start: commands that

@@ -4,6 +4,7 @@
 // failure halfway through.
 #include <gtest/gtest.h>
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +32,7 @@
 #include "rules/FilterFolder.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"
+#include "store_support.h"
 
 namespace fs = std::filesystem;
 
@@ -44,10 +46,12 @@ const std::time_t kFirstTime = 1023456000;  // June 2002
 bool ImportAndShow(Archive& archive, Settings& settings, View& view) {
     const ImportReport report = ReadFloppy(archive, settings, view);
     if (report.failure)
-        view.ShowMessage(ImportFailureText(*report.failure), MessageIcon::Critical);
+        view.ShowMessage(ImportFailureText(archive, report), MessageIcon::Critical);
     view.ShowFolder(archive.shownFolder());
     if (!report.failure)
         view.ShowTelexText(ReportText(archive, report.counts));
+    if (!report.skipped.empty())
+        view.ShowMessage(SkippedFilesText(report), MessageIcon::Warning);
     return !report.failure;
 }
 const double kShift = 1e-5;
@@ -369,18 +373,16 @@ TEST_F(ImportTest, FilesAlternatingBetweenTwoFoldersAreAllListed) {
     }
 }
 
-enum class HalfwayFault { ReceivedFileGone, DataFileIsFolder };
+#ifdef _WIN32
+const std::error_code kFolderOpened(5, std::system_category());  // ERROR_ACCESS_DENIED
+#else
+const std::error_code kFolderOpened(EISDIR, std::generic_category());
+#endif
 
-struct HalfwayCase {
-    const char* name;
-    HalfwayFault fault;
-    std::error_code code;  // the error the user is told
-};
-
-class ImportHalfwayTest : public ImportTest, public ::testing::WithParamInterface<HalfwayCase> {};
-
-TEST_P(ImportHalfwayTest, FailureHalfwayKeepsStoredTelexesListed) {
-    const HalfwayCase& c = GetParam();
+// A failure of the archive's own files ends the run: what was stored before
+// stays listed, and the message says how much that was.
+TEST_F(ImportTest, FailureHalfwayKeepsStoredTelexesListed) {
+    const std::error_code code = kFolderOpened;  // the error the user is told
     const int ships = AddFolder("Ships", "ocean");
     const int ports = AddFolder("Ports", "harbour");
     for (int i = 0; i < 8; ++i) {
@@ -388,7 +390,6 @@ TEST_P(ImportHalfwayTest, FailureHalfwayKeepsStoredTelexesListed) {
              kFirstTime + 60 * i);
     }
     std::set<std::string> extracted, targets;
-    std::vector<std::string> gone;  // the file or folder that fails is one of these
     view_.onShow = [&](const std::string& text) {
         const auto at = text.find("Extracting : ");
         if (at == std::string::npos)
@@ -399,28 +400,15 @@ TEST_P(ImportHalfwayTest, FailureHalfwayKeepsStoredTelexesListed) {
         targets.insert(text.substr(text.find(" To : ") + 6));
         if (bothBefore || targets.size() != 2)
             return;
-        if (c.fault == HalfwayFault::ReceivedFileGone) {
-            // Every file not read yet disappears: the next one can't be read.
-            for (const auto& entry : fs::directory_iterator(drop_)) {
-                const std::string name = entry.path().filename().string();
-                if (!extracted.count(name)) {
-                    fs::remove(entry.path());
-                    gone.push_back(name);
-                }
+        // Both folders are open by now, so the default folder's data file is
+        // what the next telex can't reach: the files still to come go there.
+        fs::remove(work_ / "Default.Tx1");
+        fs::create_directory(work_ / "Default.Tx1");
+        for (const auto& entry : fs::directory_iterator(drop_)) {
+            const std::string name = entry.path().filename().string();
+            if (!extracted.count(name)) {
+                WriteFileAtomic(entry.path(), "weather " + name);
             }
-        } else {
-            // Both folders are open by now, so the default folder's data
-            // file is what the next telex can't reach: the files still to
-            // come go there.
-            fs::remove(work_ / "Default.Tx1");
-            fs::create_directory(work_ / "Default.Tx1");
-            for (const auto& entry : fs::directory_iterator(drop_)) {
-                const std::string name = entry.path().filename().string();
-                if (!extracted.count(name)) {
-                    WriteFileAtomic(entry.path(), "weather " + name);
-                }
-            }
-            gone.push_back("Default.Tx1");
         }
     };
     EXPECT_FALSE(Import());
@@ -428,13 +416,15 @@ TEST_P(ImportHalfwayTest, FailureHalfwayKeepsStoredTelexesListed) {
 
     ASSERT_EQ(view_.messages.size(), 1u);
     const std::string& message = view_.messages[0];
-    EXPECT_EQ(message.rfind("Error loading files\r\n" + std::to_string(c.code.value()) + " ", 0),
-              0u)
+    EXPECT_EQ(message.rfind("Error loading files\r\n" + std::to_string(code.value()) + " ", 0), 0u)
         << message;
-    EXPECT_NE(message.find(c.code.message()), std::string::npos) << message;
-    EXPECT_TRUE(std::any_of(gone.begin(), gone.end(), [&](const std::string& name) {
-        return message.find(name) != std::string::npos;
-    })) << message;
+    EXPECT_NE(message.find(code.message()), std::string::npos) << message;
+    EXPECT_NE(message.find("Default.Tx1"), std::string::npos) << message;
+    EXPECT_NE(message.find("\r\n\r\n" + std::to_string(extracted.size()) +
+                           " telexes were stored before the import stopped; the received files "
+                           "stay on the update path"),
+              std::string::npos)
+        << message;
     EXPECT_FALSE(view_.ShowedReport());
     EXPECT_EQ(view_.refreshes, 1);
     EXPECT_EQ(settings_.decodedCount(), static_cast<int>(extracted.size()));
@@ -445,19 +435,137 @@ TEST_P(ImportHalfwayTest, FailureHalfwayKeepsStoredTelexesListed) {
     EXPECT_GE(ListedCount(ports), 1u);
 }
 
-#ifdef _WIN32
-const std::error_code kFolderOpened(5, std::system_category());  // ERROR_ACCESS_DENIED
-#else
-const std::error_code kFolderOpened(EISDIR, std::generic_category());
-#endif
+// A received file that can't be read holds back no other: it is named, left
+// where it is, and the files after it are imported. Gone between the listing
+// and its time, gone between its time and its text (the platform layer's
+// hook removes it as it is opened), or dated after 2262, when the system's
+// clock of files ends.
+enum class Unreadable { GoneBeforeItsTime, GoneAtItsOpening, FarFuture };
 
-INSTANTIATE_TEST_SUITE_P(
-    , ImportHalfwayTest,
-    ::testing::Values(HalfwayCase{"ReceivedFileGone", HalfwayFault::ReceivedFileGone,
-                                  make_error_code(std::errc::no_such_file_or_directory)},
-                      HalfwayCase{"DataFileIsFolder", HalfwayFault::DataFileIsFolder,
-                                  kFolderOpened}),
-    [](const auto& info) { return std::string(info.param.name); });
+fs::path removedAtOpening;  // the received file the hook below removes
+
+int RemoveAtOpening(FileStep step, const fs::path& path) {
+    if (step == FileStep::Open && path == removedAtOpening)
+        fs::remove(path);
+    return 0;
+}
+
+class ImportSkipTest : public ImportTest, public ::testing::WithParamInterface<Unreadable> {};
+
+TEST_P(ImportSkipTest, ReceivedFileThatCantBeReadIsSkippedAndTheOthersImported) {
+    const Unreadable c = GetParam();
+    const int ships = AddFolder("Ships", "ocean");
+    for (int i = 0; i < 4; ++i)
+        Drop("T" + std::to_string(i), "MV OCEAN " + std::to_string(i), kFirstTime + 60 * i);
+    // The files come in listing order; the second one read is the bad one.
+    const std::vector<std::string> listed = ListReceivedFiles(drop_);
+    const std::string bad = listed[1];
+    const fs::path badPath = drop_ / bad;
+    // As the import names it: the update path ends in a separator of its own.
+    const std::string named = NameOfPath(fs::path(drop_.string() + "/") / bad);
+    std::string why;
+    if (c == Unreadable::GoneBeforeItsTime) {
+        view_.onShow = [&](const std::string& text) {
+            if (text.find("Extracting : " + listed[0] + "\r\n") != std::string::npos)
+                fs::remove(badPath);
+        };
+        why = "Can't read the time of " + named + ": " +
+              make_error_code(std::errc::no_such_file_or_directory).message();
+    } else if (c == Unreadable::GoneAtItsOpening) {
+        removedAtOpening = badPath;
+        SetFileStepHookForTests(RemoveAtOpening);
+#ifdef _WIN32
+        const std::error_code gone(2, std::system_category());  // ERROR_FILE_NOT_FOUND
+#else
+        const std::error_code gone = make_error_code(std::errc::no_such_file_or_directory);
+#endif
+        why = "Can't open " + named + ": " + gone.message();
+    } else {
+#ifdef _WIN32
+        GTEST_SKIP() << "sets a file time through utimensat (POSIX)";
+#else
+        const timespec times[2] = {{10413792000, 0}, {10413792000, 0}};  // 1 January 2300
+        ASSERT_EQ(::utimensat(AT_FDCWD, badPath.c_str(), times, 0), 0);
+        why = "Can't read the time of " + named + ": " +
+              make_error_code(std::errc::value_too_large).message();
+#endif
+    }
+
+    const bool whole = Import();
+    SetFileStepHookForTests(nullptr);
+    EXPECT_TRUE(whole);
+    ASSERT_EQ(view_.messages.size(), 1u);
+    EXPECT_EQ(view_.messages[0],
+              "1 received file was not imported: it could not be read, and stays on the update "
+              "path for the next import.\r\n" +
+                  why);
+    // The report of the others, and they are stored.
+    EXPECT_EQ(view_.telexText.rfind("Total 3  message(s) added to :", 0), 0u) << view_.telexText;
+    EXPECT_EQ(ListedCount(ships), 3u);
+    EXPECT_EQ(settings_.decodedCount(), 3);
+    for (const auto& [text, time] : Listed(ships))
+        EXPECT_EQ(text.find(bad.substr(1)), std::string::npos) << text;
+    // A file that is still there is left as it was, for the next import.
+    if (c == Unreadable::FarFuture) {
+        EXPECT_EQ(ReadWholeFile(badPath), "MV OCEAN " + bad.substr(1));
+        view_.messages.clear();
+        EXPECT_TRUE(Import());
+        EXPECT_EQ(view_.messages.size(), 1u);
+        EXPECT_EQ(ListedCount(ships), 3u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, ImportSkipTest,
+                         ::testing::Values(Unreadable::GoneBeforeItsTime,
+                                           Unreadable::GoneAtItsOpening, Unreadable::FarFuture),
+                         [](const auto& info) {
+                             return info.param == Unreadable::GoneBeforeItsTime ? "GoneBeforeItsTime"
+                                    : info.param == Unreadable::GoneAtItsOpening
+                                        ? "GoneAtItsOpening"
+                                        : "FarFuture";
+                         });
+
+// A folder's data file holds at most 2 GiB. An import that reaches that
+// limit stops: what fits is stored and listed, the message says how many
+// telexes were stored, which folder is full and what to do, and every
+// received file stays on the update path.
+TEST_F(ImportTest, FullFolderStopsTheImportAndSaysWhatToDo) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a sparse data file of 2 GiB (Windows would write it out)";
+#else
+    const int weather = AddFolder("Weather", "weather");
+    // Room for four telexes of 1003 bytes ("@@@" included), not for five.
+    store_test::WriteAlmostFullFolder(work_, archive_.folder(weather), 5000,
+                                      DateFromTimeT(kFirstTime - 3600));
+    for (int i = 0; i < 6; ++i) {
+        Drop("W" + std::to_string(i), "WEATHER " + std::string(992, static_cast<char>('a' + i)),
+             kFirstTime + 60 * (i + 1));
+    }
+    const auto dataSize = [&] { return fs::file_size(work_ / "Weather.Tx1"); };
+    const std::uintmax_t before = dataSize();
+
+    EXPECT_FALSE(Import());
+    ASSERT_EQ(view_.messages.size(), 1u);
+    const std::string& message = view_.messages[0];
+    EXPECT_EQ(message.rfind("Error loading files\r\n" + std::to_string(EFBIG) + " ", 0), 0u)
+        << message;
+    EXPECT_NE(message.find("Weather.Tx1"), std::string::npos) << message;
+    EXPECT_NE(message.find("\r\n\r\n4 telexes were stored before the import stopped; the "
+                           "received files stay on the update path, and the next import takes "
+                           "those not stored yet.\r\n\r\nThe folder Weather is full: its data "
+                           "file can grow no further (a folder holds at most 2 GiB). Make a new "
+                           "folder with rules of its own that take part of these telexes, or "
+                           "re-filter Weather once other folders have rules that take part of its "
+                           "telexes; then import again."),
+              std::string::npos)
+        << message;
+    // What fitted is stored whole and listed; nothing more is in the file.
+    EXPECT_EQ(OnDisk(weather).recordCount, 5);
+    EXPECT_EQ(dataSize(), before + 4 * 1003);
+    EXPECT_EQ(settings_.decodedCount(), 4);
+    EXPECT_EQ(std::distance(fs::directory_iterator(drop_), fs::directory_iterator()), 6);
+#endif
+}
 
 #ifndef _WIN32
 // Fills a small file system with one file, as far as it takes.
@@ -645,7 +753,11 @@ TEST_P(ImportCutShortTest, FolderCutShortTakesNothingAndOthersKeepTheirs) {
                                      NameOfPath(work_ / "Default.Tx1") +
                                      "\r\nits index Default.Tx2 lists " + c.told +
                                      " beyond its end, so nothing was added to the folder " +
-                                     kDefaultName + "; marevo-cli check tells more");
+                                     kDefaultName +
+                                     "; marevo-cli check tells more\r\n\r\n1 telex was stored "
+                                     "before the import stopped; the received files stay on the "
+                                     "update path, and the next import takes those not stored "
+                                     "yet.");
     EXPECT_FALSE(view_.ShowedReport());
     EXPECT_EQ(DefaultFiles(), damaged);
     EXPECT_EQ(ListedCount(ships), 1u);

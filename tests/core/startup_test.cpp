@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/Files.h"
+#include "core/Platform.h"
 #include "core/Routines.h"
 #include "session/Startup.h"
 #include "store/Archive.h"
@@ -108,6 +109,53 @@ TEST_F(StartupTest, WorkFolderThatIsNoDirectoryFallsBack) {
         Start();
         EXPECT_EQ(settings_.workFolder(), home_) << stored;
         EXPECT_EQ(fs::current_path(), before_) << stored;
+    }
+}
+
+// A work folder that Telex.Ini names and that can't be used (a disk not
+// mounted) is told at start; the run uses the program folder, and the named
+// one stays in Telex.Ini for the next start, unless another is chosen.
+TEST_F(StartupTest, MissingWorkFolderIsToldAndStaysNamed) {
+    std::ofstream(home_ / "plain.txt") << "x";
+    struct Case {
+        std::string stored;
+        std::string why;  // "" when nothing is told
+    };
+#ifdef _WIN32
+    const std::string gone = CannotEnter(home_ / "gone").message();  // the system's words
+#else
+    const std::string gone = "No such file or directory";
+#endif
+    const Case cases[] = {
+        {(home_ / "gone").string(), gone},
+        {(home_ / "plain.txt").string(), "Not a directory"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        PutIni("[SetUp]\r\nInstalled=x\r\nWork_Folder=" + c.stored + "\r\n");
+        Start();
+        EXPECT_EQ(settings_.workFolder(), home_) << c.stored;
+        if (c.why.empty()) {
+            EXPECT_EQ(MissingWorkFolderText(settings_), "") << c.stored;
+            continue;
+        }
+        EXPECT_EQ(MissingWorkFolderText(settings_),
+                  "The work folder " + c.stored + " that Telex.Ini names can't be used (" + c.why +
+                      "). Marevo uses " + home_.string() +
+                      " instead for now: telexes imported meanwhile are stored there, apart from "
+                      "the archive in " +
+                      c.stored +
+                      ". If that folder is on a disk that is not mounted, mount it and start "
+                      "again.");
+        Archive archive;
+        archive.SetWorkFolder(home_);
+        SaveAndExit(archive, settings_, 1061);
+        EXPECT_EQ(ReadIni(settings_.ini(), "SetUp", "Work_Folder", "", 250), c.stored);
+        // A folder chosen in the run is the one kept.
+        settings_.SetWorkFolder(home_);
+        EXPECT_EQ(MissingWorkFolderText(settings_), "");
+        SaveAndExit(archive, settings_, 1061);
+        EXPECT_EQ(ReadIni(settings_.ini(), "SetUp", "Work_Folder", "", 250), home_.string());
     }
 }
 

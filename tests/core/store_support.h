@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -128,6 +129,21 @@ inline void WriteFolder(const fs::path& dir, const FolderRecord& folder,
         records.push_back(IndexRecord{});
     WriteBytes(dir / PathOfName(folder.indexFile), SerializeIndex(folder, count, records));
     WriteBytes(dir / PathOfName(folder.dataFile), data);
+}
+
+// Stores folder as one telex ("old", of time) at the very end of a sparse
+// data file that lacks room bytes of the 2 GiB (2^31 - 1 bytes) record
+// positions reach: telexes of room bytes in all no longer fit.
+inline void WriteAlmostFullFolder(const fs::path& dir, const FolderRecord& folder,
+                                  std::int32_t room, double time) {
+    const std::int32_t size = std::numeric_limits<std::int32_t>::max() - room;
+    const fs::path data = dir / PathOfName(folder.dataFile);
+    WriteBytes(data, "");
+    fs::resize_file(data, static_cast<std::uintmax_t>(size) - 6);
+    std::ofstream(data, std::ios::binary | std::ios::app) << "old@@@";
+    ASSERT_EQ(fs::file_size(data), static_cast<std::uintmax_t>(size));
+    WriteBytes(dir / PathOfName(folder.indexFile),
+               SerializeIndex(folder, 1, {Rec(size - 5, 6, time)}));
 }
 
 // The folder number of the table entry with this data file, -1 when none.

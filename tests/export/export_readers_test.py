@@ -288,7 +288,10 @@ class Csv(unittest.TestCase):
         self.assertEqual(records("--month", "2025-12"), [2])
         self.assertEqual(records("--from", "2026-03-02", "--to", "2026-07-04"), [1, 3, 6])
         self.assertEqual(records("--to", "2025-12-31"), [2])
-        self.assertEqual(records("--month", "2026-03", "--from", "2026-03-03"), [6])
+        # A month and a range together are a wrong use, and write nothing.
+        path = os.path.join(SCRATCH, "both")
+        run("export", "1", "--csv", path, "--month", "2026-03", "--from", "2026-03-03", expect=2)
+        self.assertFalse(os.path.exists(path))
 
     def test_search_results_are_named_by_their_own_folder(self):
         rows = self.read("0")

@@ -2,6 +2,8 @@
 // New telexes dropped on the update path while the window runs: announced in
 // the status line and taken by "Read floppy"; with the tick imported at once,
 // never half-written, and never under an open dialog.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <QDialog>
 #include <chrono>
 #include <fstream>
@@ -42,6 +44,7 @@ class ArrivalsTest : public QObject {
     void announcedThenReadFloppyTakesThem();
     void withTheTickATelexStillBeingWrittenIsTakenWhole();
     void nothingIsImportedUnderAnOpenDialog();
+    void withTheTickAFileThatCantBeReadIsNamedOnce();
 };
 
 void ArrivalsTest::announcedThenReadFloppyTakesThem() {
@@ -108,6 +111,31 @@ void ArrivalsTest::nothingIsImportedUnderAnOpenDialog() {
     QCOMPARE(underTheDialog, 0);
     // Taken once the dialog is closed.
     QTRY_COMPARE(run.archive.totalTelexes(), 1);
+}
+
+// A new file whose time the system can't tell (after 2262) holds back no
+// other: it is named once, over the report of those taken, and left there.
+void ArrivalsTest::withTheTickAFileThatCantBeReadIsNamedOnce() {
+    WindowRun run;
+    StartWatching(run);
+    run.settings.SetAutoImport(true);
+    Prompts::Shown().clear();
+    const fs::path future = run.UpdatePath() / "future.txt";
+    Drop(future, "zczc from the future");
+    const timespec times[2] = {{10413792000, 0}, {10413792000, 0}};  // 1 January 2300
+    QCOMPARE(::utimensat(AT_FDCWD, future.c_str(), times, 0), 0);
+    Drop(run.UpdatePath() / "now.txt", "zczc of today");
+    QTRY_COMPARE(run.archive.totalTelexes(), 1);
+    QTRY_COMPARE(Prompts::Shown().size(), 1);
+    QCOMPARE(Prompts::Shown()[0],
+             QStringLiteral("1 received file was not imported: it could not be read, and stays "
+                            "on the update path for the next import.\nCan't read the time of ") +
+                 QString::fromStdString(future.string()) +
+                 QStringLiteral(": Value too large for defined data type"));
+    QVERIFY(run.Shown().startsWith(QStringLiteral("Total 1  message(s) added to :")));
+    QTest::qWait(8 * kSettle);
+    QCOMPARE(Prompts::Shown().size(), 1);
+    QVERIFY(fs::exists(future));
 }
 
 QTEST_MAIN(ArrivalsTest)

@@ -2,6 +2,8 @@
 // The main window driven offscreen: the start-up sequence on a fresh program
 // folder, the close box, hover highlighting, the Alt shortcuts and the menu
 // commands it runs itself.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <QAction>
 #include <QApplication>
@@ -26,6 +28,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -113,6 +116,9 @@ class MainWindowTest : public QObject {
     void aRefilterFailingAfterItsRunShowsTheFolderAsStored();
     void theGuardTellsTheFirstFailureOnly_data();
     void theGuardTellsTheFirstFailureOnly();
+    void readFloppyNamesTheFilesItSkipped();
+    void readFloppyStoppedByAFullFolderSaysWhatToDo();
+    void aMissingWorkFolderIsToldAtStartAndStaysNamed();
 };
 
 void MainWindowTest::firstStartCreatesTheArchiveAndCloseBoxSaves() {
@@ -1157,6 +1163,101 @@ void MainWindowTest::theGuardTellsTheFirstFailureOnly() {
     const QString text = QString::fromStdString(view.told.front().first);
     QVERIFY2(text.startsWith(told), qPrintable(text));
     QCOMPARE(view.told.front().second, warning ? MessageIcon::Warning : MessageIcon::Critical);
+}
+
+// A received file that can't be read (dated after 2262) is named over the
+// report of the others, and left where it is.
+void MainWindowTest::readFloppyNamesTheFilesItSkipped() {
+    Run run;
+    std::ofstream(run.UpdatePath() / "good.txt") << "ZCZC GOOD";
+    const fs::path future = run.UpdatePath() / "future.txt";
+    std::ofstream(future) << "ZCZC FROM THE FUTURE";
+    const timespec times[2] = {{10413792000, 0}, {10413792000, 0}};  // 1 January 2300
+    QCOMPARE(::utimensat(AT_FDCWD, future.c_str(), times, 0), 0);
+    Prompts::QueueAnswer(true);  // the start's offer of what waits there
+    run.Start();
+    QCOMPARE(Prompts::Shown().size(), 2);
+    QVERIFY2(Prompts::Shown()[0].startsWith(QStringLiteral("2  Files found on floppy")),
+             qPrintable(Prompts::Shown()[0]));
+    QCOMPARE(Prompts::Shown()[1],
+             QStringLiteral("1 received file was not imported: it could not be read, and stays "
+                            "on the update path for the next import.\nCan't read the time of ") +
+                 QString::fromStdString(future.string()) +
+                 QStringLiteral(": Value too large for defined data type"));
+    QVERIFY2(run.Shown().startsWith(QStringLiteral("Total 1  message(s) added to :")),
+             qPrintable(run.Shown()));
+    QCOMPARE(run.archive.totalTelexes(), 1);
+    QVERIFY(fs::exists(future));
+}
+
+// At a folder's 2 GiB the import stops: the box says how many telexes were
+// stored, which folder is full and what to do.
+void MainWindowTest::readFloppyStoppedByAFullFolderSaysWhatToDo() {
+    Run run;
+    run.WriteDefault({});
+    FolderRecord weather;
+    weather.name = "Weather";
+    weather.indexFile = "Weather.Tx2";
+    weather.dataFile = "Weather.Tx1";
+    weather.rules[0] = "weather";
+    // One telex at the very end of a sparse data file, 2500 bytes short of
+    // what record positions reach: two telexes of 1003 bytes fit, not three.
+    const std::int32_t size = std::numeric_limits<std::int32_t>::max() - 2500;
+    std::ofstream(run.Home() / weather.dataFile);
+    fs::resize_file(run.Home() / weather.dataFile, static_cast<std::uintmax_t>(size) - 6);
+    std::ofstream(run.Home() / weather.dataFile, std::ios::app) << "old@@@";
+    IndexRecord old;
+    old.position = size - 5;
+    old.length = 6;
+    WriteFileAtomic(run.Home() / weather.indexFile, SerializeIndex(weather, 1, {old}));
+    run.Start();
+    for (int i = 0; i < 3; ++i) {
+        std::ofstream(run.UpdatePath() / ("w" + std::to_string(i) + ".txt"))
+            << "WEATHER " << std::string(992, static_cast<char>('a' + i));
+    }
+    Prompts::Shown().clear();
+    Prompts::QueueAnswer(true);
+    QTest::keyClick(run.window.get(), Qt::Key_A, Qt::AltModifier);
+    QCOMPARE(Prompts::Shown().size(), 2);  // the question, then what stopped it
+    const QString told = Prompts::Shown()[1];
+    QVERIFY2(told.startsWith(QStringLiteral("Error loading files\n") + QString::number(EFBIG) +
+                             QStringLiteral(" Can't append to ")),
+             qPrintable(told));
+    QVERIFY2(told.endsWith(QStringLiteral(
+                 "\n\n2 telexes were stored before the import stopped; the received files stay "
+                 "on the update path, and the next import takes those not stored yet.\n\nThe "
+                 "folder Weather is full: its data file can grow no further (a folder holds at "
+                 "most 2 GiB). Make a new folder with rules of its own that take part of these "
+                 "telexes, or re-filter Weather once other folders have rules that take part of "
+                 "its telexes; then import again.")),
+             qPrintable(told));
+    QCOMPARE(run.archive.totalTelexes(), 3);
+}
+
+// A work folder Telex.Ini names that can't be used (a disk not mounted) is
+// told before anything is imported into the folder used in its place, and
+// stays named for the next start.
+void MainWindowTest::aMissingWorkFolderIsToldAtStartAndStaysNamed() {
+    Run run;
+    const std::string missing = (run.Home() / "unmounted").string();
+    std::ofstream(run.Home() / "Telex.Ini", std::ios::binary)
+        << kDefaultIni << "[SetUp]\r\nInstalled=x\r\nWork_Folder=" << missing << "\r\n";
+    std::ofstream(run.UpdatePath() / "telex001.txt") << "POSITION REPORT NOON";
+    run.Start();
+    QCOMPARE(Prompts::Shown().size(), 2);  // the warning, then the import's question
+    QCOMPARE(Prompts::Shown()[0],
+             QString::fromStdString("The work folder " + missing +
+                                    " that Telex.Ini names can't be used (No such file or "
+                                    "directory). Marevo uses " +
+                                    run.Home().string() +
+                                    " instead for now: telexes imported meanwhile are stored "
+                                    "there, apart from the archive in " +
+                                    missing +
+                                    ". If that folder is on a disk that is not mounted, mount it "
+                                    "and start again."));
+    QVERIFY(Prompts::Shown()[1].contains(QStringLiteral("Files found on floppy")));
+    run.Trigger("actionSaveAndExit");
+    QCOMPARE(IniFile(run.Home() / "Telex.Ini").Read("SetUp", "Work_Folder", "", 250), missing);
 }
 
 QTEST_MAIN(MainWindowTest)
