@@ -83,7 +83,8 @@ class File {
     static constexpr std::intptr_t kClosed = -1;
     File(std::filesystem::path path, std::intptr_t handle)
         : path_(std::move(path)), handle_(handle) {}
-    friend File CreateTempBeside(const std::filesystem::path& target);
+    friend File CreateTempBeside(const std::filesystem::path& target,
+                                 const std::filesystem::path& placeOf);
     friend class FileLock;
 
     std::filesystem::path path_;
@@ -92,8 +93,14 @@ class File {
 };
 
 // Creates a new empty file beside target for writing, named after target
-// with a suffix that no other process or thread is using.
+// with a suffix that no other process or thread is using. Its permissions
+// are those of the plain file target when there is one (what replaces a
+// file keeps the mode it had), else those of any new file (the umask's).
 File CreateTempBeside(const std::filesystem::path& target);
+// The same for a file that will take the place of another one than target
+// (a staged file, renamed over placeOf later): it gets placeOf's
+// permissions when that is a plain file.
+File CreateTempBeside(const std::filesystem::path& target, const std::filesystem::path& placeOf);
 
 // Gives the file at from the name to, in one step; an existing file to is
 // replaced. Asks the system to put the change on the disk before it returns

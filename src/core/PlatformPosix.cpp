@@ -175,6 +175,15 @@ std::optional<std::intptr_t> CreateNewFile(const std::filesystem::path& temp, bo
     return std::nullopt;
 }
 
+void TakePermissionsOf(std::intptr_t handle, const std::filesystem::path& model) noexcept {
+    struct stat status;
+    if (::lstat(model.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return;
+    // A file system that keeps no modes (FAT on a stick) may refuse; the file
+    // then has what any new file there has.
+    (void)::fchmod(static_cast<int>(handle), status.st_mode & 0777);
+}
+
 void ReplaceWithTemp(const std::filesystem::path& temp, const std::filesystem::path& target) {
     BeforeStep(FileStep::Rename, target, "Can't replace");
     if (::rename(temp.c_str(), target.c_str()) != 0)

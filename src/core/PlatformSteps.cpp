@@ -85,6 +85,10 @@ std::string RenameAttempt(const std::filesystem::path& from) {
 }
 
 File CreateTempBeside(const std::filesystem::path& target) {
+    return CreateTempBeside(target, target);
+}
+
+File CreateTempBeside(const std::filesystem::path& target, const std::filesystem::path& placeOf) {
     std::random_device random;
     for (int attempt = 1;; ++attempt) {
         std::filesystem::path temp = target;
@@ -92,10 +96,14 @@ File CreateTempBeside(const std::filesystem::path& target) {
         if (attempt == 1)
             BeforeStep(FileStep::Open, temp, "Can't create");
         if (const std::optional<std::intptr_t> handle =
-                CreateNewFile(temp, attempt == kTempAttempts))
-            return File(temp, *handle);
+                CreateNewFile(temp, attempt == kTempAttempts)) {
+            File file(temp, *handle);
+            TakePermissionsOf(*handle, placeOf);
+            return file;
+        }
     }
 }
+
 
 void RenameFile(const std::filesystem::path& from, const std::filesystem::path& to,
                 std::error_code& ec) noexcept {

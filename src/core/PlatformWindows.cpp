@@ -175,6 +175,10 @@ std::optional<std::intptr_t> CreateNewFile(const std::filesystem::path& temp, bo
     return std::nullopt;
 }
 
+// Windows keeps no mode: access rights come from the folder, whose
+// inherited rules the new file gets as the replaced one had.
+void TakePermissionsOf(std::intptr_t, const std::filesystem::path&) noexcept {}
+
 namespace {
 
 // FileRenameInfoEx (Windows 10 1607 on), which MinGW's headers declare only

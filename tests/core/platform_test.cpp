@@ -6,18 +6,26 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <random>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "core/Failure.h"
@@ -139,6 +147,46 @@ TEST(FileTest, WritesInPlaceAndReadsWholeFilesIntoReusedMemory) {
     PrepareToFill(block.data(), block.size());
     EXPECT_EQ(block.find_first_not_of('q'), std::string::npos);
 }
+
+#ifndef _WIN32
+// A file written again keeps the mode it had, 600 for one kept private
+// among them; a new one follows the umask. A file staged under another name
+// takes the mode of the file whose place it takes later.
+TEST(FileTest, AFileWrittenAgainKeepsItsMode) {
+    ScratchFolder dir("platform");
+    const mode_t umaskBefore = ::umask(022);
+    const auto mode = [&](const std::string& name) {
+        struct stat status {};
+        EXPECT_EQ(::stat((dir / name).c_str(), &status), 0) << name;
+        return status.st_mode & 0777;
+    };
+    for (const mode_t kept : {0600, 0640, 0444, 0664}) {
+        SCOPED_TRACE(kept);
+        store_test::WriteBytes(dir / "Ships.Tx2", "old");
+        ASSERT_EQ(::chmod((dir / "Ships.Tx2").c_str(), kept), 0);
+        WriteFileAtomic(dir / "Ships.Tx2", "new");
+        EXPECT_EQ(store_test::Bytes(dir / "Ships.Tx2"), "new");
+        EXPECT_EQ(mode("Ships.Tx2"), kept);
+
+        // Staged beside it, then put in its place.
+        WriteFileAtomic(dir / "Ships.Tx2.next", "staged", dir / "Ships.Tx2");
+        EXPECT_EQ(mode("Ships.Tx2.next"), kept);
+        RenameFile(dir / "Ships.Tx2.next", dir / "Ships.Tx2");
+        EXPECT_EQ(mode("Ships.Tx2"), kept);
+
+        // The temporary file an export puts in place of its target.
+        File temp = CreateTempBeside(dir / "Ships.Tx2");
+        EXPECT_EQ(mode(temp.Path().filename().string()), kept);
+        temp.Close();
+        RemoveFile(temp.Path());
+    }
+    WriteFileAtomic(dir / "New.Tx2", "new");
+    EXPECT_EQ(mode("New.Tx2"), 0644u);
+    WriteFileAtomic(dir / "New.Tx1.new", "new", dir / "New.Tx1");  // nothing there yet
+    EXPECT_EQ(mode("New.Tx1.new"), 0644u);
+    ::umask(umaskBefore);
+}
+#endif
 
 TEST(FileLockTest, OneHolderAtATimeWhoseNameOthersCanRead) {
     ScratchFolder dir("platform");
