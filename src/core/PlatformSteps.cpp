@@ -104,6 +104,34 @@ File CreateTempBeside(const std::filesystem::path& target, const std::filesystem
     }
 }
 
+namespace {
+
+class NotPlainFileCategory : public std::error_category {
+  public:
+    const char* name() const noexcept override { return "marevo.file"; }
+    std::string message(int kind) const override {
+        switch (static_cast<NotPlainFile>(kind)) {
+            case NotPlainFile::Link:
+                return "a symbolic link, not a plain file";
+            case NotPlainFile::Pipe:
+                return "a pipe, not a plain file";
+            case NotPlainFile::Socket:
+                return "a socket, not a plain file";
+            case NotPlainFile::Device:
+                return "a device, not a plain file";
+            case NotPlainFile::Other:
+                break;
+        }
+        return "not a plain file";
+    }
+};
+
+}  // namespace
+
+std::error_code NotPlainFileError(NotPlainFile kind) {
+    static const NotPlainFileCategory category;
+    return {static_cast<int>(kind), category};
+}
 
 void RenameFile(const std::filesystem::path& from, const std::filesystem::path& to,
                 std::error_code& ec) noexcept {

@@ -103,6 +103,12 @@ LoadedFolder FormerPair(const std::string& name, const fs::path& indexPath,
                              " and " + NameOfPath(dataPath.filename()) + ": " + why +
                              "; nothing was changed.");
     };
+    // A backup this program made is a plain file (a second name of the
+    // folder's file, or a copy); a link put back would take the file's place.
+    for (const fs::path& backup : {indexPath, dataPath}) {
+        if (const std::error_code kind = NotPlainFileAt(backup))
+            throw refuse(NameOfPath(backup.filename()) + ": " + kind.message());
+    }
     LoadedFolder former;
     try {
         former.index = ParseIndexRecords(ReadWholeFile(indexPath), indexPath);

@@ -101,6 +101,178 @@ class HostileFilesTest : public ::testing::Test {
     fs::path dir_, home_, work_, drop_, outside_;
 };
 
+bool Says(const Result& result, const std::string& text) {
+    return result.out.find(text) != std::string::npos || result.err.find(text) != std::string::npos;
+}
+
+// A pipe in place of a file of the archive kept every command waiting in
+// its open for good. Now it is a file that can't be read: its folder is left
+// out, told as other damage is, and nothing opens the pipe.
+TEST_F(HostileFilesTest, APipeInPlaceOfAFileHangsNoCommand) {
+    const std::string pipe = NotPlainFileError(NotPlainFile::Pipe).message();
+    const std::vector<std::string> commands = {
+        "check",
+        "folders",
+        "list Ships",
+        "import --from " + Quote(drop_.string()),
+        "filter Ships",
+        "xsearch ocean --all",
+        "export Ships --csv " + Quote((dir_ / "out.csv").string()),
+        "restore Ships",
+    };
+    for (const char* file : {"Ships.Tx1", "Ships.Tx2", "Ships.Tx1.Bak"}) {
+        SCOPED_TRACE(file);
+        MakeArchive();
+        fs::remove(work_ / file);
+        ASSERT_EQ(::mkfifo((work_ / file).c_str(), 0600), 0);
+        const auto before = Files();
+        const bool backup = std::string(file).ends_with(".Bak");
+        for (const std::string& command : commands) {
+            SCOPED_TRACE(command);
+            const Result result = Run(command);
+            ASSERT_NE(result.status, kKilled) << "waited for the pipe";
+            // The folder of a pipe is left out, and every command says why;
+            // a backup that is a pipe is named by those that read backups.
+            if (!backup || command == "check" || command == "restore Ships") {
+                EXPECT_TRUE(Says(result, pipe)) << result.out << result.err;
+            }
+        }
+        EXPECT_EQ(Run("check").status, 1);
+        EXPECT_EQ(NotPlainFileAt(work_ / file), NotPlainFileError(NotPlainFile::Pipe));
+        // Nothing was imported beside the folder left out.
+        if (!backup) {
+            EXPECT_EQ(Files(), before);
+        }
+    }
+}
+
+// Every other kind of thing in a data file's place: a socket, a link to a
+// device, a link to a file inside or outside the work folder, a link that
+// names nothing, a folder. Each is named by check (exit 1) and keeps its
+// folder out; none is opened, written through or replaced.
+TEST_F(HostileFilesTest, EveryKindOfNonPlainFileIsToldAndLeftAsItIs) {
+    struct Case {
+        const char* what;
+        std::string said;
+        std::function<void(const fs::path&)> put;
+    };
+    const std::string link = NotPlainFileError(NotPlainFile::Link).message();
+    const std::vector<Case> cases = {
+        {"a socket", NotPlainFileError(NotPlainFile::Socket).message(),
+         [](const fs::path& file) {
+             const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             ASSERT_LT(file.string().size(), sizeof address.sun_path);
+             std::strcpy(address.sun_path, file.c_str());
+             ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address),
+                       0);
+             ::close(listener);  // the socket's file stays
+         }},
+        {"a link to a device", link,
+         [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }},
+        {"a link inside the work folder", link,
+         [&](const fs::path& file) {
+             fs::copy_file(outside_ / "kept", file.parent_path() / "ships data");
+             fs::create_symlink("ships data", file);
+         }},
+        {"a link outside", link,
+         [&](const fs::path& file) { fs::create_symlink(outside_ / "kept", file); }},
+        {"a link that names nothing", link,
+         [&](const fs::path& file) { fs::create_symlink(outside_ / "nothing", file); }},
+        // As before: refusals name the file, the system's words vary.
+        {"a folder", "Ships.Tx1", [](const fs::path& file) { fs::create_directory(file); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeArchive();
+        fs::rename(work_ / "Ships.Tx1", outside_ / "kept");
+        c.put(work_ / "Ships.Tx1");
+        const auto before = Files();
+        const std::string kept = ReadWholeFile(outside_ / "kept");
+        for (const std::string& command : std::vector<std::string>{
+                 "list Ships", "import --from " + Quote(drop_.string()), "delete Ships 0",
+                 "move Ships 0 1", "filter Ships", "filter 1"}) {
+            SCOPED_TRACE(command);
+            const Result result = Run(command);
+            EXPECT_EQ(result.status, 1) << result.out << result.err;
+            EXPECT_TRUE(Says(result, c.said)) << result.out << result.err;
+        }
+        const Result check = Run("check");
+        EXPECT_EQ(check.status, 1);
+        EXPECT_NE(check.out.find("Ships.Tx2 (Ships): its data file Ships.Tx1 can't be read"),
+                  std::string::npos)
+            << check.out;
+        EXPECT_EQ(Files(), before);
+        EXPECT_EQ(ReadWholeFile(outside_ / "kept"), kept);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(outside_ / "nothing")));
+    }
+}
+
+// A file of the archive that is a symbolic link: an import appended to the
+// file it named, while delete, move and re-filter put a plain file in its
+// place and left the other stale. Now it is damage: its folder is left out
+// (the default folder's index makes the archive read-only, its data file
+// keeps the default folder from being shown or taking telexes), every
+// writing command that would reach it refuses, and the link and the file it
+// names stay as they are.
+TEST_F(HostileFilesTest, ALinkInTheArchiveIsNeverWrittenThroughNorReplaced) {
+    const std::string link = NotPlainFileError(NotPlainFile::Link).message();
+    const std::string import = "import --from " + Quote(drop_.string());
+    struct Case {
+        const char* file;
+        std::vector<std::string> refused;  // the writing commands that reach it
+    };
+    const std::vector<Case> cases = {
+        {"Default.Tx1",
+         {import, "delete 1 0", "move 1 0 Ships", "move Ships 0 1", "filter 1", "filter Ships",
+          "duplicates 1"}},
+        {"Default.Tx2",
+         {import, "delete Ships 0", "move Ships 0 1", "filter Ships",
+          "set-rules Ships ocean '' '' ''", "rename-folder Ships Vessels", "new-folder Crew",
+          "xsearch ocean --all"}},
+        {"Ships.Tx1",
+         {import, "delete Ships 0", "move Ships 0 1", "move 1 0 Ships", "filter Ships", "filter 1",
+          "set-rules Ships ocean '' '' ''", "rename-folder Ships Vessels", "restore Ships"}},
+        {"Ships.Tx2",
+         {import, "delete Ships 0", "move 1 0 Ships", "filter Ships", "filter 1",
+          "set-rules Ships ocean '' '' ''", "rename-folder Ships Vessels"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        MakeArchive();
+        fs::rename(work_ / c.file, outside_ / c.file);
+        fs::create_symlink(outside_ / c.file, work_ / c.file);
+        const std::string outside = ReadWholeFile(outside_ / c.file);
+        const Result check = Run("check");
+        EXPECT_EQ(check.status, 1);
+        EXPECT_NE(check.out.find(link), std::string::npos) << check.out;
+        for (const std::string& command : c.refused) {
+            SCOPED_TRACE(command);
+            const Result result = Run(command);
+            EXPECT_EQ(result.status, 1) << result.out << result.err;
+            EXPECT_TRUE(Says(result, link)) << result.out << result.err;
+            EXPECT_TRUE(fs::is_symlink(work_ / c.file));
+            EXPECT_EQ(ReadWholeFile(outside_ / c.file), outside);
+        }
+        // What doesn't reach it goes on: the other folder, a read.
+        const Result other = Run(std::string(c.file).starts_with("Ships") ? "delete 1 0"
+                                                                           : "list Ships");
+        EXPECT_EQ(other.status, 0) << other.err;
+        EXPECT_TRUE(fs::is_symlink(work_ / c.file));
+        EXPECT_EQ(ReadWholeFile(outside_ / c.file), outside);
+    }
+    // The work folder itself may be a link.
+    MakeArchive();
+    fs::rename(work_, dir_ / "real work");
+    fs::create_directory_symlink(dir_ / "real work", work_);
+    EXPECT_EQ(Run(import).status, 0);
+    EXPECT_EQ(Run("delete Ships 0").status, 0);
+    EXPECT_EQ(Run("check").status, 0);
+    EXPECT_TRUE(fs::is_symlink(work_));
+    fs::remove(work_);
+}
+
 mode_t ModeOf(const fs::path& path) {
     struct stat status {};
     EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
