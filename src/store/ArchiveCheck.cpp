@@ -45,6 +45,8 @@ void CheckRecords(const FolderIndex& index, const std::string& data, FolderCheck
         const std::int64_t start = static_cast<std::int64_t>(record.position) - 1;
         const std::int64_t end = start + record.length;
         const std::string which = "record " + std::to_string(r);
+        if (std::string why = TimeNotDate(record, r); !why.empty())
+            check.findings.push_back(std::move(why));
         if (record.length < static_cast<std::int32_t>(kTelexEnd.size()) || start < 0 ||
             end > size) {
             check.findings.push_back(which + " lies outside the data file (starts at " +

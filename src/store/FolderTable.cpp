@@ -136,6 +136,7 @@ struct FoundIndex {
     std::string shown;  // the index file as found
     IndexHeader header;
     std::filesystem::path dataPath;  // the data file its record names
+    std::string timesNotDates;       // its records whose time is no date
 };
 
 }  // namespace
@@ -249,6 +250,7 @@ void Archive::ReadFolderTable() {
             files.push_back({indexPath, PathOf(folder.header.folder.indexFile),
                              PathOf(folder.header.folder.dataFile)});
             folder.dataPath = files.back().data;
+            folder.timesNotDates = TimesNotDates(ParseIndexRecords(bytes, indexPath));
         } catch (const DamagedFile& error) {
             if (isDefaultFile) {
                 defaultTrouble = Damage{.kind = DamageKind::DefaultLeftOut,
@@ -336,6 +338,10 @@ void Archive::ReadFolderTable() {
                 continue;
         } else {
             totalBytes_ += static_cast<long long>(std::filesystem::file_size(dataPath));
+        }
+        if (!folder.timesNotDates.empty()) {
+            problems_.push_back(
+                {.kind = DamageKind::TimesNotDates, .file = shown, .reason = folder.timesNotDates});
         }
         totalTelexes_ += static_cast<long long>(header.recordCount);
         const int at = addFolder(std::move(header.folder));

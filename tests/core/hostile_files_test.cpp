@@ -317,6 +317,69 @@ TEST_F(HostileFilesTest, AFileWrittenAgainKeepsItsMode) {
     EXPECT_NE(ReadWholeFile(out), "old");
 }
 
+// Sets the time of record r in an index file's bytes.
+void SetRecordTime(const fs::path& index, std::int32_t r, double time) {
+    std::string bytes = ReadWholeFile(index);
+    std::int32_t first = 0;
+    std::memcpy(&first, bytes.data() + 25, 4);  // little-endian, as the tests run
+    std::memcpy(bytes.data() + first - 1 + r * 41 + 8, &time, sizeof time);
+    store_test::WriteBytes(index, bytes);
+}
+
+// A record time that is no date (no number, an infinity, or far outside the
+// dates Marevo shows): check called the folder sound and a re-filter of it
+// stood still for good. Now check names the record (exit 1), every command
+// warns of it, the telexes are listed, and the commands that go by the times
+// refuse with the record named, changing nothing.
+TEST_F(HostileFilesTest, ARecordTimeThatIsNoDateIsToldAndRefused) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const double bad : {nan, inf, -inf, 1e300, -1e12, MakeDate(10000, 1, 1)}) {
+        SCOPED_TRACE(bad);
+        MakeArchive();
+        // Two of them: storing the second beside the first stood still.
+        SetRecordTime(work_ / "Ships.Tx2", 0, bad);
+        SetRecordTime(work_ / "Ships.Tx2", 2, bad);
+        const auto before = Files();
+        const std::string named = "record 0 has the time " + DayNumberText(bad);
+
+        const Result check = Run("check");
+        EXPECT_EQ(check.status, 1);
+        EXPECT_NE(check.out.find("Ships.Tx2 (Ships): " + named), std::string::npos) << check.out;
+        EXPECT_NE(check.out.find("Ships.Tx2 (Ships): record 2 has the time"), std::string::npos)
+            << check.out;
+
+        const Result list = Run("list Ships");
+        EXPECT_EQ(list.status, 0) << list.err;
+        EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 3);
+        EXPECT_NE(list.err.find("Ships.Tx2 lists a telex whose time is no date"),
+                  std::string::npos)
+            << list.err;
+
+        for (const std::string command : {"filter Ships", "filter Ships --dry-run",
+                                          "move Ships 1 1", "move 1 0 Ships",
+                                          "duplicates Ships"}) {
+            SCOPED_TRACE(command);
+            const Result result = Run(command);
+            EXPECT_EQ(result.status, 1) << result.out << result.err;
+            const std::string name = command.substr(0, command.find(' '));
+            EXPECT_NE(result.err.find(name + " failed"), std::string::npos) << result.err;
+            EXPECT_NE(result.err.find(named), std::string::npos) << result.err;
+        }
+        EXPECT_EQ(Files(), before);
+
+        // Backups holding such a record are not put back.
+        fs::copy_file(work_ / "Ships.Tx1", work_ / "Ships.Tx1.Bak");
+        fs::copy_file(work_ / "Ships.Tx2", work_ / "Ships.Tx2.Bak");
+        store_test::WriteFolder(work_, store_test::Folder("Ships"), {});
+        const auto staged = Files();
+        const Result restore = Run("restore Ships");
+        EXPECT_EQ(restore.status, 1);
+        EXPECT_NE(restore.err.find(named), std::string::npos) << restore.err;
+        EXPECT_EQ(Files(), staged);
+    }
+}
+
 }  // namespace
 }  // namespace marevo
 #endif
