@@ -262,6 +262,33 @@ TEST_F(HostileFilesTest, ALinkInTheArchiveIsNeverWrittenThroughNorReplaced) {
         EXPECT_TRUE(fs::is_symlink(work_ / c.file));
         EXPECT_EQ(ReadWholeFile(outside_ / c.file), outside);
     }
+    // Backups that are links (a re-filter makes second names or copies):
+    // a restore would put a link in the folder's place. It refuses.
+    MakeArchive();
+    for (const char* name : {"Ships.Tx1", "Ships.Tx2"}) {
+        fs::copy_file(work_ / name, outside_ / (std::string(name) + ".Bak"));
+        fs::create_symlink(outside_ / (std::string(name) + ".Bak"),
+                           work_ / (std::string(name) + ".Bak"));
+    }
+    auto before = Files();
+    const Result restore = Run("restore Ships");
+    EXPECT_EQ(restore.status, 1);
+    EXPECT_NE(restore.err.find("Ships.Tx2.Bak: " + link), std::string::npos) << restore.err;
+    EXPECT_EQ(Files(), before);
+
+    // A staged file that is a link is none of Marevo's: no opening finishes
+    // it (which would put the link in the index's place) or removes it.
+    MakeArchive();
+    fs::copy_file(work_ / "Ships.Tx2", outside_ / "staged");
+    fs::create_symlink(outside_ / "staged", work_ / "Ships.Tx2.next");
+    before = Files();
+    EXPECT_EQ(Run("delete 1 0").status, 0);  // a writer's opening
+    EXPECT_EQ(Files().at("Ships.Tx2"), before.at("Ships.Tx2"));
+    EXPECT_TRUE(fs::is_symlink(work_ / "Ships.Tx2.next"));
+    const Result staged = Run("check");
+    EXPECT_EQ(staged.status, 1);
+    EXPECT_NE(staged.out.find("Ships.Tx2.next is " + link), std::string::npos) << staged.out;
+
     // The work folder itself may be a link.
     MakeArchive();
     fs::rename(work_, dir_ / "real work");
