@@ -77,7 +77,8 @@ bool TextAt(const FolderIndex& index, Data& data, std::string_view lower, double
     });
     for (; i != order.end(); ++i) {
         const IndexRecord& record = records[static_cast<std::size_t>(*i)];
-        if (record.time < at - kSameTime)
+        // A time that is no number sorts last and is in no window.
+        if (!(record.time >= at - kSameTime))
             break;
         found = record.time;
         if (SameText(record, data, lower))
@@ -104,12 +105,25 @@ bool StoredAlready(const FolderIndex& index, Data& data, std::string_view lower,
         for (double at = time;;) {
             if (TextAt(index, data, lower, at + step, found))
                 return true;
-            if (!found)
+            // Each time found must lead on: where the shift is lost in a
+            // time far from any date (or in one that is no number) the walk
+            // would stand still for good.
+            if (!found || !(step > 0 ? *found > at : *found < at))
                 break;
             at = *found;
         }
     }
     return false;
+}
+
+// A telex is stored only under a time the archive can show: one that isn't
+// would be damage in its index.
+void RefuseTimeNotDate(double time, const std::filesystem::path& dataFile) {
+    if (!IsShownDate(time)) {
+        throw std::range_error("a telex for " + NameOfPath(dataFile.filename()) + " has the time " +
+                               DayNumberText(time) +
+                               ", which is no date from 1 Jan 100 to 31 Dec 9999; it was not stored");
+    }
 }
 
 // The data file of a folder held whole in memory.
@@ -154,6 +168,7 @@ class ConstTextInMemory {
 template <class Data>
 bool Store(FolderIndex& index, Data& data, std::string_view lower, double time,
            const LocaleNames& names) {
+    RefuseTimeNotDate(time, data.Path());
     if (index.dateOrder.size() < static_cast<std::size_t>(index.recordCount)) {
         // An index handed over without its date order gets one first.
         RebuildDateOrder(index);
@@ -178,6 +193,7 @@ bool Store(FolderIndex& index, Data& data, std::string_view lower, double time,
     }
 
     IndexRecord record;
+    RefuseTimeNotDate(time, data.Path());  // shifted past the last date
     record.time = time;
     const long long length = static_cast<long long>(lower.size() + kMarker.size());
     // Positions and lengths are stored as signed 32-bit numbers: a telex

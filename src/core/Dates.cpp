@@ -139,6 +139,20 @@ std::string FormatDate(double date, std::string_view pattern, const LocaleNames&
     return out;
 }
 
+bool IsShownDate(double date) {
+    static const double first = MakeDate(100, 1, 1);
+    // SplitDate rounds to the second: from half a second before the year
+    // 10000 on, a time would read as that year.
+    static const double end = MakeDate(10000, 1, 1) - 0.5 / 86400.0;
+    return date >= first && date < end;  // false for NaN
+}
+
+std::string DayNumberText(double date) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", date);
+    return text;
+}
+
 double DateFromTimeT(std::time_t t) {
     std::tm local{};
     if (const std::tm* tm = std::localtime(&t))

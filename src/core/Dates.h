@@ -37,6 +37,16 @@ DateParts SplitDate(double date);
 // "dd mmm yyyy hh:mm".
 std::string FormatDate(double date, std::string_view pattern, const LocaleNames& names);
 
+// Whether a day number is a moment Marevo can show and convert: from
+// 1 January 100 to the last second of 31 December 9999, the years that are
+// shown and typed with four digits (and the calendar's). Not so a time that
+// is no number, an infinity or any other: a stored time outside it is
+// damage.
+bool IsShownDate(double date);
+// A day number as a message names one that isn't a date: "nan", "inf",
+// "1e+300", "-700000".
+std::string DayNumberText(double date);
+
 // Day number of a moment given as seconds since the epoch, in local time.
 double DateFromTimeT(std::time_t t);
 

@@ -85,7 +85,12 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
 }
 
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view content) {
-    File temp = CreateTempBeside(path);
+    WriteFileAtomic(path, content, path);
+}
+
+void WriteFileAtomic(const std::filesystem::path& path, std::string_view content,
+                     const std::filesystem::path& placeOf) {
+    File temp = CreateTempBeside(path, placeOf);
     const std::filesystem::path tempPath = temp.Path();
     try {
         temp.Write(content);

@@ -29,7 +29,13 @@ std::string ReadFileHead(const std::filesystem::path& path, std::size_t maxBytes
 // leave one writer's whole content. Throws std::system_error on failure; the
 // old file is then untouched and the temporary file removed, but for
 // FolderNotSynced: the new file is then in place, not surely on the disk.
+// The new file keeps the permissions of the file it replaces.
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view content);
+// The same for a file staged under path that will later take the place of
+// placeOf (renamed over it): it gets placeOf's permissions, so the file
+// that stands there at the end keeps the mode it had.
+void WriteFileAtomic(const std::filesystem::path& path, std::string_view content,
+                     const std::filesystem::path& placeOf);
 
 // For fault tests: while an object lives, WriteFileAtomic of a file of one of
 // these names fails as on a full disk (ENOSPC) once its temporary file is

@@ -27,8 +27,36 @@
 
 namespace marevo {
 
+// What stands at a path where a plain file belongs, when it is none: a
+// reader never opens it in a way that waits (a pipe with no writer), and
+// nothing is written through a link. As an error code it reads "a pipe, not
+// a plain file".
+enum class NotPlainFile {
+    Link = 1,  // a symbolic link (on Windows, a symbolic link or a junction)
+    Pipe,      // a FIFO
+    Socket,
+    Device,  // a character or block device
+    Other,
+};
+std::error_code NotPlainFileError(NotPlainFile kind);
+
+// Why path, which names a file of the archive, is no plain file there: a
+// NotPlainFileError, std::errc::is_a_directory for a folder, or the system's
+// error when it can't be looked at. A clear code for a plain file and for
+// nothing at all (no such file). A link is judged itself, never what it
+// names. Never opens the file.
+std::error_code NotPlainFileAt(const std::filesystem::path& path);
+
 // A file open by path, closed when the object goes. Readers and writers of
 // one file never lock each other out, and an open file can be renamed over.
+// Only a plain file is opened: anything else (a pipe, a socket, a device, a
+// folder) is refused without waiting for it, with a NotPlainFileError or
+// std::errc::is_a_directory. Reading follows a link to the file it names (a
+// received telex file, Telex.Ini); writing (Update, Append) never goes
+// through one: a link in the path's last place is refused as
+// NotPlainFile::Link. (On Windows a handle follows a link; the folder table
+// finds the archive's links and leaves their folders out before anything
+// writes.)
 class File {
   public:
     enum class Mode {
@@ -83,7 +111,8 @@ class File {
     static constexpr std::intptr_t kClosed = -1;
     File(std::filesystem::path path, std::intptr_t handle)
         : path_(std::move(path)), handle_(handle) {}
-    friend File CreateTempBeside(const std::filesystem::path& target);
+    friend File CreateTempBeside(const std::filesystem::path& target,
+                                 const std::filesystem::path& placeOf);
     friend class FileLock;
 
     std::filesystem::path path_;
@@ -92,8 +121,14 @@ class File {
 };
 
 // Creates a new empty file beside target for writing, named after target
-// with a suffix that no other process or thread is using.
+// with a suffix that no other process or thread is using. Its permissions
+// are those of the plain file target when there is one (what replaces a
+// file keeps the mode it had), else those of any new file (the umask's).
 File CreateTempBeside(const std::filesystem::path& target);
+// The same for a file that will take the place of another one than target
+// (a staged file, renamed over placeOf later): it gets placeOf's
+// permissions when that is a plain file.
+File CreateTempBeside(const std::filesystem::path& target, const std::filesystem::path& placeOf);
 
 // Gives the file at from the name to, in one step; an existing file to is
 // replaced. Asks the system to put the change on the disk before it returns
@@ -119,7 +154,8 @@ void LinkFile(const std::filesystem::path& existing, const std::filesystem::path
 // replace a file of that name. Throws std::system_error naming the file.
 void CopyToNewFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
-// Cuts or extends the file at path to size bytes. Throws std::system_error.
+// Cuts or extends the plain file at path to size bytes, never through a
+// link (as File's writing refuses it). Throws std::system_error.
 void ResizeFile(const std::filesystem::path& path, std::uint64_t size);
 void ResizeFile(const std::filesystem::path& path, std::uint64_t size,
                 std::error_code& ec) noexcept;

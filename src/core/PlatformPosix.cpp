@@ -31,16 +31,66 @@ int OpenDescriptor(const std::filesystem::path& path, int flags) {
     return fd;
 }
 
+// Opening never waits for a pipe's other end (O_NONBLOCK; the descriptor of
+// a plain file then goes back to blocking), and a write never goes through a
+// link (O_NOFOLLOW).
 int Flags(File::Mode mode) {
     switch (mode) {
         case File::Mode::Read:
-            return O_RDONLY;
+            return O_RDONLY | O_NONBLOCK;
         case File::Mode::Update:
-            return O_RDWR;
+            return O_RDWR | O_NONBLOCK | O_NOFOLLOW;
         case File::Mode::Append:
             break;
     }
-    return O_RDWR | O_CREAT | O_APPEND;
+    return O_RDWR | O_CREAT | O_APPEND | O_NONBLOCK | O_NOFOLLOW;
+}
+
+// What a file of this status is, when it is no plain file.
+std::error_code KindError(mode_t mode) {
+    if (S_ISDIR(mode))
+        return std::make_error_code(std::errc::is_a_directory);
+    if (S_ISLNK(mode))
+        return NotPlainFileError(NotPlainFile::Link);
+    if (S_ISFIFO(mode))
+        return NotPlainFileError(NotPlainFile::Pipe);
+    if (S_ISSOCK(mode))
+        return NotPlainFileError(NotPlainFile::Socket);
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return NotPlainFileError(NotPlainFile::Device);
+    return NotPlainFileError(NotPlainFile::Other);
+}
+
+// The failure of an open, said as what stands there where the system's words
+// would hide it: ELOOP for a link refused by O_NOFOLLOW, ENXIO for a socket.
+std::error_code OpenError(const std::filesystem::path& path, int error) {
+    struct stat status;
+    if ((error == ELOOP && ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) ||
+        (error == ENXIO && ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)))
+        return KindError(status.st_mode);
+    return {error, std::generic_category()};
+}
+
+// Opens path with flags (O_NONBLOCK among them) as a plain file: anything
+// else is closed again and refused. Throws std::system_error after doing.
+int OpenPlainFile(const std::filesystem::path& path, int flags, std::string_view doing) {
+    const int fd = OpenDescriptor(path, flags);
+    if (fd < 0)
+        throw FileError(OpenError(path, errno), path, doing);
+    struct stat status;
+    std::error_code refused;
+    if (::fstat(fd, &status) != 0)
+        refused = std::error_code(errno, std::generic_category());
+    else if (!S_ISREG(status.st_mode))
+        refused = KindError(status.st_mode);
+    if (refused) {
+        ::close(fd);
+        throw FileError(refused, path, doing);
+    }
+    const int now = ::fcntl(fd, F_GETFL);
+    if (now >= 0 && (now & O_NONBLOCK) != 0)
+        ::fcntl(fd, F_SETFL, now & ~O_NONBLOCK);
+    return fd;
 }
 
 // Calls readSome(bytes done so far) until size bytes are read or the file
@@ -97,10 +147,7 @@ void SyncFolder(const std::filesystem::path& path) {
 File::File(const std::filesystem::path& path, Mode mode)
     : path_(path), append_(mode == Mode::Append) {
     BeforeStep(FileStep::Open, path, "Can't open");
-    const int fd = OpenDescriptor(path, Flags(mode));
-    if (fd < 0)
-        throw FileError(errno, path, "Can't open");
-    handle_ = fd;
+    handle_ = OpenPlainFile(path, Flags(mode), "Can't open");
 }
 
 File::~File() {
@@ -176,6 +223,22 @@ std::optional<std::intptr_t> CreateNewFile(const std::filesystem::path& temp, bo
     return std::nullopt;
 }
 
+void TakePermissionsOf(std::intptr_t handle, const std::filesystem::path& model) noexcept {
+    struct stat status;
+    if (::lstat(model.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return;
+    // A file system that keeps no modes (FAT on a stick) may refuse; the file
+    // then has what any new file there has.
+    (void)::fchmod(static_cast<int>(handle), status.st_mode & 0777);
+}
+
+std::error_code NotPlainFileAt(const std::filesystem::path& path) {
+    struct stat status;
+    if (::lstat(path.c_str(), &status) != 0)
+        return errno == ENOENT ? std::error_code() : std::error_code(errno, std::generic_category());
+    return S_ISREG(status.st_mode) ? std::error_code() : KindError(status.st_mode);
+}
+
 void ReplaceWithTemp(const std::filesystem::path& temp, const std::filesystem::path& target) {
     BeforeStep(FileStep::Rename, target, "Can't replace");
     if (::rename(temp.c_str(), target.c_str()) != 0)
@@ -224,12 +287,16 @@ void CopyToNewFile(const std::filesystem::path& from, const std::filesystem::pat
 
 void ResizeFile(const std::filesystem::path& path, std::uint64_t size) {
     BeforeStep(FileStep::Resize, path, "Can't resize");
+    // truncate(2) would follow a link and cut the file it names.
+    const int fd = OpenPlainFile(path, O_WRONLY | O_NONBLOCK | O_NOFOLLOW, "Can't resize");
     int done;
     do {
-        done = ::truncate(path.c_str(), static_cast<off_t>(size));
+        done = ::ftruncate(fd, static_cast<off_t>(size));
     } while (done != 0 && errno == EINTR);
+    const int error = errno;
+    ::close(fd);
     if (done != 0)
-        throw FileError(errno, path, "Can't resize");
+        throw FileError(error, path, "Can't resize");
 }
 
 std::optional<FileLock> FileLock::TryLock(const std::filesystem::path& path) {

@@ -85,6 +85,10 @@ std::string RenameAttempt(const std::filesystem::path& from) {
 }
 
 File CreateTempBeside(const std::filesystem::path& target) {
+    return CreateTempBeside(target, target);
+}
+
+File CreateTempBeside(const std::filesystem::path& target, const std::filesystem::path& placeOf) {
     std::random_device random;
     for (int attempt = 1;; ++attempt) {
         std::filesystem::path temp = target;
@@ -92,9 +96,41 @@ File CreateTempBeside(const std::filesystem::path& target) {
         if (attempt == 1)
             BeforeStep(FileStep::Open, temp, "Can't create");
         if (const std::optional<std::intptr_t> handle =
-                CreateNewFile(temp, attempt == kTempAttempts))
-            return File(temp, *handle);
+                CreateNewFile(temp, attempt == kTempAttempts)) {
+            File file(temp, *handle);
+            TakePermissionsOf(*handle, placeOf);
+            return file;
+        }
     }
+}
+
+namespace {
+
+class NotPlainFileCategory : public std::error_category {
+  public:
+    const char* name() const noexcept override { return "marevo.file"; }
+    std::string message(int kind) const override {
+        switch (static_cast<NotPlainFile>(kind)) {
+            case NotPlainFile::Link:
+                return "a symbolic link, not a plain file";
+            case NotPlainFile::Pipe:
+                return "a pipe, not a plain file";
+            case NotPlainFile::Socket:
+                return "a socket, not a plain file";
+            case NotPlainFile::Device:
+                return "a device, not a plain file";
+            case NotPlainFile::Other:
+                break;
+        }
+        return "not a plain file";
+    }
+};
+
+}  // namespace
+
+std::error_code NotPlainFileError(NotPlainFile kind) {
+    static const NotPlainFileCategory category;
+    return {static_cast<int>(kind), category};
 }
 
 void RenameFile(const std::filesystem::path& from, const std::filesystem::path& to,

@@ -30,4 +30,9 @@ std::string RenameAttempt(const std::filesystem::path& from);
 // then too). Throws std::system_error naming temp.
 std::optional<std::intptr_t> CreateNewFile(const std::filesystem::path& temp, bool lastTry);
 
+// Gives the new file open as handle the permissions of the plain file model,
+// when there is one; does nothing where the system or the file system keeps
+// none.
+void TakePermissionsOf(std::intptr_t handle, const std::filesystem::path& model) noexcept;
+
 }  // namespace marevo

@@ -89,6 +89,16 @@ File::File(const std::filesystem::path& path, Mode mode)
         OpenHandle(path, access, mode == Mode::Append ? OPEN_ALWAYS : OPEN_EXISTING);
     if (handle == INVALID_HANDLE_VALUE)
         throw LastError(path, "Can't open");
+    // A folder can't be opened this way at all; a pipe or a device (a name
+    // such as CON) is refused before anything is read from it. A link is
+    // followed here: the folder table finds the archive's links
+    // (NotPlainFileAt) and leaves their folders out before anything writes.
+    if (const DWORD type = ::GetFileType(handle); type != FILE_TYPE_DISK) {
+        ::CloseHandle(handle);
+        throw FileError(
+            NotPlainFileError(type == FILE_TYPE_PIPE ? NotPlainFile::Pipe : NotPlainFile::Device),
+            path, "Can't open");
+    }
     handle_ = reinterpret_cast<std::intptr_t>(handle);
 }
 
@@ -173,6 +183,35 @@ std::optional<std::intptr_t> CreateNewFile(const std::filesystem::path& temp, bo
     if (error != ERROR_FILE_EXISTS || lastTry)
         throw LastError(temp, "Can't create", error);
     return std::nullopt;
+}
+
+// Windows keeps no mode: access rights come from the folder, whose
+// inherited rules the new file gets as the replaced one had.
+void TakePermissionsOf(std::intptr_t, const std::filesystem::path&) noexcept {}
+
+std::error_code NotPlainFileAt(const std::filesystem::path& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            return {};
+        return std::error_code(static_cast<int>(error), std::system_category());
+    }
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        // Only a link or a junction: a cloud file's placeholder is a
+        // reparse point too, and a plain file to read.
+        WIN32_FIND_DATAW found;
+        const HANDLE search = ::FindFirstFileW(path.c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            ::FindClose(search);
+            if (found.dwReserved0 == IO_REPARSE_TAG_SYMLINK ||
+                found.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT)
+                return NotPlainFileError(NotPlainFile::Link);
+        }
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return std::make_error_code(std::errc::is_a_directory);
+    return {};
 }
 
 namespace {

@@ -12,6 +12,7 @@ DuplicateCheck::DuplicateCheck(Archive& archive) : archive_(archive) {
         loaded.textFolder != archive_.shownFolder()) {
         throw std::logic_error("the loaded folder is not the shown folder");
     }
+    archive_.RefuseTimesNotDates(archive_.shownFolder(), loaded.index);
 }
 
 bool DuplicateCheck::Next() {

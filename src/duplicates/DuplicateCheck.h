@@ -16,7 +16,9 @@ inline constexpr double kTimeStep = 1e-5;
 
 class DuplicateCheck {
   public:
-    // Works on the loaded folder, which must be the shown one.
+    // Works on the loaded folder, which must be the shown one. A folder that
+    // lists a telex whose time is no date is refused (DamagedFile naming
+    // it): the walk and "Change Time" go by the times.
     explicit DuplicateCheck(Archive& archive);
 
     // Starts again from the newest telex.

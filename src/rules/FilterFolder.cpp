@@ -103,6 +103,12 @@ LoadedFolder FormerPair(const std::string& name, const fs::path& indexPath,
                              " and " + NameOfPath(dataPath.filename()) + ": " + why +
                              "; nothing was changed.");
     };
+    // A backup this program made is a plain file (a second name of the
+    // folder's file, or a copy); a link put back would take the file's place.
+    for (const fs::path& backup : {indexPath, dataPath}) {
+        if (const std::error_code kind = NotPlainFileAt(backup))
+            throw refuse(NameOfPath(backup.filename()) + ": " + kind.message());
+    }
     LoadedFolder former;
     try {
         former.index = ParseIndexRecords(ReadWholeFile(indexPath), indexPath);
@@ -129,6 +135,11 @@ std::vector<Telex> ListedNow(const std::string& name, const fs::path& indexPath,
     } catch (const std::exception& error) {
         throw FilterRefused(name + " can't be put back: what its files hold now can't be read (" +
                             FailureText("", error, ": ") + "); nothing was changed.");
+    }
+    if (const std::string why = TimesNotDates(now.index); !why.empty()) {
+        throw FilterRefused(name + " can't be put back: its index " +
+                            NameOfPath(indexPath.filename()) + " lists a telex whose time is no date (" +
+                            why + "); nothing was changed.");
     }
     std::vector<Telex> telexes;
     for (std::int32_t r = 0; r < now.recordCount(); ++r) {
@@ -331,6 +342,13 @@ class FilterRun {
                                 ": they are no whole telexes, and a re-filter would store them "
                                 "as telexes, so the folder is left as it is (marevo-cli check "
                                 "tells more).");
+        }
+        // Each telex is stored again by its time: one that is no date would
+        // be stored under a date it never had, or not at all.
+        if (const std::string why = TimesNotDates(index_); !why.empty()) {
+            throw FilterRefused(Name() + " lists a telex whose time is no date (" + why +
+                                "): a re-filter goes by the times, so the folder is left as it "
+                                "is (marevo-cli check tells more).");
         }
         RefuseTargetsCutShort();
         return true;
@@ -672,6 +690,11 @@ std::string RestoreFolder(Archive& archive, int folder, const LocaleNames& names
     // restore cut off had put back, and the folder's data file is the run's,
     // without its index: nothing is read from that.
     LoadedFolder former = FormerPair(name, index ? backups[1] : indexPath, backups[0]);
+    // What the folder lists now is read before anything changes: a restore
+    // that can't take it refuses with nothing changed. Taking telexes out of
+    // the other folders leaves this one's files as they are.
+    const std::vector<Telex> now =
+        index ? ListedNow(name, indexPath, dataPath) : std::vector<Telex>{};
     // The other folders first: cut off after this, the backups still hold
     // every telex taken out of them. Then the counts go, before the folder is
     // put back, when its backups go too.
@@ -680,8 +703,6 @@ std::string RestoreFolder(Archive& archive, int folder, const LocaleNames& names
     const long long takenBack = TakeBackStoredElsewhere(archive, folder, former, counts);
     if (BackupExists(countsPath))
         RemoveFile(countsPath);
-    const std::vector<Telex> now =
-        index ? ListedNow(name, indexPath, dataPath) : std::vector<Telex>{};
 
     // What the folder holds now that the backups don't came in since the run
     // was cut off (an import while the restore waited); the rest the run

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "core/Files.h"
+#include "core/Platform.h"
 #include "core/Routines.h"
 #include "core/Text.h"
 #include "search/DataFileScan.h"
@@ -93,6 +94,11 @@ void SearchFolder(SearchRun& run, int folder) {
     if (index.Empty())
         return;
     const std::filesystem::path dataPath = archive.PathOf(record.dataFile);
+    // A link in the data file's place (the default folder stays listed) is
+    // read no more than it is written.
+    if (const std::error_code kind = NotPlainFileAt(dataPath);
+        kind && kind != std::errc::is_a_directory)
+        throw FileError(kind, dataPath, "Can't read");
     File data(dataPath, File::Mode::Read);
     const std::uint64_t size = data.Size();
     int outside = 0;

@@ -24,6 +24,15 @@ void TouchFile(const std::filesystem::path& path) {
     File(path, File::Mode::Append).Close();
 }
 
+// A file of the archive is read only when it is a plain file: never through
+// a link (which a write would replace, or write through), never a pipe. (A
+// folder in its place fails where it is opened.)
+void RefuseNotPlain(const std::filesystem::path& path) {
+    if (const std::error_code kind = NotPlainFileAt(path);
+        kind && kind != std::errc::is_a_directory)
+        throw FileError(kind, path, "Can't read");
+}
+
 }  // namespace
 
 FolderRecord SearchFolderRecord() {
@@ -168,6 +177,7 @@ void Archive::ReadIndexInto(LoadedFolder& into, int folder) const {
         return;
     }
     const std::filesystem::path path = PathOf(folders_[folder].indexFile);
+    RefuseNotPlain(path);
     FolderIndex index = ParseIndexRecords(ReadWholeFile(path), path);
     RebuildDateOrder(index);
     into.index = std::move(index);
@@ -178,6 +188,7 @@ void Archive::ReadTextInto(LoadedFolder& into, int folder) {
     CheckFolder(folder);
     const std::filesystem::path path = PathOf(folders_[folder].dataFile);
     ++foldersRead_;
+    RefuseNotPlain(path);
     // Reading creates nothing in a read-only archive: a missing data file
     // reads as empty there.
     std::error_code ec;

@@ -40,13 +40,22 @@ struct LoadedFolder {
 inline constexpr std::string_view kTelexMarker = "@@@";
 
 // Why record is not a whole telex of a data file of these bytes, "" when it
-// is one: a telex lies inside the file and ends in "@@@". An index read
-// against a data file it doesn't describe (a backup put back halfway, a data
-// file cut short) points at text that passes the first test only.
+// is one: a telex lies inside the file, ends in "@@@" and has a time that is
+// a date (IsShownDate). An index read against a data file it doesn't
+// describe (a backup put back halfway, a data file cut short) points at text
+// that passes the first test only.
 std::string NotWholeTelex(const IndexRecord& record, std::int32_t r, std::string_view data);
 // "" when every record of index is a whole telex of data; else how many are
 // not, and what is wrong with the first of them.
 std::string RecordsNotWhole(const FolderIndex& index, std::string_view data);
+// Why record r's time is no date Marevo can show ("record 3 has the time
+// nan, ..."), "" when it is one.
+std::string TimeNotDate(const IndexRecord& record, std::int32_t r);
+// "" when the time of every record of index is a date; else how many are
+// not, and the first of them. Such a telex can be read, but a re-filter,
+// a restore, a move and the duplicate check, which go by the times, refuse
+// the folder that lists it.
+std::string TimesNotDates(const FolderIndex& index);
 
 inline constexpr const char* kDefaultDataFile = "Default.Tx1";
 inline constexpr const char* kDefaultIndexFile = "Default.Tx2";
@@ -277,8 +286,14 @@ class Archive {
     void DeleteTelex(std::int32_t rec);
 
     // Deletes record rec from the shown folder and appends it unchanged to
-    // folder target; the shown folder is loaded again at the end.
+    // folder target; the shown folder is loaded again at the end. Refuses
+    // (DamagedFile, nothing changed) when either folder lists a telex whose
+    // time is no date.
     void MoveTelex(std::int32_t rec, int target);
+
+    // Throws DamagedFile naming folder's index when index lists a telex
+    // whose time is no date (TimesNotDates).
+    void RefuseTimesNotDates(int folder, const FolderIndex& index) const;
 
   private:
     // A change written whole and recorded that could not take its place:

@@ -18,6 +18,13 @@ namespace {
 
 constexpr std::string_view kTelexEnd = "@@@";
 
+// A file of the archive that is no plain file (a link, a pipe, a device) is
+// read no more than the folder table reads it: it is named as it is.
+void RefuseNoPlainFile(const std::filesystem::path& path) {
+    if (const std::error_code kind = NotPlainFileAt(path))
+        throw FileError(kind, path, "Can't read");
+}
+
 struct Span {
     std::int64_t start, end;  // 0-based, end exclusive
     std::int32_t record;
@@ -38,6 +45,8 @@ void CheckRecords(const FolderIndex& index, const std::string& data, FolderCheck
         const std::int64_t start = static_cast<std::int64_t>(record.position) - 1;
         const std::int64_t end = start + record.length;
         const std::string which = "record " + std::to_string(r);
+        if (std::string why = TimeNotDate(record, r); !why.empty())
+            check.findings.push_back(std::move(why));
         if (record.length < static_cast<std::int32_t>(kTelexEnd.size()) || start < 0 ||
             end > size) {
             check.findings.push_back(which + " lies outside the data file (starts at " +
@@ -86,6 +95,7 @@ FolderCheck CheckFolder(const std::filesystem::path& workFolder,
     std::string bytes;
     IndexHeader header;
     try {
+        RefuseNoPlainFile(indexPath);
         bytes = ReadWholeFile(indexPath);
         header = ParseIndexHeader(bytes, indexPath);
     } catch (const DamagedFile& error) {
@@ -115,6 +125,7 @@ FolderCheck CheckFolder(const std::filesystem::path& workFolder,
     }
     std::string data;
     try {
+        RefuseNoPlainFile(dataPath);
         data = ReadWholeFile(dataPath);
     } catch (const std::system_error& error) {
         check.findings.push_back("its data file " + header.folder.dataFile +
@@ -141,6 +152,8 @@ void CheckBackupPair(const FoundIndexFiles& files, FolderCheck& backups) {
     const std::string pair =
         NameOfPath(data.filename()) + " with " + NameOfPath(index.filename()) + ": ";
     try {
+        RefuseNoPlainFile(index);
+        RefuseNoPlainFile(data);
         const std::string why =
             RecordsNotWhole(ParseIndexRecords(ReadWholeFile(index), index), ReadWholeFile(data));
         if (!why.empty())
@@ -165,16 +178,26 @@ bool SetAsideName(const std::string& name) {
 // Files set aside as damaged hold telexes no folder shows; staged files are
 // what a change cut off by a crash left, until a writer opens the archive.
 void NameLeftovers(const std::filesystem::path& workFolder, FolderCheck& check) {
-    std::vector<std::string> aside, staged;
+    std::vector<std::string> aside, staged, foreign;
     for (const auto& entry : std::filesystem::directory_iterator(workFolder)) {
         const std::string name = NameOfPath(entry.path().filename());
-        if (SetAsideName(name))
+        if (!SetAsideName(name) && !IsStagedName(name))
+            continue;
+        // Marevo sets aside and stages plain files only; anything else of
+        // such a name is none of its own, and no opening finishes it.
+        if (const std::error_code kind = NotPlainFileAt(entry.path());
+            kind && kind != std::errc::is_a_directory)
+            foreign.push_back(name + " is " + kind.message() +
+                              ", which no change of Marevo leaves (move it out of the work "
+                              "folder)");
+        else if (SetAsideName(name))
             aside.push_back(name);
-        else if (IsStagedName(name))
+        else
             staged.push_back(name);
     }
     std::sort(aside.begin(), aside.end());
     std::sort(staged.begin(), staged.end());
+    std::sort(foreign.begin(), foreign.end());
     for (const std::string& name : aside) {
         check.findings.push_back(name +
                                  " was set aside as damaged: the telexes it holds are in no "
@@ -185,6 +208,7 @@ void NameLeftovers(const std::filesystem::path& workFolder, FolderCheck& check) 
                                  " is left by a change cut off by a crash; the next time the "
                                  "archive is opened for writing finishes or undoes it");
     }
+    for (std::string& finding : foreign) check.findings.push_back(std::move(finding));
 }
 
 }  // namespace
@@ -197,6 +221,7 @@ std::vector<FolderCheck> CheckArchive(const std::filesystem::path& workFolder) {
     for (const std::filesystem::path& index : IndexFilesInOrder(workFolder)) {
         checks.push_back(CheckFolder(workFolder, index));
         try {
+            RefuseNoPlainFile(index);
             const FolderRecord record = ParseIndexHeader(ReadWholeFile(index), index).folder;
             files.push_back({index, names.PathOf(record.indexFile), names.PathOf(record.dataFile)});
             checkOf.push_back(checks.size() - 1);

@@ -93,6 +93,10 @@ std::string DamageText(const Damage& damage) {
             return file + " holds telexes but its index " + damage.other +
                    " is missing, so no telex of it is listed. It is kept as " +
                    Listed(damage.kept) + ". A new, empty default folder was made.";
+        case DamageKind::TimesNotDates:
+            return file + " lists a telex whose time is no date (" + damage.reason +
+                   "): the folder is shown, but a re-filter, a restore, a move from or to it "
+                   "and the duplicate check refuse it while it does.";
         case DamageKind::RenameFinished:
             return "A rename of " + file + " to " + damage.other +
                    " was cut off after it was written whole; it has been finished.";

@@ -26,6 +26,8 @@ enum class DamageKind {
     DefaultShownEmpty,      // read-only: damaged or without its text, so shown empty
     DefaultSetAside,        // damaged or without its text, set aside; a new one made
     OrphanDataSetAside,     // text without its index, set aside; a new one made
+    // A folder shown, with a telex the commands that go by times refuse.
+    TimesNotDates,  // reason: the record whose time is no date
     // A change cut off by a crash, found at a writable opening.
     RenameFinished,
     MoveFinished,

@@ -7,6 +7,8 @@
 #include "store/DateOrder.h"
 
 #include <array>
+#include <cmath>
+#include <limits>
 #include <numeric>
 #include <stdexcept>
 #include <utility>
@@ -20,7 +22,13 @@ void SortByDate(std::vector<std::int32_t>& order, std::int32_t first, std::int32
     if (first < 0 || static_cast<std::size_t>(end) > order.size()) {
         throw std::out_of_range("date order range outside the array");
     }
-    auto key = [&](std::int32_t k) { return records.at(static_cast<std::size_t>(order[k])).time; };
+    // A time that is no number (a damaged index) compares with nothing; it
+    // sorts as the oldest of all, so the order stays one order and the
+    // lookups in it, which take such a time for older than any, agree.
+    auto key = [&](std::int32_t k) {
+        const double time = records.at(static_cast<std::size_t>(order[k])).time;
+        return std::isnan(time) ? -std::numeric_limits<double>::infinity() : time;
+    };
 
     // The smaller part is always sorted next, so at most about log2(count)
     // ranges wait here: 33 places hold any 32-bit count.

@@ -12,7 +12,8 @@ namespace marevo {
 
 // Sorts the positions of order from first up to end (not included) by the
 // time of the records they name, newest first, by the archive's own
-// quicksort (equal times end up in the order its steps decide). An empty
+// quicksort (equal times end up in the order its steps decide); a time that
+// is no number sorts as the oldest. An empty
 // range (end <= first) does nothing; one outside order throws
 // std::out_of_range.
 void SortByDate(std::vector<std::int32_t>& order, std::int32_t first, std::int32_t end,

@@ -83,6 +83,11 @@ bool HoldsTelex(const LoadedFolder& folder, double time, std::string_view stored
 
 }  // namespace
 
+void Archive::RefuseTimesNotDates(int folder, const FolderIndex& index) const {
+    if (const std::string why = TimesNotDates(index); !why.empty())
+        throw DamagedFile(PathOf(folders_[static_cast<std::size_t>(folder)].indexFile), why);
+}
+
 void Archive::DeleteTelex(std::int32_t rec) {
     CheckWritable();
     if (loaded_.indexFolder != shownFolder_ || loaded_.textFolder != shownFolder_) {
@@ -131,8 +136,13 @@ void Archive::MoveTelex(std::int32_t rec, int target) {
     long long telexes = source != 0 ? -1 : 0;
     long long bytes = source != 0 ? -static_cast<long long>(cut) : 0;
     try {
+        // A move finds the telex in the target by its time: a time that is
+        // no date, in either folder, could leave it stored twice or in
+        // neither.
+        RefuseTimesNotDates(source, loaded_.index);
         // The target is read beside the shown folder, which stays loaded.
         LoadedFolder targetAfter = ReadFolder(target);
+        RefuseTimesNotDates(target, targetAfter.index);
         const FolderRecord& to = folders_[static_cast<std::size_t>(target)];
         const auto found = static_cast<std::int64_t>(targetAfter.text.size());
         // A data file cut short: the telex appended would sit where the

@@ -57,7 +57,8 @@ void Archive::RenameFolderFiles(int folder, const FolderRecord& renamed) {
     const fs::path record = Staged(oldIndex, kRenameRecord);
     const std::string change = "The rename of " + old.indexFile + " to " + renamed.indexFile;
     try {
-        WriteFileAtomic(record, indexBytes);
+        // It becomes the new index: it keeps the old one's mode.
+        WriteFileAtomic(record, indexBytes, oldIndex);
     } catch (const std::exception& error) {
         if (!RemoveStaged(record))
             StopUnfinished(change, error);

@@ -76,6 +76,11 @@ struct DataTrouble {
 DataTrouble DataFileTrouble(const std::filesystem::path& data) {
     if (Missing(data))
         return {.missing = true};
+    // A link, a pipe, a device: no file of the archive is read or written
+    // through one. The folder waits until a plain file is back in its place.
+    if (const std::error_code kind = NotPlainFileAt(data);
+        kind && kind != std::errc::is_a_directory)
+        return {.unreadable = true, .reason = kind.message(), .code = kind};
     if (FileExists(data))
         return {};
     std::error_code ec;
@@ -91,20 +96,13 @@ DataTrouble DataFileTrouble(const std::filesystem::path& data) {
     return {.unreadable = true, .code = std::make_error_code(std::errc::io_error)};
 }
 
-// Whether a directory entry can be an index file to read: anything but a
-// pipe, socket or device (opening those could hang). A folder or a link
-// that leads nowhere in an index's place is an index that can't be read.
-bool MayBeIndex(const std::filesystem::directory_entry& entry) {
-    std::error_code ec;
-    switch (entry.status(ec).type()) {
-        case std::filesystem::file_type::fifo:
-        case std::filesystem::file_type::socket:
-        case std::filesystem::file_type::block:
-        case std::filesystem::file_type::character:
-            return false;
-        default:
-            return true;
-    }
+// The bytes of an index file of the work folder. Anything but a plain file
+// in its place (a link, a pipe, a folder) is an index that can't be read:
+// its folder waits until the file is back, and nothing opens it meanwhile.
+std::string ReadIndexBytes(const std::filesystem::path& path) {
+    if (const std::error_code kind = NotPlainFileAt(path))
+        throw FileError(kind, path, "Can't read");
+    return ReadWholeFile(path);
 }
 
 // A rename whose old index is gone already and whose new one isn't there
@@ -138,6 +136,7 @@ struct FoundIndex {
     std::string shown;  // the index file as found
     IndexHeader header;
     std::filesystem::path dataPath;  // the data file its record names
+    std::string timesNotDates;       // its records whose time is no date
 };
 
 }  // namespace
@@ -179,8 +178,7 @@ std::vector<std::filesystem::path> IndexFilesInOrder(const std::filesystem::path
         std::string fileName = NameOfPath(entry.path().filename());
         // The search results are element 0, never a folder of their own; a
         // reader finds them there while a window runs.
-        if (MatchesPattern(fileName, "*.Tx2") && !EqualsNoCase(fileName, kSearchIndexFile) &&
-            MayBeIndex(entry))
+        if (MatchesPattern(fileName, "*.Tx2") && !EqualsNoCase(fileName, kSearchIndexFile))
             found.emplace_back(std::move(fileName), entry.path());
     }
     std::sort(found.begin(), found.end(),
@@ -224,7 +222,6 @@ void Archive::ReadFolderTable() {
     // name and fault, the kind left to what becomes of it.
     std::optional<Damage> defaultTrouble;
     std::optional<Damage> defaultUnreadable;
-    bool defaultListed = false;  // a Default.Tx2 was found among the indexes
     auto addFolder = [&](FolderRecord record) {
         const int element = folderCount_++;
         if (folderCount_ > static_cast<int>(folders_.size()))
@@ -245,14 +242,15 @@ void Archive::ReadFolderTable() {
         const std::string shown = NameOfPath(indexPath);
         const bool isDefaultFile =
             EqualsNoCase(NameOfPath(indexPath.filename()), kDefaultIndexFile);
-        defaultListed = defaultListed || isDefaultFile;
         FoundIndex folder;
         folder.shown = shown;
         try {
-            folder.header = ParseIndexHeader(ReadWholeFile(indexPath), indexPath);
+            const std::string bytes = ReadIndexBytes(indexPath);
+            folder.header = ParseIndexHeader(bytes, indexPath);
             files.push_back({indexPath, PathOf(folder.header.folder.indexFile),
                              PathOf(folder.header.folder.dataFile)});
             folder.dataPath = files.back().data;
+            folder.timesNotDates = TimesNotDates(ParseIndexRecords(bytes, indexPath));
         } catch (const DamagedFile& error) {
             if (isDefaultFile) {
                 defaultTrouble = Damage{.kind = DamageKind::DefaultLeftOut,
@@ -341,19 +339,16 @@ void Archive::ReadFolderTable() {
         } else {
             totalBytes_ += static_cast<long long>(std::filesystem::file_size(dataPath));
         }
+        if (!folder.timesNotDates.empty()) {
+            problems_.push_back(
+                {.kind = DamageKind::TimesNotDates, .file = shown, .reason = folder.timesNotDates});
+        }
         totalTelexes_ += static_cast<long long>(header.recordCount);
         const int at = addFolder(std::move(header.folder));
         if (isDefault)
             defaultAt = at;
     }
 
-    if (defaultAt < 0 && !defaultListed && !Missing(PathOf(kDefaultIndexFile))) {
-        // Something that is no file stands in its place (a pipe, a device).
-        defaultUnreadable = Damage{.kind = DamageKind::DefaultUnreadable,
-                                   .file = NameOfPath(PathOf(kDefaultIndexFile)),
-                                   .reason = "it is no file",
-                                   .fault = FileFault::Unreadable};
-    }
     if (defaultAt < 0 && defaultUnreadable) {
         // Not known to be damaged: nothing is set aside and no new default
         // folder made over it. The archive waits, read-only, until it can

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "core/Dates.h"
+
 namespace marevo {
 namespace {
 
@@ -35,9 +37,30 @@ std::string_view Cut(const LoadedFolder& folder, std::int32_t r, std::size_t tri
 
 }  // namespace
 
+std::string TimeNotDate(const IndexRecord& record, std::int32_t r) {
+    if (IsShownDate(record.time))
+        return {};
+    return "record " + std::to_string(r) + " has the time " + DayNumberText(record.time) +
+           ", which is no date from 1 Jan 100 to 31 Dec 9999";
+}
+
+std::string TimesNotDates(const FolderIndex& index) {
+    const auto records = static_cast<std::size_t>(std::max<std::int32_t>(index.recordCount, 0));
+    long long bad = 0;
+    std::string first;
+    for (std::size_t r = 0; r < records && r < index.records.size(); ++r) {
+        std::string why = TimeNotDate(index.records[r], static_cast<std::int32_t>(r));
+        if (!why.empty() && bad++ == 0)
+            first = std::move(why);
+    }
+    if (bad <= 1)
+        return first;
+    return std::to_string(bad) + " records have times that are no dates; the first: " + first;
+}
+
 std::string NotWholeTelex(const IndexRecord& record, std::int32_t r, std::string_view data) {
     if (!Whole(record, data).empty())
-        return {};
+        return TimeNotDate(record, r);
     const std::string which = "record " + std::to_string(r);
     const std::int64_t start = static_cast<std::int64_t>(record.position) - 1;
     if (record.length < static_cast<std::int32_t>(kTelexMarker.size()) || start < 0 ||

@@ -51,9 +51,12 @@ void Archive::WriteFolderPair(int folder) {
     const std::filesystem::path stagedIndex = Staged(index, kStagedIndex);
     const std::string change = "The change of " + record.indexFile;
     try {
-        WriteFileAtomic(stagedData, loaded_.text);
+        // Staged under names of their own, they take the modes of the files
+        // whose places they take.
+        WriteFileAtomic(stagedData, loaded_.text, data);
         WriteFileAtomic(stagedIndex,
-                        SerializeIndex(record, loaded_.index.recordCount, loaded_.index.records));
+                        SerializeIndex(record, loaded_.index.recordCount, loaded_.index.records),
+                        index);
     } catch (const std::exception& error) {
         // The sign goes first: what is left of the rest is then only staged.
         if (!RemoveStaged(stagedIndex))
@@ -83,10 +86,11 @@ void Archive::WriteMovePairs(int source, const LoadedFolder& sourceState, int ta
     try {
         for (const auto& [folder, state] : {std::pair(&to, &targetState), {&from, &sourceState}}) {
             staged.push_back(Staged(PathOf(folder->dataFile), kStagedData));
-            WriteFileAtomic(staged.back(), state->text);
+            WriteFileAtomic(staged.back(), state->text, Unstaged(staged.back()));
             staged.push_back(Staged(PathOf(folder->indexFile), kMovedIndex));
-            WriteFileAtomic(staged.back(), SerializeIndex(*folder, state->index.recordCount,
-                                                          state->index.records));
+            WriteFileAtomic(staged.back(),
+                            SerializeIndex(*folder, state->index.recordCount, state->index.records),
+                            Unstaged(staged.back()));
         }
         WriteFileAtomic(record, MoveRecordText(to.indexFile));
     } catch (const std::exception& error) {

@@ -37,7 +37,9 @@ std::vector<std::filesystem::path> FilesLike(const std::filesystem::path& folder
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         const std::string name = NameOfPath(entry.path().filename());
         std::error_code ec;
-        if (entry.is_regular_file(ec) &&
+        // A link is none of ours: what is staged is written as a plain file,
+        // and a link put in a file's place would replace it.
+        if (entry.symlink_status(ec).type() == std::filesystem::file_type::regular &&
             std::any_of(patterns.begin(), patterns.end(),
                         [&](const std::string& pattern) { return MatchesPattern(name, pattern); }))
             found.push_back(entry.path());

@@ -27,8 +27,8 @@ std::filesystem::path Unstaged(const std::filesystem::path& staged);
 // under its name, a folder, is no staged file and stays).
 bool RemoveStaged(const std::filesystem::path& file) noexcept;
 
-// The ordinary files directly in folder whose names match one of patterns
-// (letter case aside), sorted by name.
+// The ordinary files directly in folder (no links) whose names match one of
+// patterns (letter case aside), sorted by name.
 std::vector<std::filesystem::path> FilesLike(const std::filesystem::path& folder,
                                              const std::vector<std::string>& patterns);
 

@@ -4,9 +4,15 @@
 // the date order and the bytes that reach the data file.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
 #include <filesystem>
+#include <future>
+#include <limits>
+#include <memory>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "append/AddTelex.h"
@@ -14,6 +20,7 @@
 #include "core/Dates.h"
 #include "core/Files.h"
 #include "core/Platform.h"
+#include "store/DateOrder.h"
 
 namespace fs = std::filesystem;
 
@@ -172,6 +179,53 @@ TEST_F(AddTelexTest, ATextIsFoundInTheRunOfShiftedTimesAroundItsTime) {
         if (!c.stored) {
             EXPECT_EQ(fs::file_size(path_), size);
         }
+    }
+}
+
+// A folder whose index holds times that are no dates (no number, an
+// infinity, or so far off that a shift of 1e-5 is lost in them): the lookup
+// of a telex at such a time stood still for good, and a telex is never
+// stored under one. Should the lookup stand still, the test fails instead
+// of waiting.
+TEST_F(AddTelexTest, TimesThatAreNoDatesNeitherStallTheLookupNorAreStored) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const double bad : {nan, inf, -inf, 1e12, -1e12, 1e300}) {
+        SCOPED_TRACE(bad);
+        // Two telexes under the bad time, one under a good one.
+        std::string text = "aa@@@bb@@@cc@@@";
+        FolderIndex index;
+        index.records = {IndexRecord{.position = 1, .length = 5, .time = bad},
+                         IndexRecord{.position = 6, .length = 5, .time = bad},
+                         IndexRecord{.position = 11, .length = 5, .time = kDay}};
+        index.recordCount = 3;
+        RebuildDateOrder(index);
+
+        auto done = std::make_shared<std::promise<std::vector<bool>>>();
+        std::future<std::vector<bool>> found = done->get_future();
+        std::thread([done, index, text, bad] {
+            done->set_value(std::vector<bool>{HoldsLowerTelex(index, text, "zz", bad),
+                                              HoldsLowerTelex(index, text, "bb", bad + kShift),
+                                              HoldsLowerTelex(index, text, "cc", kDay),
+                                              HoldsLowerTelex(index, text, "zz", kDay)});
+        }).detach();
+        if (found.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            ADD_FAILURE() << "the lookup stood still";
+            continue;
+        }
+        const std::vector<bool> held = found.get();
+        EXPECT_FALSE(held[0]);
+        EXPECT_TRUE(held[2]);  // the good telex is found as ever
+        EXPECT_FALSE(held[3]);
+
+        const std::string before = text;
+        EXPECT_THROW(AddLowerTelex(index, text, path_, "zz", bad, LocaleNames::English()),
+                     std::range_error);
+        EXPECT_EQ(text, before);
+        EXPECT_EQ(index.recordCount, 3);
+        // A telex of a good time is stored beside them.
+        EXPECT_TRUE(AddLowerTelex(index, text, path_, "dd", kDay + 1, LocaleNames::English()));
+        EXPECT_EQ(index.recordCount, 4);
     }
 }
 

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <map>
 #include <random>
 #include <string>
@@ -757,6 +759,27 @@ TEST(DateOrderTest, LargeShuffledFolderComesOutNewestFirst) {
     for (std::int32_t i = 0; i < index.recordCount; ++i) ASSERT_EQ(seen[i], i);
     for (std::size_t k = 1; k < index.dateOrder.size(); ++k) {
         ASSERT_GE(times[index.dateOrder[k - 1]], times[index.dateOrder[k]]) << k;
+    }
+}
+
+// A time that is no number compares with nothing: it sorts as the oldest,
+// so the order is one order whatever the shuffle, and the lookup agrees.
+TEST(DateOrderTest, TimesThatAreNoNumbersSortAsTheOldest) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    std::mt19937 random(11);
+    for (int round = 0; round < 50; ++round) {
+        std::vector<double> times = {nan, 5, nan, 3, 9, -inf, inf, nan, 4};
+        std::shuffle(times.begin(), times.end(), random);
+        const FolderIndex index = IndexOfTimes(times);
+        std::vector<double> sorted;
+        for (const std::int32_t r : index.dateOrder) sorted.push_back(times[r]);
+        ASSERT_EQ(std::vector<double>(sorted.begin(), sorted.begin() + 5),
+                  (std::vector<double>{inf, 9, 5, 4, 3}));
+        for (std::size_t k = 5; k < sorted.size(); ++k)
+            ASSERT_TRUE(std::isnan(sorted[k]) || sorted[k] == -inf) << k;
+        EXPECT_EQ(FindDate(index, 5), 2);
+        EXPECT_EQ(FindDate(index, 3.5), -4);
     }
 }
 

@@ -43,6 +43,12 @@ TEST(DamageTextTest, EachKindIsWordedWhole) {
         {{.kind = K::DataUnreadable, .file = "/w/Crew.Tx1", .other = "/w/Crew.Tx2"},
          "/w/Crew.Tx1, the data file of /w/Crew.Tx2, can't be read: the folder is left out until "
          "it can."},
+        {{.kind = K::TimesNotDates,
+          .file = "/w/Crew.Tx2",
+          .reason = "record 3 has the time nan, which is no date from 1 Jan 100 to 31 Dec 9999"},
+         "/w/Crew.Tx2 lists a telex whose time is no date (record 3 has the time nan, which is "
+         "no date from 1 Jan 100 to 31 Dec 9999): the folder is shown, but a re-filter, a "
+         "restore, a move from or to it and the duplicate check refuse it while it does."},
         {{.kind = K::DefaultDataUnreadable,
           .file = "/w/Default.Tx1",
           .other = "/w/Default.Tx2",

@@ -1,12 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Replays the stored index inputs of tests/data/fuzz/index: inputs the index
-// fuzzer once crashed on (crash-*), and hand-made damaged-* and valid-* files.
-// Every one must be read without a crash; a damaged-* file is left out of the
-// folder table, a valid-* file loads and shows no text from outside its data.
+// fuzzer once crashed on (crash-*), and hand-made damaged-*, valid-* and
+// bad-time-* files. Every one must be read without a crash or a hang; a
+// damaged-* file is left out of the folder table, a valid-* file loads and
+// shows no text from outside its data, a bad-time-* file (record times that
+// are no dates) loads with its damage told.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 
+#include "append/AddTelex.h"
 #include "search/FindInFolder.h"
 #include "session/FolderList.h"
 #include "store/Archive.h"
@@ -59,8 +67,14 @@ TEST(IndexFuzzFixturesTest, EveryStoredInputIsReadSafely) {
         EXPECT_EQ(Bytes(work / "X.Tx2"), bytes);  // reading changed nothing
         if (!headerRead) {
             EXPECT_EQ(archive.folderCount(), 2);
-        } else if (StartsWith(name, "valid-")) {
+        } else if (StartsWith(name, "valid-") || StartsWith(name, "bad-time-")) {
             EXPECT_GE(FolderNumber(archive, ParseIndexHeader(bytes, name).folder.dataFile), 1);
+        }
+        const bool timesTold = std::any_of(
+            archive.problems().begin(), archive.problems().end(),
+            [](const Damage& damage) { return damage.kind == DamageKind::TimesNotDates; });
+        if (StartsWith(name, "bad-time-")) {
+            EXPECT_TRUE(timesTold);
         }
 
         FolderIndex index;
@@ -84,6 +98,16 @@ TEST(IndexFuzzFixturesTest, EveryStoredInputIsReadSafely) {
             }
         }
         RebuildDateOrder(built.index);
+        // Looking a telex up at each record's time, as storing one does,
+        // finishes; the test fails should it stand still.
+        auto done = std::make_shared<std::promise<void>>();
+        std::future<void> looked = done->get_future();
+        std::thread([done, folder = built] {
+            for (std::int32_t r = 0; r < folder.recordCount() && r < 64; ++r)
+                HoldsLowerTelex(folder.index, folder.text, "zz", folder.index.records[r].time);
+            done->set_value();
+        }).detach();
+        EXPECT_EQ(looked.wait_for(std::chrono::seconds(20)), std::future_status::ready);
         archive.SetLoaded(std::move(built));
         archive.BuildTextMap();
         for (std::int32_t hit : FindInFolder(archive.loadedFolder(), "@@")) {

@@ -6,18 +6,26 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <random>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "core/Failure.h"
@@ -139,6 +147,155 @@ TEST(FileTest, WritesInPlaceAndReadsWholeFilesIntoReusedMemory) {
     PrepareToFill(block.data(), block.size());
     EXPECT_EQ(block.find_first_not_of('q'), std::string::npos);
 }
+
+#ifndef _WIN32
+// How opening path in mode ends: "opened", or the code of its failure.
+std::string OpenedOrWhy(const fs::path& path, File::Mode mode) {
+    try {
+        File(path, mode).Close();
+        return "opened";
+    } catch (const std::system_error& error) {
+        return error.code().message();
+    }
+}
+
+// A pipe with no writer would keep a reader's open waiting for good, and a
+// device or a socket is no file of the archive: each is refused at once, in
+// every mode, with what it is. Should an open wait, the test gives the pipe
+// a writer after a while and fails instead of hanging.
+TEST(FileTest, OpensOnlyPlainFilesAndNeverWaitsForAPipe) {
+    ScratchFolder dir("platform");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = (dir / "socket").string();
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    fs::create_symlink("/dev/null", dir / "device link");
+    fs::create_directory(dir / "folder");
+    store_test::WriteBytes(dir / "plain", "abc");
+
+    const std::string link = NotPlainFileError(NotPlainFile::Link).message();
+    const std::string pipe = NotPlainFileError(NotPlainFile::Pipe).message();
+    const std::string socket = NotPlainFileError(NotPlainFile::Socket).message();
+    const std::string device = NotPlainFileError(NotPlainFile::Device).message();
+    const std::string folder = std::make_error_code(std::errc::is_a_directory).message();
+    struct Case {
+        const char* name;
+        File::Mode mode;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"pipe", File::Mode::Read, pipe},
+        {"pipe", File::Mode::Update, pipe},
+        {"pipe", File::Mode::Append, pipe},
+        {"socket", File::Mode::Read, socket},
+        {"socket", File::Mode::Append, socket},
+        {"device link", File::Mode::Read, device},  // reading follows a link
+        {"device link", File::Mode::Update, link},  // writing never does
+        {"folder", File::Mode::Read, folder},
+        {"folder", File::Mode::Append, folder},
+        {"plain", File::Mode::Read, "opened"},
+        {"plain", File::Mode::Update, "opened"},
+    };
+    auto done = std::make_shared<std::promise<std::vector<std::string>>>();
+    std::future<std::vector<std::string>> outcomes = done->get_future();
+    std::thread([cases, done, &dir] {
+        std::vector<std::string> found;
+        for (const Case& c : cases) found.push_back(OpenedOrWhy(dir / c.name, c.mode));
+        done->set_value(found);
+    }).detach();
+    if (outcomes.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        // The waiting open gets its writer and ends; the test fails.
+        const int writer = ::open((dir / "pipe").c_str(), O_WRONLY | O_NONBLOCK);
+        outcomes.wait();
+        ::close(writer);
+        ADD_FAILURE() << "an open waited for the pipe's writer";
+    }
+    const std::vector<std::string> found = outcomes.get();
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        EXPECT_EQ(found[k], cases[k].expected)
+            << cases[k].name << ", mode " << static_cast<int>(cases[k].mode);
+    }
+    ::close(listener);
+
+    // What stands at a path, without opening it; a link is judged itself.
+    EXPECT_EQ(NotPlainFileAt(dir / "plain"), std::error_code());
+    EXPECT_EQ(NotPlainFileAt(dir / "nothing here"), std::error_code());
+    EXPECT_EQ(NotPlainFileAt(dir / "pipe"), NotPlainFileError(NotPlainFile::Pipe));
+    EXPECT_EQ(NotPlainFileAt(dir / "socket"), NotPlainFileError(NotPlainFile::Socket));
+    EXPECT_EQ(NotPlainFileAt(dir / "device link"), NotPlainFileError(NotPlainFile::Link));
+    EXPECT_EQ(NotPlainFileAt(dir / "folder"), std::errc::is_a_directory);
+}
+
+// A file written through a link would change a file outside the archive
+// and leave the link's own folder stale: writing, appending and resizing
+// refuse a link, a link that names nothing creates nothing, and reading
+// (Telex.Ini, a received telex file) follows one.
+TEST(FileTest, WritesNeverGoThroughALinkButReadsDo) {
+    ScratchFolder dir("platform");
+    ScratchFolder outside("platform");
+    store_test::WriteBytes(outside / "Default.Tx1", "abc@@@");
+    fs::create_symlink(outside / "Default.Tx1", dir / "Default.Tx1");
+    fs::create_symlink(outside / "Ships.Tx1", dir / "Ships.Tx1");  // names nothing
+    const std::string link = NotPlainFileError(NotPlainFile::Link).message();
+    for (const char* name : {"Default.Tx1", "Ships.Tx1"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(OpenedOrWhy(dir / name, File::Mode::Append), link);
+        EXPECT_EQ(OpenedOrWhy(dir / name, File::Mode::Update), link);
+        try {
+            ResizeFile(dir / name, 0);
+            ADD_FAILURE() << "resized through a link";
+        } catch (const std::system_error& error) {
+            EXPECT_EQ(error.code(), NotPlainFileError(NotPlainFile::Link));
+        }
+    }
+    EXPECT_EQ(store_test::Bytes(outside / "Default.Tx1"), "abc@@@");
+    EXPECT_FALSE(fs::exists(outside / "Ships.Tx1"));
+    EXPECT_EQ(ReadWholeFile(dir / "Default.Tx1"), "abc@@@");
+    EXPECT_EQ(NotPlainFileAt(dir / "Ships.Tx1"), NotPlainFileError(NotPlainFile::Link));
+}
+
+// A file written again keeps the mode it had, 600 for one kept private
+// among them; a new one follows the umask. A file staged under another name
+// takes the mode of the file whose place it takes later.
+TEST(FileTest, AFileWrittenAgainKeepsItsMode) {
+    ScratchFolder dir("platform");
+    const mode_t umaskBefore = ::umask(022);
+    const auto mode = [&](const std::string& name) {
+        struct stat status {};
+        EXPECT_EQ(::stat((dir / name).c_str(), &status), 0) << name;
+        return status.st_mode & 0777;
+    };
+    for (const mode_t kept : {0600, 0640, 0444, 0664}) {
+        SCOPED_TRACE(kept);
+        store_test::WriteBytes(dir / "Ships.Tx2", "old");
+        ASSERT_EQ(::chmod((dir / "Ships.Tx2").c_str(), kept), 0);
+        WriteFileAtomic(dir / "Ships.Tx2", "new");
+        EXPECT_EQ(store_test::Bytes(dir / "Ships.Tx2"), "new");
+        EXPECT_EQ(mode("Ships.Tx2"), kept);
+
+        // Staged beside it, then put in its place.
+        WriteFileAtomic(dir / "Ships.Tx2.next", "staged", dir / "Ships.Tx2");
+        EXPECT_EQ(mode("Ships.Tx2.next"), kept);
+        RenameFile(dir / "Ships.Tx2.next", dir / "Ships.Tx2");
+        EXPECT_EQ(mode("Ships.Tx2"), kept);
+
+        // The temporary file an export puts in place of its target.
+        File temp = CreateTempBeside(dir / "Ships.Tx2");
+        EXPECT_EQ(mode(temp.Path().filename().string()), kept);
+        temp.Close();
+        RemoveFile(temp.Path());
+    }
+    WriteFileAtomic(dir / "New.Tx2", "new");
+    EXPECT_EQ(mode("New.Tx2"), 0644u);
+    WriteFileAtomic(dir / "New.Tx1.new", "new", dir / "New.Tx1");  // nothing there yet
+    EXPECT_EQ(mode("New.Tx1.new"), 0644u);
+    ::umask(umaskBefore);
+}
+#endif
 
 TEST(FileLockTest, OneHolderAtATimeWhoseNameOthersCanRead) {
     ScratchFolder dir("platform");

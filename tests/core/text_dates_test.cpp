@@ -3,6 +3,9 @@
 // the settings file's numbers, and the day numbers the archive stores.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include "core/Dates.h"
 #include "core/Text.h"
 
@@ -73,6 +76,28 @@ TEST(Dates, DayNumbersAndFormats) {
     EXPECT_EQ(FormatDate(d + 1e-5, "dd mmm yyyy hh:mm", english), "07 Jun 2002 09:05");
     EXPECT_EQ(FormatDate(MakeDate(2024, 2, 29, 23, 59, 59.6), "dd mmm yyyy hh:mm", english),
               "01 Mar 2024 00:00");
+}
+
+// The dates Marevo shows and converts run from 1 January 100 to the last
+// second of 9999: what a four-digit year holds, as typed dates and the
+// calendar take them. A stored time outside them is damage.
+TEST(Dates, ShownDatesRunFromTheYear100To9999) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const auto english = LocaleNames::English();
+    for (const double date : {MakeDate(100, 1, 1), MakeDate(1899, 12, 30), MakeDate(2026, 11, 28),
+                              MakeDate(9999, 12, 31, 23, 59, 59)}) {
+        EXPECT_TRUE(IsShownDate(date)) << date;
+        EXPECT_EQ(FormatDate(date, "yyyy", english).size(), 4u) << date;
+    }
+    for (const double date : {nan, inf, -inf, 1e300, -1e300, 1e12, 3.0e6, -1e6,
+                              MakeDate(100, 1, 1) - 1e-6, MakeDate(9999, 12, 31, 23, 59, 59.6),
+                              MakeDate(10000, 1, 1)}) {
+        EXPECT_FALSE(IsShownDate(date)) << date;
+    }
+    EXPECT_NE(DayNumberText(nan).find("nan"), std::string::npos);
+    EXPECT_EQ(DayNumberText(-inf), "-inf");
+    EXPECT_EQ(DayNumberText(1e300), "1e+300");
 }
 
 TEST(Dates, LocalTimeOfFileTimes) {

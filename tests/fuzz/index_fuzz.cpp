@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <stdexcept>
 #include <string_view>
 
+#include "append/AddTelex.h"
+#include "core/Dates.h"
 #include "search/FindInFolder.h"
 #include "store/Archive.h"
 #include "store/DateOrder.h"
@@ -82,6 +85,24 @@ void ExerciseRecords(std::string_view bytes) {
     }
     if (loaded.recordCount > 0) {
         marevo::FindDate(loaded, loaded.records[0].time);
+    }
+    // Looking a telex up at a record's time and storing one there, as an
+    // import and a re-filter do, must end (run with -timeout, a hang is a
+    // finding): a time that is no date is refused, never stored.
+    marevo::TimesNotDates(loaded);
+    for (std::int32_t r = 0; r < loaded.recordCount && r < 16; ++r) {
+        const double time = loaded.records[r].time;
+        marevo::HoldsLowerTelex(loaded, archive.loadedFolder().text, "zz", time);
+        marevo::FolderIndex grown = loaded;
+        std::string text = archive.loadedFolder().text;
+        try {
+            marevo::AddLowerTelex(grown, text, "fuzz.Tx1", "zz", time,
+                                  marevo::LocaleNames::English());
+            Check(marevo::IsShownDate(time));
+        } catch (const std::range_error&) {
+            // Refused: no date, or shifted past the last one.
+            Check(!marevo::IsShownDate(time) || !marevo::IsShownDate(time + 1e-5));
+        }
     }
     archive.BuildTextMap();
     for (std::size_t k = 1; k < archive.loadedFolder().textMap.size(); ++k) {

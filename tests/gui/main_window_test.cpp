@@ -106,6 +106,7 @@ class MainWindowTest : public QObject {
     void readOnlyWindowTakesTheArchiveWhenTheOtherWriterHasGone();
     void aDeclinedFolderIsNeverTakenForTheArchiveHeld();
     void damageIsToldOnceAtStart();
+    void timesThatAreNoDatesAndLinksAreToldAndRefused();
     void searchForASelectionOverLineBreaks();
     void moveOffersTheOtherFolders();
     void changeFolderToAFolderWithoutFiles();
@@ -810,6 +811,48 @@ void MainWindowTest::damageIsToldOnceAtStart() {
     // Nothing was changed on disk.
     QCOMPARE(ReadBytes(run.Home() / "Agents.Tx2"), std::string("TlxIx0 and then nothing"));
     QVERIFY(fs::exists(run.Home() / "Crew.Tx2"));
+}
+
+// A record whose time is no number and a data file that is a symbolic link
+// are told once at the start. The folder of the link is left out and the
+// link left as it is; the other stays listed, whole, but the duplicate check
+// of it, which goes by the times, refuses with the record named.
+void MainWindowTest::timesThatAreNoDatesAndLinksAreToldAndRefused() {
+    Run run;
+    WriteImportedFolder(run.Home(), "Default", " 'Default", kFiveTelexes);
+    const fs::path index = run.Home() / "Default.Tx2";
+    const std::string good = ReadBytes(index);
+    FolderIndex records = ParseIndexRecords(good, index);
+    records.records[1].time = std::numeric_limits<double>::quiet_NaN();
+    WriteFileAtomic(index, SerializeIndex(ParseIndexHeader(good, index).folder,
+                                          records.recordCount, records.records));
+    const std::string damaged = ReadBytes(index);
+    WriteImportedFolder(run.Home(), "Owners", "Owners",
+                        {{"OWNERS GREETINGS", MakeDate(2024, 2, 1, 9, 0)}});
+    fs::create_directory(run.Home() / "kept");
+    fs::rename(run.Home() / "Owners.Tx1", run.Home() / "kept" / "Owners.Tx1");
+    fs::create_symlink(run.Home() / "kept" / "Owners.Tx1", run.Home() / "Owners.Tx1");
+    run.Start();
+    QCOMPARE(Prompts::Shown().size(), 1);
+    const QString told = Prompts::Shown().front();
+    QVERIFY2(told.contains("Default.Tx2 lists a telex whose time is no date (record 1 has the "
+                           "time nan") &&
+                 told.contains("Owners.Tx1") &&
+                 told.contains("a symbolic link, not a plain file"),
+             qPrintable(told));
+    QCOMPARE(run.Find<QComboBox>("cmbFilter1")->count(), 2);
+    run.ShowDefaultTelex(0);
+    auto* list = run.Find<QListView>("lstFiles");
+    QCOMPARE(list->model()->rowCount(), 5);
+
+    Prompts::Shown().clear();
+    QTest::keyClick(list, Qt::Key_H, Qt::AltModifier);
+    QCOMPARE(Prompts::Shown().size(), 1);
+    QVERIFY2(Prompts::Shown().front().contains("record 1 has the time nan"),
+             qPrintable(Prompts::Shown().front()));
+    QCOMPARE(ReadBytes(index), damaged);
+    QVERIFY(fs::is_symlink(run.Home() / "Owners.Tx1"));
+    QCOMPARE(ReadBytes(run.Home() / "kept" / "Owners.Tx1"), std::string("owners greetings@@@"));
 }
 
 void MainWindowTest::searchForASelectionOverLineBreaks() {
