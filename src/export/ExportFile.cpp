@@ -20,7 +20,7 @@ constexpr std::string_view kTempTag = ".marevo-export-";
 // The kinds of file an export won't replace, as the failure names them.
 enum class NotPlain { Folder = 1, Link, CharacterDevice, BlockDevice, Fifo, Socket, Other };
 
-class NotPlainCategory : public std::error_category {
+class NotPlainTargetCategory : public std::error_category {
   public:
     const char* name() const noexcept override { return "marevo export target"; }
     std::string message(int kind) const override {
@@ -44,8 +44,8 @@ class NotPlainCategory : public std::error_category {
     }
 };
 
-const std::error_category& NotPlainFile() {
-    static const NotPlainCategory category;
+const std::error_category& NotPlainTarget() {
+    static const NotPlainTargetCategory category;
     return category;
 }
 
@@ -132,7 +132,7 @@ void CheckExportTarget(const fs::path& target, bool replace) {
     if (!fs::exists(status))
         return;
     if (!fs::is_regular_file(status))
-        throw FileFailure(std::error_code(static_cast<int>(KindOf(status.type())), NotPlainFile()),
+        throw FileFailure(std::error_code(static_cast<int>(KindOf(status.type())), NotPlainTarget()),
                           target, "Won't replace");
     if (!replace)
         throw FileError(EEXIST, target, "Won't replace");
