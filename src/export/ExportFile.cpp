@@ -165,7 +165,8 @@ ExportFile::ExportFile(const fs::path& target, bool replace) : target_(target), 
     fs::path named = target;
     named += std::string(kTempTag) + std::to_string(CurrentProcessId());
     try {
-        temp_ = CreateTempBeside(named);
+        // A replaced file keeps its permissions: the new one takes them.
+        temp_ = CreateTempBeside(named, target);
     } catch (const std::system_error& error) {
         throw FileError(error.code(), target, "Can't create");
     }
