@@ -564,7 +564,11 @@ class CrashPoints {
                 if (Reports(said) == 0 || !Watching(pid))
                     return;
                 if (arrives) {
-                    errBefore = errNow;
+                    // Read again now that it watches: what it said before it
+                    // began to watch (a counter it could not keep) may have
+                    // come after errNow was read, and must not count as the
+                    // arrival's report.
+                    errBefore = fs::file_size(err, ec);
                     PlaceArrival();
                     placed = true;
                     return;
