@@ -17,57 +17,6 @@ namespace {
 
 constexpr std::string_view kTempTag = ".marevo-export-";
 
-// The kinds of file an export won't replace, as the failure names them.
-enum class NotPlain { Folder = 1, Link, CharacterDevice, BlockDevice, Fifo, Socket, Other };
-
-class NotPlainTargetCategory : public std::error_category {
-  public:
-    const char* name() const noexcept override { return "marevo export target"; }
-    std::string message(int kind) const override {
-        switch (static_cast<NotPlain>(kind)) {
-            case NotPlain::Folder:
-                return "It is a folder, not a plain file";
-            case NotPlain::Link:
-                return "It is a symbolic link, not a plain file";
-            case NotPlain::CharacterDevice:
-                return "It is a character device, not a plain file";
-            case NotPlain::BlockDevice:
-                return "It is a block device, not a plain file";
-            case NotPlain::Fifo:
-                return "It is a FIFO, not a plain file";
-            case NotPlain::Socket:
-                return "It is a socket, not a plain file";
-            case NotPlain::Other:
-                break;
-        }
-        return "It is not a plain file";
-    }
-};
-
-const std::error_category& NotPlainTarget() {
-    static const NotPlainTargetCategory category;
-    return category;
-}
-
-NotPlain KindOf(fs::file_type type) {
-    switch (type) {
-        case fs::file_type::directory:
-            return NotPlain::Folder;
-        case fs::file_type::symlink:
-            return NotPlain::Link;
-        case fs::file_type::character:
-            return NotPlain::CharacterDevice;
-        case fs::file_type::block:
-            return NotPlain::BlockDevice;
-        case fs::file_type::fifo:
-            return NotPlain::Fifo;
-        case fs::file_type::socket:
-            return NotPlain::Socket;
-        default:
-            return NotPlain::Other;
-    }
-}
-
 bool AllDigits(std::string_view text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
@@ -131,9 +80,14 @@ void CheckExportTarget(const fs::path& target, bool replace) {
     const fs::file_status status = fs::symlink_status(target, ec);
     if (!fs::exists(status))
         return;
-    if (!fs::is_regular_file(status))
-        throw FileFailure(std::error_code(static_cast<int>(KindOf(status.type())), NotPlainTarget()),
-                          target, "Won't replace");
+    if (!fs::is_regular_file(status)) {
+        // Named as the archive's own files are: "a pipe, not a plain file";
+        // a folder in the system's words.
+        std::error_code kind = NotPlainFileAt(target);
+        if (!kind)
+            kind = NotPlainFileError(NotPlainFile::Other);
+        throw FileFailure(kind, target, "Won't replace");
+    }
     if (!replace)
         throw FileError(EEXIST, target, "Won't replace");
 }

@@ -469,12 +469,12 @@ TEST_F(ExportTest, OnlyPlainFilesAreWrittenOver) {
         fs::file_type type;
     };
     std::vector<Kind> kinds = {
-        {"fifo", "It is a FIFO, not a plain file", fs::file_type::fifo},
-        {"socket", "It is a socket, not a plain file", fs::file_type::socket},
-        {"link", "It is a symbolic link, not a plain file", fs::file_type::symlink},
-        {"dangling", "It is a symbolic link, not a plain file", fs::file_type::symlink},
-        {"folder", "It is a folder, not a plain file", fs::file_type::directory},
-        {"device", "It is a character device, not a plain file", fs::file_type::character},
+        {"fifo", "a pipe, not a plain file", fs::file_type::fifo},
+        {"socket", "a socket, not a plain file", fs::file_type::socket},
+        {"link", "a symbolic link, not a plain file", fs::file_type::symlink},
+        {"dangling", "a symbolic link, not a plain file", fs::file_type::symlink},
+        {"folder", "Is a directory", fs::file_type::directory},
+        {"device", "a device, not a plain file", fs::file_type::character},
     };
     ASSERT_EQ(::mkfifo((out_ / "fifo").c_str(), 0666), 0);
     const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);

@@ -321,8 +321,8 @@ void ExportDialogTest::aFolderThatCantBeWrittenIsTold() {
         QString told;
     };
     for (const Case& c : {Case{notFolder / "list.csv", QStringLiteral("Not a directory")},
-                          Case{fifo, QStringLiteral("It is a FIFO, not a plain file")},
-                          Case{link, QStringLiteral("It is a symbolic link, not a plain file")}}) {
+                          Case{fifo, QStringLiteral("a pipe, not a plain file")},
+                          Case{link, QStringLiteral("a symbolic link, not a plain file")}}) {
         exportCsvTo(c.target);
         const QString told = Prompts::Shown().back();
         QVERIFY2(told.startsWith(QStringLiteral("Export failed")), qPrintable(told));
