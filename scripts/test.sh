@@ -20,7 +20,7 @@ cmake --build build -j2
 # while each waits for its children.
 configure_build build-asan -DCMAKE_BUILD_TYPE=Debug -DMAREVO_WERROR=ON -DMAREVO_SANITIZE=ON \
     -DMAREVO_GUI=OFF -DMAREVO_BENCH=OFF -DMAREVO_LINKER=mold -DCMAKE_EXE_LINKER_FLAGS=-no-pie
-cmake --build build-asan -j2 --target marevo_core_tests marevo-cli
+cmake --build build-asan -j2 --target marevo_logic_tests marevo-cli
 (cd build-asan && ctest --output-on-failure -j3 --timeout 600)
 # A packager's plain optimised build (warnings not errors) must compile: the
 # Debian package, checked by lintian, then unpacked and used. Beside it the

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Cross builds the archive library, marevo-cli and the core tests for Windows
-# with MinGW-w64 (build-windows), runs the tests under wine, and runs one
-# marevo-cli session on the same received files under Linux and under wine:
-# what the program prints and the archive files it writes must be the same
-# bytes. Called at the end of test.sh; uses build/marevo-cli when it is there.
+# Cross builds the archive library, marevo-cli and the test programs of the
+# Qt-free layers for Windows with MinGW-w64 (build-windows), runs each test
+# program once under wine, and runs one marevo-cli session on the same
+# received files under Linux and under wine: what the program prints and the
+# archive files it writes must be the same bytes. Called at the end of
+# test.sh; uses build/marevo-cli when it is there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -23,7 +24,7 @@ export WINEPREFIX="$PWD/build-windows/wine" WINEDEBUG=-all
 configure_build build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DMAREVO_WERROR=ON \
     -DMAREVO_GUI=OFF -DMAREVO_BENCH=OFF
-cmake --build build-windows -j2 --target marevo_core_tests marevo-cli
+cmake --build build-windows -j2 --target marevo_logic_tests marevo-cli
 phase "built"
 
 # Wine's own programs (wineboot, services, device drivers, explorer) start
@@ -43,7 +44,7 @@ wineserver -p
 trap 'wineserver -k' EXIT
 wineboot >>"$wine_log" 2>&1
 (cd build-windows && ctest --output-on-failure --timeout 600)
-phase "core tests passed under wine"
+phase "layer tests passed under wine"
 
 if [ ! -x build/marevo-cli ]; then
     configure_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo

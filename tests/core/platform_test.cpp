@@ -31,12 +31,12 @@
 #include "core/Failure.h"
 #include "core/Files.h"
 #include "core/Platform.h"
-#include "store_support.h"
+#include "core_support.h"
 
 namespace marevo {
 namespace {
 
-using store_test::ScratchFolder;
+using core_test::ScratchFolder;
 namespace fs = std::filesystem;
 
 TEST(FindBytesTest, AgreesWithFindOnEdgesAndRandomTexts) {
@@ -175,7 +175,7 @@ TEST(FileTest, OpensOnlyPlainFilesAndNeverWaitsForAPipe) {
     ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     fs::create_symlink("/dev/null", dir / "device link");
     fs::create_directory(dir / "folder");
-    store_test::WriteBytes(dir / "plain", "abc");
+    core_test::WriteBytes(dir / "plain", "abc");
 
     const std::string link = NotPlainFileError(NotPlainFile::Link).message();
     const std::string pipe = NotPlainFileError(NotPlainFile::Pipe).message();
@@ -237,7 +237,7 @@ TEST(FileTest, OpensOnlyPlainFilesAndNeverWaitsForAPipe) {
 TEST(FileTest, WritesNeverGoThroughALinkButReadsDo) {
     ScratchFolder dir("platform");
     ScratchFolder outside("platform");
-    store_test::WriteBytes(outside / "Default.Tx1", "abc@@@");
+    core_test::WriteBytes(outside / "Default.Tx1", "abc@@@");
     fs::create_symlink(outside / "Default.Tx1", dir / "Default.Tx1");
     fs::create_symlink(outside / "Ships.Tx1", dir / "Ships.Tx1");  // names nothing
     const std::string link = NotPlainFileError(NotPlainFile::Link).message();
@@ -252,7 +252,7 @@ TEST(FileTest, WritesNeverGoThroughALinkButReadsDo) {
             EXPECT_EQ(error.code(), NotPlainFileError(NotPlainFile::Link));
         }
     }
-    EXPECT_EQ(store_test::Bytes(outside / "Default.Tx1"), "abc@@@");
+    EXPECT_EQ(core_test::Bytes(outside / "Default.Tx1"), "abc@@@");
     EXPECT_FALSE(fs::exists(outside / "Ships.Tx1"));
     EXPECT_EQ(ReadWholeFile(dir / "Default.Tx1"), "abc@@@");
     EXPECT_EQ(NotPlainFileAt(dir / "Ships.Tx1"), NotPlainFileError(NotPlainFile::Link));
@@ -271,10 +271,10 @@ TEST(FileTest, AFileWrittenAgainKeepsItsMode) {
     };
     for (const mode_t kept : {0600, 0640, 0444, 0664}) {
         SCOPED_TRACE(kept);
-        store_test::WriteBytes(dir / "Ships.Tx2", "old");
+        core_test::WriteBytes(dir / "Ships.Tx2", "old");
         ASSERT_EQ(::chmod((dir / "Ships.Tx2").c_str(), kept), 0);
         WriteFileAtomic(dir / "Ships.Tx2", "new");
-        EXPECT_EQ(store_test::Bytes(dir / "Ships.Tx2"), "new");
+        EXPECT_EQ(core_test::Bytes(dir / "Ships.Tx2"), "new");
         EXPECT_EQ(mode("Ships.Tx2"), kept);
 
         // Staged beside it, then put in its place.
@@ -414,7 +414,7 @@ TEST(FileStepTest, EveryStepAsksTheHookAndFailsAsItSays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(StepName(c.step));
         fs::remove(b);
-        store_test::WriteBytes(a, "old");
+        core_test::WriteBytes(a, "old");
         {
             const Hooked hook(c.step, EIO);
             try {
@@ -425,33 +425,33 @@ TEST(FileStepTest, EveryStepAsksTheHookAndFailsAsItSays) {
             }
             EXPECT_NE(std::find(seen.begin(), seen.end(), c.step), seen.end());
         }
-        EXPECT_EQ(store_test::Bytes(a), "old");
+        EXPECT_EQ(core_test::Bytes(a), "old");
         EXPECT_FALSE(fs::exists(b));
         // Without a hook the step is done.
         c.act();
     }
-    EXPECT_EQ(store_test::Bytes(a), "o");
+    EXPECT_EQ(core_test::Bytes(a), "o");
 }
 
 TEST(FileStepTest, RenamesReplaceAndNewFilesRefuseToReplace) {
     ScratchFolder dir;
     const fs::path a = dir / "a", b = dir / "b", c = dir / "c";
-    store_test::WriteBytes(a, "first");
-    store_test::WriteBytes(b, "second");
+    core_test::WriteBytes(a, "first");
+    core_test::WriteBytes(b, "second");
     std::error_code ec;
     LinkFile(a, b, ec);
     EXPECT_EQ(ec, std::errc::file_exists);
     EXPECT_THROW(CopyToNewFile(a, b), std::system_error);
-    EXPECT_EQ(store_test::Bytes(b), "second");
+    EXPECT_EQ(core_test::Bytes(b), "second");
     RenameFile(a, b);
-    EXPECT_EQ(store_test::Bytes(b), "first");
+    EXPECT_EQ(core_test::Bytes(b), "first");
     EXPECT_FALSE(RemoveFile(a));
     EXPECT_FALSE(RemoveFile(a, ec));
     EXPECT_FALSE(ec);
     LinkFile(b, c, ec);
     ASSERT_FALSE(ec) << ec.message();
     ResizeFile(c, 3);
-    EXPECT_EQ(store_test::Bytes(b), "fir");  // one file, two names
+    EXPECT_EQ(core_test::Bytes(b), "fir");  // one file, two names
     RenameFile(c, a, ec);
     EXPECT_FALSE(ec);
     EXPECT_TRUE(RemoveFile(a));
@@ -466,7 +466,7 @@ TEST(FileStepTest, RenamesReplaceAndNewFilesRefuseToReplace) {
 TEST(FileStepTest, AFolderThatCantBeSyncedFailsTheRename) {
     ScratchFolder dir;
     const fs::path a = dir / "a";
-    store_test::WriteBytes(a, "old");
+    core_test::WriteBytes(a, "old");
     const Hooked hook(FileStep::SyncFolder, EIO);
     for (const auto& rename : std::vector<std::function<void()>>{
              [&] { WriteFileAtomic(a, "new"); }, [&] { RenameFile(a, dir / "b"); }}) {
@@ -479,7 +479,7 @@ TEST(FileStepTest, AFolderThatCantBeSyncedFailsTheRename) {
             EXPECT_NE(std::string(error.what()).find(dir.path().string()), std::string::npos);
         }
     }
-    EXPECT_EQ(store_test::Bytes(dir / "b"), "new");
+    EXPECT_EQ(core_test::Bytes(dir / "b"), "new");
 }
 #endif
 

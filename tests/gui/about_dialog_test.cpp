@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include "gui/AboutDialog.h"
+#include "widget_tests.h"
 #include "window_support.h"
 
 using namespace marevo;
@@ -110,5 +111,5 @@ void AboutDialogTest::aboutOpensTheWindow() {
     QCOMPARE(title, QStringLiteral("About Marevo"));
 }
 
-QTEST_MAIN(AboutDialogTest)
+MAREVO_WIDGET_TEST(AboutDialogTest)
 #include "about_dialog_test.moc"

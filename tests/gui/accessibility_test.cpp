@@ -27,6 +27,7 @@
 #include "core/Dates.h"
 #include "gui/MainWindow.h"
 #include "gui/Prompts.h"
+#include "widget_tests.h"
 #include "window_support.h"
 
 using namespace marevo;
@@ -624,5 +625,5 @@ void AccessibilityTest::everyDialogIsNamedAndClosesFromTheKeyboard() {
     }
 }
 
-QTEST_MAIN(AccessibilityTest)
+MAREVO_WIDGET_TEST(AccessibilityTest)
 #include "accessibility_test.moc"

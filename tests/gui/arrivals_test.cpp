@@ -11,6 +11,7 @@
 
 #include "append/DataFile.h"
 #include "gui/ArrivalsWatch.h"
+#include "widget_tests.h"
 #include "window_support.h"
 
 using namespace marevo;
@@ -138,5 +139,5 @@ void ArrivalsTest::withTheTickAFileThatCantBeReadIsNamedOnce() {
     QVERIFY(fs::exists(future));
 }
 
-QTEST_MAIN(ArrivalsTest)
+MAREVO_WIDGET_TEST(ArrivalsTest)
 #include "arrivals_test.moc"

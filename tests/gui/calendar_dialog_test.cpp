@@ -17,6 +17,7 @@
 
 #include "gui/CalendarDialog.h"
 #include "gui/Prompts.h"
+#include "widget_tests.h"
 
 using namespace marevo;
 
@@ -307,5 +308,5 @@ void CalendarDialogTest::yearPast9999EndsTheCalendar() {
     QCOMPARE(calendar.box.text(), QStringLiteral("31/12/9999"));
 }
 
-QTEST_MAIN(CalendarDialogTest)
+MAREVO_WIDGET_TEST(CalendarDialogTest)
 #include "calendar_dialog_test.moc"

@@ -11,6 +11,7 @@
 #include "gui/DuplicatesDialog.h"
 #include "session/FolderList.h"
 #include "store/DateOrder.h"
+#include "widget_tests.h"
 #include "window_support.h"
 
 using namespace marevo;
@@ -235,5 +236,5 @@ void DuplicatesDialogTest::commandReloadsTheFolderAndCounts() {
     QCOMPARE(run.Counter("Duplicates"), std::string("2"));
 }
 
-QTEST_MAIN(DuplicatesDialogTest)
+MAREVO_WIDGET_TEST(DuplicatesDialogTest)
 #include "duplicates_dialog_test.moc"

@@ -34,6 +34,7 @@
 #include "gui/ExportDialog.h"
 #include "gui/ExportRun.h"
 #include "store/WorkFolderLock.h"
+#include "widget_tests.h"
 #include "window_support.h"
 
 using namespace marevo;
@@ -504,5 +505,5 @@ void ExportDialogTest::daysTypedNarrowTheFolderAndTheSearchResults() {
              QStringLiteral("Nothing exported: no telex lies in the days chosen"));
 }
 
-QTEST_MAIN(ExportDialogTest)
+MAREVO_WIDGET_TEST(ExportDialogTest)
 #include "export_dialog_test.moc"

@@ -32,6 +32,7 @@
 #include "session/FolderList.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"
+#include "widget_tests.h"
 #include "window_support.h"
 
 namespace fs = std::filesystem;
@@ -662,5 +663,5 @@ void FolderViewTest::moveKeepsTotals() {
     QCOMPARE(f.Shown(), TextOf(telexes, 4));
 }
 
-QTEST_MAIN(FolderViewTest)
+MAREVO_WIDGET_TEST(FolderViewTest)
 #include "folder_view_test.moc"

@@ -21,6 +21,7 @@
 #include "gui/SearchDialog.h"
 #include "gui/AboutDialog.h"
 #include "gui/MainWindow.h"
+#include "widget_tests.h"
 #include "window_support.h"
 
 using namespace marevo;
@@ -151,5 +152,5 @@ void LargeFontTest::nothingIsCutOff() {
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
-QTEST_MAIN(LargeFontTest)
+MAREVO_WIDGET_TEST(LargeFontTest)
 #include "large_font_test.moc"

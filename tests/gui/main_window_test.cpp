@@ -54,6 +54,7 @@
 #include "store/Archive.h"
 #include "store/IndexFile.h"
 #include "store/WorkFolderLock.h"
+#include "widget_tests.h"
 #include "window_support.h"
 
 using namespace marevo;
@@ -1303,5 +1304,5 @@ void MainWindowTest::aMissingWorkFolderIsToldAtStartAndStaysNamed() {
     QCOMPARE(IniFile(run.Home() / "Telex.Ini").Read("SetUp", "Work_Folder", "", 250), missing);
 }
 
-QTEST_MAIN(MainWindowTest)
+MAREVO_WIDGET_TEST(MainWindowTest)
 #include "main_window_test.moc"

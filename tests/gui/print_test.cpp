@@ -12,6 +12,7 @@
 
 #include "gui/Look.h"
 #include "gui/PrintTelex.h"
+#include "widget_tests.h"
 #include "window_support.h"
 
 using namespace marevo;
@@ -216,5 +217,5 @@ void PrintTest::commandPrintsIntoAPdfWithoutAPrinter() {
     QCOMPARE(run.Counter("Print"), std::string("1"));
 }
 
-QTEST_MAIN(PrintTest)
+MAREVO_WIDGET_TEST(PrintTest)
 #include "print_test.moc"

@@ -31,6 +31,7 @@
 #include "session/Startup.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"
+#include "widget_tests.h"
 #include "window_support.h"
 
 using namespace marevo;
@@ -299,5 +300,5 @@ void RulesDialogTest::startOffersToPutAnInterruptedFolderBack() {
     QCOMPARE(run.Find<QListView>(run.window.get(), "lstFiles")->model()->rowCount(), 3);
 }
 
-QTEST_MAIN(RulesDialogTest)
+MAREVO_WIDGET_TEST(RulesDialogTest)
 #include "rules_dialog_test.moc"

@@ -41,6 +41,7 @@
 #include "session/Startup.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"
+#include "widget_tests.h"
 
 using namespace marevo;
 namespace fs = std::filesystem;
@@ -575,5 +576,5 @@ void SearchDialogTest::browseFollowsTheNewFolderTable() {
     });
 }
 
-QTEST_MAIN(SearchDialogTest)
+MAREVO_WIDGET_TEST(SearchDialogTest)
 #include "search_dialog_test.moc"

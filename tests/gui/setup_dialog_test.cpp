@@ -12,6 +12,7 @@
 #include "core/Routines.h"
 #include "gui/SetupDialog.h"
 #include "import/Import.h"
+#include "widget_tests.h"
 #include "window_support.h"
 
 using namespace marevo;
@@ -302,5 +303,5 @@ void SetupDialogTest::configureProgramOpensTheWindow() {
     QCOMPARE(ReadWholeFile(run.Home() / "Telex.Ini"), ini);
 }
 
-QTEST_MAIN(SetupDialogTest)
+MAREVO_WIDGET_TEST(SetupDialogTest)
 #include "setup_dialog_test.moc"

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "search/FindInFolder.h"
-#include "session/FolderList.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"
 #include "store_support.h"
@@ -30,7 +29,7 @@ class DeleteMoveTest : public ::testing::Test {
         WriteFolder(dir.path(), DefaultFolder(), texts, times);
         WriteFolder(dir.path(), Folder("Crew"), crewTexts, {9, 9, 9});
         archive = Archive(dir.path());
-        LoadFolders(archive, view);
+        OpenTable(archive);
         crew = FolderNumber(archive, "Crew.Tx1");
         Show(archive, 1);
     }
@@ -47,7 +46,6 @@ class DeleteMoveTest : public ::testing::Test {
 
     ScratchFolder dir;
     Archive archive;
-    QuietView view;
     int crew = -1;
 };
 
@@ -137,7 +135,7 @@ TEST_F(DeleteMoveTest, DamagedRecordLeavesWithoutTakingText) {
     WriteBytes(dir / "Default.Tx2",
                SerializeIndex(DefaultFolder(), 3, {Rec(1, 6, 1), Rec(40, 5, 2), Rec(7, 5, 3)}));
     archive = Archive(dir.path());
-    LoadFolders(archive, view);
+    OpenTable(archive);
     Show(archive, 1);
     archive.DeleteTelex(1);
     EXPECT_EQ(Bytes(dir / "Default.Tx1"), "abc@@@de@@@");
@@ -213,7 +211,7 @@ TEST_F(DeleteMoveTest, DeleteCutOffAtAnyStepLeavesOnePairWhole) {
                 << reader.problems()[0].file;
         }
         Archive writer(dir.path());
-        LoadFolders(writer, view);
+        OpenTable(writer);
         EXPECT_EQ(Index("Default.Tx2"), step.finished ? newIndex : oldIndex);
         EXPECT_EQ(Bytes(dir / "Default.Tx1"), step.finished ? newData : oldData);
         EXPECT_FALSE(fs::exists(dir / "Default.Tx1.new"));
@@ -452,7 +450,7 @@ TEST_F(DeleteMoveTest, MoveCutOffAtAnyStepIsFinishedOrUndone) {
             EXPECT_FALSE(reader.problems().empty());
         }
         Archive writer(dir.path());
-        LoadFolders(writer, view);
+        OpenTable(writer);
         EXPECT_EQ(TelexesByFolder(dir.path()), step.finished ? after : before);
         EXPECT_EQ(Bytes(dir / "Crew.Tx1"), step.finished ? newCrew[0] : oldCrew[0]);
         EXPECT_EQ(Bytes(dir / "Default.Tx2"), step.finished ? newDefault[1] : oldDefault[1]);
@@ -507,7 +505,7 @@ TEST_F(DeleteMoveTest, ChangeWrittenWholeButNotFinishedIsFinishedAtTheNextOpenin
 
         fs::remove_all(dir / "Default.Tx2");
         Archive writer(dir.path());
-        LoadFolders(writer, view);
+        OpenTable(writer);
         EXPECT_EQ(Bytes(dir / "Default.Tx1"), c.source);
         EXPECT_EQ(Bytes(dir / "Crew.Tx1"), c.target);
         EXPECT_EQ(StoredCount("Default.Tx2"), c.sourceCount);
@@ -524,7 +522,7 @@ TEST_F(DeleteMoveTest, MovingATelexTheTargetHoldsOnlyTakesItFromTheShownFolder) 
     WriteFolder(dir.path(), Folder("Crew"), {"xy", "abc"}, {9, 2});
     WriteFolder(dir.path(), DefaultFolder(), {"abc", "de"}, {2, 1});
     archive = Archive(dir.path());
-    LoadFolders(archive, view);
+    OpenTable(archive);
     crew = FolderNumber(archive, "Crew.Tx1");
     Show(archive, 1);
     archive.MoveTelex(0, crew);

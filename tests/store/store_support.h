@@ -10,13 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "core/Files.h"
 #include "core/Platform.h"
-#include "session/FolderList.h"
+#include "core/View.h"
+#include "core_support.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"
 
@@ -24,38 +24,9 @@ namespace marevo::store_test {
 
 namespace fs = std::filesystem;
 
-// A fresh folder under the system's temporary folder, removed afterwards.
-class ScratchFolder {
-  public:
-    explicit ScratchFolder(const std::string& tag = "store") {
-        path_ = fs::temp_directory_path() /
-                ("marevo-" + tag + "-" + std::to_string(std::random_device{}()) + "-" +
-                 std::to_string(std::random_device{}()));
-        fs::create_directories(path_);
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const fs::path& path() const { return path_; }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-
-  private:
-    fs::path path_;
-};
-
-inline void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good()) << path;
-}
-
-inline std::string Bytes(const fs::path& path) {
-    return ReadWholeFile(path);
-}
+using core_test::Bytes;
+using core_test::ScratchFolder;
+using core_test::WriteBytes;
 
 inline std::string Int32Bytes(std::int32_t value) {
     std::string out(4, '\0');
@@ -163,13 +134,22 @@ inline void Show(Archive& archive, int folder) {
     archive.BuildTextMap();
 }
 
+// Reads the folder table as the program's opening does and picks the folder
+// it shows first, the default folder when there are others: what the front
+// end's LoadFolders does to the archive, without its folder list.
+inline void OpenTable(Archive& archive) {
+    archive.ReadFolderTable();
+    if (archive.folderCount() > 2)
+        archive.SetShownFolder(1);
+}
+
 // Writes the default folder of dir with these telexes (as WriteFolder does)
 // and shows it in a new archive of dir.
-inline void OpenDefault(Archive& archive, View& view, const fs::path& dir,
+inline void OpenDefault(Archive& archive, const fs::path& dir,
                         const std::vector<std::string>& texts, const std::vector<double>& times) {
     WriteFolder(dir, DefaultFolder(), texts, times);
     archive = Archive(dir);
-    LoadFolders(archive, view);
+    OpenTable(archive);
     Show(archive, 1);
 }
 

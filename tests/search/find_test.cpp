@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "search/FindInFolder.h"
-#include "session/FolderList.h"
 #include "store/Archive.h"
 #include "store_support.h"
 
@@ -21,13 +20,12 @@ class FindInFolderTest : public ::testing::Test {
     void Open(const std::vector<std::string>& texts, const std::vector<double>& times) {
         WriteFolder(dir.path(), DefaultFolder(), texts, times);
         archive = Archive(dir.path());
-        LoadFolders(archive, view);
+        OpenTable(archive);
         Show(archive, 1);
     }
 
     ScratchFolder dir;
     Archive archive;
-    QuietView view;
 };
 
 TEST_F(FindInFolderTest, EachTelexOnceNewestFirst) {

@@ -24,7 +24,7 @@ class DuplicateCheckTest : public ::testing::Test {
   protected:
     // The default folder, shown, with record k = texts[k] at times[k].
     void Open(const std::vector<std::string>& texts, const std::vector<double>& times) {
-        OpenDefault(archive, view, dir.path(), texts, times);
+        OpenDefault(archive, dir.path(), texts, times);
     }
     // The positions in date order of the pairs a walk stops at.
     std::vector<std::int32_t> Walk(DuplicateCheck& check) const {
@@ -38,7 +38,6 @@ class DuplicateCheckTest : public ::testing::Test {
 
     ScratchFolder dir{"duplicates"};
     Archive archive;
-    QuietView view;
 };
 
 TEST_F(DuplicateCheckTest, WalkStopsAtNeighboursOfEqualTime) {

@@ -22,7 +22,6 @@
 #include "search/ExtendedSearch.h"
 #include "search/FindInFolder.h"
 #include "search/Query.h"
-#include "session/FolderList.h"
 #include "store/DateOrder.h"
 #include "store_support.h"
 
@@ -172,7 +171,7 @@ class XsearchTest : public ::testing::Test {
     }
     void Open() {
         archive = Archive(dir.path());
-        LoadFolders(archive, view);
+        OpenTable(archive);
     }
     int Number(const std::string& name) const {
         return FolderNumber(archive, name == "Default" ? kDefaultDataFile : name + ".Tx1");
@@ -477,7 +476,7 @@ TEST_F(XsearchFullDiskTest, ResultsListedAreWholeWhenTheDiskFills) {
                  telexes[4].text, telexes[5].text},
                 {1, 2, 3, 4, 5, 6});
     archive = Archive(small_);
-    LoadFolders(archive, view);
+    OpenTable(archive);
     const int ships = FolderNumber(archive, "Ships.Tx1");
     FillUpTo(50 * 1024);  // room for two results and a half
 

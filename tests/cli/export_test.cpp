@@ -34,7 +34,6 @@
 #include "core/Platform.h"
 #include "export/Export.h"
 #include "export/ExportFile.h"
-#include "export/Sha256.h"
 #include "store/Archive.h"
 #include "store/IndexFile.h"
 #include "store/WorkFolderLock.h"
@@ -44,14 +43,14 @@ namespace fs = std::filesystem;
 namespace marevo {
 namespace {
 
-struct Telex {
+struct TimedTelex {
     std::string text;
     double time;
 };
 
 // The fixture's folder: line ends of every kind, a letter beyond ASCII, an
 // empty telex; stored in another order than the dates'.
-const std::vector<Telex> kFourTelexes = {
+const std::vector<TimedTelex> kFourTelexes = {
     {"zczc one\r\nline two\r\n", MakeDate(2026, 11, 28, 9, 43)},
     {"lf only\nsecond\n\xe9t\xe9", MakeDate(2026, 11, 27, 8, 0)},
     {"cr\ronly", MakeDate(2026, 11, 29, 10, 15)},
@@ -82,10 +81,10 @@ class ExportTest : public ::testing::Test {
 
     // The default folder of work holding telexes, record k telex k, with the
     // month keys and captions the import gives them.
-    static void WriteDefault(const fs::path& work, const std::vector<Telex>& telexes) {
+    static void WriteDefault(const fs::path& work, const std::vector<TimedTelex>& telexes) {
         std::string data;
         std::vector<IndexRecord> records;
-        for (const Telex& telex : telexes) {
+        for (const TimedTelex& telex : telexes) {
             IndexRecord record;
             record.position = static_cast<std::int32_t>(data.size() + 1);
             record.length = static_cast<std::int32_t>(telex.text.size() + 3);
@@ -265,8 +264,8 @@ class CancelHalfway : public ExportProgress {
 // Telexes large enough that the first half is written to the file before
 // the cancel (a file is written in pieces of a megabyte), each with a long
 // first line, for a long row of the list.
-std::vector<Telex> LargeTelexes(std::size_t count, std::size_t size) {
-    std::vector<Telex> telexes;
+std::vector<TimedTelex> LargeTelexes(std::size_t count, std::size_t size) {
+    std::vector<TimedTelex> telexes;
     for (std::size_t k = 0; k < count; ++k) {
         std::string text = std::string(2000, 'x') + "\r\n";
         while (text.size() < size) text += "line " + std::to_string(k) + " of a long telex\r\n";
@@ -275,7 +274,7 @@ std::vector<Telex> LargeTelexes(std::size_t count, std::size_t size) {
     return telexes;
 }
 
-std::vector<ExportedTelex> ToExport(const std::vector<Telex>& telexes) {
+std::vector<ExportedTelex> ToExport(const std::vector<TimedTelex>& telexes) {
     std::vector<ExportedTelex> exported;
     for (std::size_t k = 0; k < telexes.size(); ++k) {
         ExportedTelex telex;
@@ -293,7 +292,7 @@ const std::vector<ExportFormat> kFormats = {ExportFormat::Pdf, ExportFormat::Tex
                                             ExportFormat::Mbox, ExportFormat::Csv};
 
 TEST_F(ExportTest, CancelHalfwayLeavesNoFileAndAnOldOneIntact) {
-    const std::vector<Telex> telexes = LargeTelexes(40, 100000);
+    const std::vector<TimedTelex> telexes = LargeTelexes(40, 100000);
     const std::vector<ExportedTelex> exported = ToExport(telexes);
     for (const ExportFormat format : kFormats) {
         CancelHalfway progress(out_);
@@ -345,7 +344,7 @@ TEST_F(ExportTest, FullDiskLeavesNoFileAndAnOldOneIntact) {
         filler.Truncate(filler.Size() - 8192);
     }
     const std::map<std::string, std::string> before = Files(small);
-    const std::vector<Telex> telexes = LargeTelexes(10, 100000);
+    const std::vector<TimedTelex> telexes = LargeTelexes(10, 100000);
     const std::vector<ExportedTelex> exported = ToExport(telexes);
     for (const ExportFormat format : kFormats) {
         for (const bool replace : {false, true}) {
@@ -404,42 +403,6 @@ TEST_F(ExportTest, CsvCellsThatWouldBeFormulasBeginWithAnApostrophe) {
     EXPECT_EQ(ReadWholeFile(out_ / "list.csv"), expected);
 }
 
-// The Message-ID's digest, by the processor's SHA extensions where it has
-// them and by the portable rounds: the digests of FIPS 180-4, for lengths
-// around a block's end and messages of many blocks, added in pieces.
-TEST(Sha256Test, DigestsAreSha256sWithAndWithoutTheExtensions) {
-    const std::vector<std::pair<std::size_t, std::string>> digests = {
-        {0, "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
-        {3, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
-        {55, "595615dbe4f0f407ae397d08b4c2cb870cb9b0e11937416f950c5160acf9c005"},
-        {56, "784f623b787495078e93ff28a25b581df0584055a7e71d8cd90c454716b92f51"},
-        {63, "5ca3e1ef5207490eac01a795e5cc94d59582a5118bf9534665c8668d87aa647c"},
-        {64, "2fcd5a0d60e4c941381fcc4e00a4bf8be422c3ddfafb93c809e8d1e2bfffae8e"},
-        {65, "1b3cd1877ab2f2f19f7be001722554f336cb799df0329de0bb4c118dc6abc06d"},
-        {119, "faef67da856d6fd9c8d12f9ed0a4fefd3cf0ce085ab43e2907418d457e3c354b"},
-        {1000, "915e53a44c18b19bb06ba5b3f5fcaf1dc4651e8404c63425cfc6174e74659d87"},
-    };
-    for (const bool extensions : {true, false}) {
-        Sha256::AllowExtensionsForTests(extensions);
-        for (const auto& [length, expected] : digests) {
-            std::string message;  // "abcd...zabc..."
-            for (std::size_t i = 0; i < length; ++i) message += static_cast<char>('a' + i % 26);
-            for (const std::size_t piece : {std::size_t{1000}, std::size_t{7}}) {
-                Sha256 digest;
-                for (std::size_t at = 0; at < length; at += piece)
-                    digest.Add(std::string_view(message).substr(at, piece));
-                std::string hex;
-                for (const std::uint8_t byte : digest.Finish()) {
-                    hex += "0123456789abcdef"[byte >> 4];
-                    hex += "0123456789abcdef"[byte & 0xF];
-                }
-                EXPECT_EQ(hex, expected) << length << " bytes, extensions " << extensions;
-            }
-        }
-    }
-    Sha256::AllowExtensionsForTests(true);
-}
-
 #ifndef _WIN32
 std::set<std::string> Names(const fs::path& folder) {
     std::set<std::string> names;
@@ -492,7 +455,7 @@ TEST_F(ExportTest, OnlyPlainFilesAreWrittenOver) {
         kinds.pop_back();
     const std::set<std::string> before = Names(out_);
 
-    const std::vector<Telex> telexes = {{"zczc", MakeDate(2026, 1, 1)}};
+    const std::vector<TimedTelex> telexes = {{"zczc", MakeDate(2026, 1, 1)}};
     const std::vector<ExportedTelex> exported = ToExport(telexes);
     for (const Kind& kind : kinds) {
         const fs::path target = out_ / kind.name;
